@@ -1,0 +1,9 @@
+#pragma once
+// Whether this is a development build: compiled as one (the dev preset) or started with --dev.
+
+namespace engine {
+
+bool IsDevelopmentBuild();
+void SetDevelopmentSwitch(bool on);
+
+}  // namespace engine

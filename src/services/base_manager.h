@@ -1,0 +1,25 @@
+#pragma once
+// Base of every service of the kit: the hub reference and the quitting flag.
+#include "engine/component.h"
+#include "engine/ref.h"
+
+namespace zorvan::kitbag {
+
+class ZVManager;
+
+class BaseManager : public engine::Component {
+public:
+    static engine::Ref<ZVManager> ZVMANAGER;
+    static ZVManager* zvManager() { return ZVMANAGER.get(); }
+    template <class T> static void set_zvManager(T* hub) { ZVMANAGER.Set(hub); }
+
+    bool isQuitting = false;
+
+    void OnQuit() override { isQuitting = true; }
+    void OnDestroy() override {
+        if (!isQuitting) OnDestroyNotQuitting();
+    }
+    virtual void OnDestroyNotQuitting() {}
+};
+
+}  // namespace zorvan::kitbag

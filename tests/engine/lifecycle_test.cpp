@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "test_components.h"
+
+using namespace engine;
+using testing_components::EarlyRecorder;
+using testing_components::Journal;
+using testing_components::Recorder;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr float kFrame = 0.02f;  // one physics step per frame
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { Journal().clear(); }
+    Scene scene;
+};
+
+Recorder* AddRecorder(SceneObject* o, const std::string& label) {
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+}
+
+TEST_F(LifecycleTest, HooksRunInOrderAndStartWaitsForTheNextFrame) {
+    SceneObject* o = scene.CreateObject("A");
+    auto* r = o->AddComponent<Recorder>();
+    // The creation step ran inside AddComponent (with the default label); the first-active step did not.
+    EXPECT_THAT(Journal(), ElementsAre("r:create", "r:enable"));
+    Journal().clear();
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(), ElementsAre("r:start", "r:fixed", "r:update", "r:late"));
+    Journal().clear();
+    r->SetEnabled(false);
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(), ElementsAre("r:disable"));
+}
+
+TEST_F(LifecycleTest, CreationFollowsTypePriorityThenDocumentOrder) {
+    auto root = std::make_unique<SceneObject>("Root");
+    AddRecorder(root.get(), "late1");
+    root->AddComponent<EarlyRecorder>()->label = "early";
+    AddRecorder(root->CreateChild("Child"), "late2");
+    scene.Adopt(std::move(root));
+    EXPECT_THAT(Journal(), ElementsAre("early:create", "late1:create", "late2:create", "late1:enable",
+                                       "early:enable", "late2:enable"));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoHooks) {
+    SceneObject* o = scene.CreateObject("Hidden");
+    o->SetActive(false);
+    AddRecorder(o, "h");
+    SceneObject* d = scene.CreateObject("Disabled");
+    auto root = std::make_unique<SceneObject>("D");
+    auto* disabled = AddRecorder(root.get(), "d");
+    disabled->SetEnabled(false);
+    scene.Adopt(std::move(root), d);
+    scene.Frame(kFrame);
+    // The disabled one is created but neither enabled nor started; the hidden one is not even created.
+    EXPECT_THAT(Journal(), ElementsAre("d:create"));
+    Journal().clear();
+    o->SetActive(true);
+    EXPECT_THAT(Journal(), ElementsAre("h:create", "h:enable"));
+    Journal().clear();
+    disabled->SetEnabled(true);
+    scene.Frame(kFrame);
+    // Frame hooks follow creation order: d was created first.
+    EXPECT_THAT(Journal(), ElementsAre("d:enable", "h:start", "d:start", "d:fixed", "h:fixed", "d:update",
+                                       "h:update", "d:late", "h:late"));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
+    SceneObject* parent = scene.CreateObject("P");
+    SceneObject* child = parent->CreateChild("C");
+    Recorder* rc = AddRecorder(child, "c");
+    AddRecorder(parent, "p");
+    scene.Frame(kFrame);
+    Ref<Recorder> childRef(rc);
+    Ref<SceneObject> parentRef(parent);
+    Journal().clear();
+    scene.Destroy(parent);
+    EXPECT_TRUE(childRef);  // still there until the frame ends
+    scene.Frame(kFrame);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(parentRef);
+    EXPECT_THAT(Journal(), ElementsAre("c:fixed", "p:fixed", "c:update", "p:update", "c:late", "p:late",
+                                       "c:disable", "c:destroy", "p:disable", "p:destroy"));
+
+    SceneObject* now = scene.CreateObject("Now");
+    Ref<Recorder> nowRef(AddRecorder(now, "n"));
+    scene.DestroyImmediate(now);
+    EXPECT_FALSE(nowRef);
+}
+
+TEST_F(LifecycleTest, QuitRunsEveryQuitHookBeforeAnyDestruction) {
+    AddRecorder(scene.CreateObject("A"), "a");
+    AddRecorder(scene.CreateObject("B"), "b");
+    scene.Frame(kFrame);
+    Journal().clear();
+    scene.Pause(true);
+    scene.Pause(false);
+    scene.Quit();
+    EXPECT_THAT(Journal(), ElementsAre("a:pause", "b:pause", "a:resume", "b:resume", "a:quit", "b:quit",
+                                       "b:disable", "b:destroy", "a:disable", "a:destroy"));
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
+    SceneObject* o = scene.CreateObject("A");
+    struct Spawner : Recorder {
+        bool spawned = false;
+        void OnUpdate() override {
+            if (spawned) return;
+            spawned = true;
+            auto* r = gameObject()->scene()->CreateObject("New")->AddComponent<Recorder>();
+            r->label = "new";
+        }
+    };
+    o->AddComponent<Spawner>();
+    scene.Frame(kFrame);
+    Journal().clear();
+    scene.Frame(kFrame);
+    // The spawner's own update is overridden and records nothing.
+    EXPECT_THAT(Journal(), ElementsAre("new:start", "r:fixed", "new:fixed", "new:update", "r:late", "new:late"));
+}
+
+TEST(RefTest, TestsFalseOnceTheTargetIsGoneEvenIfItsSlotIsReused) {
+    Scene scene;
+    SceneObject* a = scene.CreateObject("A");
+    Ref<SceneObject> ref(a);
+    EXPECT_EQ(ref.get(), a);
+    scene.DestroyImmediate(a);
+    EXPECT_FALSE(ref);
+    SceneObject* b = scene.CreateObject("B");  // may take the freed slot
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Ref<SceneObject>(b).get(), b);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+#include "test_components.h"
+
+#include "engine/type_registry.h"
+
+namespace testing_components {
+ENGINE_REGISTER_COMPONENT(Recorder, "TestRecorder", 0);
+ENGINE_REGISTER_COMPONENT(EarlyRecorder, "TestEarlyRecorder", -50);
+}  // namespace testing_components
