@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     app.add_option("--resources", resources, "Folder of the game's resources");
     CLI11_PARSE(app, argc, argv);
 
-    engine::SetDevelopmentSwitch(dev);
+    if (dev) engine::SetDevelopmentSwitch(true);
     if (!resources.empty()) engine::Resources::SetRoot(resources);
 
     engine::Scene scene;

@@ -7,10 +7,9 @@ bool gDev = true;
 #else
 bool gDev = false;
 #endif
-bool gSwitch = false;
 }  // namespace
 
-bool IsDevelopmentBuild() { return gDev || gSwitch; }
-void SetDevelopmentSwitch(bool on) { gSwitch = on; }
+bool IsDevelopmentBuild() { return gDev; }
+void SetDevelopmentSwitch(bool on) { gDev = on; }
 
 }  // namespace engine

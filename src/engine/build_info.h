@@ -4,6 +4,7 @@
 namespace engine {
 
 bool IsDevelopmentBuild();
+// Turns development behaviour on (--dev) or off (tests of release behaviour).
 void SetDevelopmentSwitch(bool on);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/asset.h"
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/scene_object.h"
@@ -49,5 +50,21 @@ public:
 
 // Created before Recorder within one load.
 class EarlyRecorder : public Recorder {};
+
+}  // namespace testing_components
+
+namespace testing_components {
+
+// A data asset for resource tests.
+class TestAsset : public engine::Asset {
+public:
+    ENGINE_ASSET_TYPE("TestAsset");
+    int value = 0;
+    std::shared_ptr<TestAsset> next;
+    void Reflect(engine::Reflector& r) override {
+        r("value", value);
+        r("next", next);
+    }
+};
 
 }  // namespace testing_components
