@@ -38,9 +38,11 @@ void RoutineRunner::Advance(int64_t frame) {
     for (size_t i = 0; i < count; ++i) {
         if (!Alive(_routines[i])) { _routines[i].stopped = true; continue; }
         if (_routines[i].startFrame >= frame) continue;
-        // The step may start routines (reallocating the vector): call a copy of the function.
-        auto step = _routines[i].step;
+        // The step may start routines (reallocating the vector): hold the function outside it
+        // while it runs, then put it back with whatever state it keeps.
+        auto step = std::move(_routines[i].step);
         bool goOn = step();
+        _routines[i].step = std::move(step);
         if (!goOn) _routines[i].stopped = true;
     }
     std::erase_if(_routines, [this](const Routine& r) { return !Alive(r); });
