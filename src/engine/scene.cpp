@@ -237,6 +237,7 @@ void Scene::Pause(bool paused) {
         if (c && !c->_destroyRequested && c->_object->activeInHierarchy()) list.emplace_back(c);
     for (auto& ref : list)
         if (Component* c = ref.get()) c->OnPause(paused);
+    for (auto& s : _systems) s->OnPause(paused);
 }
 
 void Scene::Quit() {
@@ -250,6 +251,7 @@ void Scene::Quit() {
     while (!_roots.empty()) DestroyNow(_roots.back().get());
     _live.clear();
     _pendingStart.clear();
+    for (auto& s : _systems) s->OnQuit();
 }
 
 void Scene::Destroy(SceneObject* object) {

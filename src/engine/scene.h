@@ -21,6 +21,10 @@ public:
     virtual void AfterRoutines() {}  // tweens
     virtual void AfterLateUpdate() {}  // camera, rendering
     virtual void EndFrame() {}     // after the end-of-frame destruction
+    // After every component's OnPause; after every OnQuit and the destruction of all objects, so
+    // a system that saves sees the last values written by those hooks.
+    virtual void OnPause(bool /*paused*/) {}
+    virtual void OnQuit() {}
     // Lower runs first within a phase.
     virtual int order() const { return 0; }
 };
