@@ -1,0 +1,16 @@
+#include "progression/skin_so.h"
+
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_ASSET(SkinSO, "SkinSO");
+
+void SkinSO::Reflect(engine::Reflector& r) {
+    Asset::Reflect(r);
+    r("skinTemplate", skinTemplate);
+    r("price", price);
+    r("unlockedByDefault", unlockedByDefault);
+}
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "vehicles/vehicle_so.h"
+
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_ASSET(VehicleSO, "VehicleSO");
+
+void VehicleSO::Reflect(engine::Reflector& r) {
+    Asset::Reflect(r);
+    r("hUDType", hUDType);
+    r("skinLine", skinLine);
+}
+
+}  // namespace game
