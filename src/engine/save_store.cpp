@@ -121,7 +121,11 @@ SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
     std::string text;
     if (int code = queryText("PRAGMA integrity_check", text); code != SQLITE_OK) return failure(code);
     if (text != "ok") {
-        why = "integrity check: " + text;
+        // The check lists every fault, one per line, under a banner; the first fault is enough.
+        std::string first = text;
+        if (first.rfind("***", 0) == 0 && first.find('\n') != std::string::npos) first = first.substr(first.find('\n') + 1);
+        size_t end = first.find('\n');
+        why = "integrity check: " + first.substr(0, end) + (end == std::string::npos ? "" : " ...");
         return OpenResult::Damaged;
     }
     if (int code = queryText("PRAGMA journal_mode=WAL", text); code != SQLITE_OK) return failure(code);

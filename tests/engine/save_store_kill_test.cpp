@@ -1,0 +1,96 @@
+// A writer process killed with SIGKILL at random moments must leave a store that opens cleanly and
+// holds every value the writer saw flushed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/save_store.h"
+#include "temp_folder.h"
+
+using namespace engine;
+
+namespace {
+
+// Child side: writes generation n under its own key plus a few shared keys, flushes, and reports n
+// through the pipe once the flush has returned.
+[[noreturn]] void RunWriter(const std::filesystem::path& file, int32_t first, int ackFd) {
+    Log::SetEcho(false);
+    SaveStore store(file);
+    for (int32_t n = first; n < first + 1000000; ++n) {
+        store.SetInt("i" + std::to_string(n), n);
+        store.SetInt("count", n);
+        store.SetFloat("half", n * 0.5f);
+        store.SetString("last", "generation " + std::to_string(n));
+        if (store.Flush() && ::write(ackFd, &n, sizeof n) != sizeof n) break;
+    }
+    ::_exit(0);
+}
+
+std::vector<int32_t> ReadAcks(int fd) {
+    std::vector<int32_t> acks;
+    int32_t n;
+    // A kill can leave at most a partial value, which never counts as acknowledged.
+    while (::read(fd, &n, sizeof n) == sizeof n) acks.push_back(n);
+    return acks;
+}
+
+TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
+    TempFolder folder;
+    const auto file = folder / "save.sqlite";
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+
+    std::vector<int32_t> acked;
+    int32_t next = 0;
+    int killedMidRun = 0;
+    for (int round = 0; round < 25; ++round) {
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            RunWriter(file, next, fds[1]);
+        }
+        ::close(fds[1]);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++killedMidRun;
+        std::vector<int32_t> acks = ReadAcks(fds[0]);
+        ::close(fds[0]);
+        acked.insert(acked.end(), acks.begin(), acks.end());
+        if (!acks.empty()) next = acks.back() + 1;
+
+        LogCapture log;
+        SaveStore store(file);
+        ASSERT_TRUE(store.persistent()) << "round " << round;
+        ASSERT_EQ(log.Count(LogLevel::Error), 0) << "round " << round << ": " << log.entries().front().text;
+        for (int32_t n : acked) ASSERT_EQ(store.GetInt("i" + std::to_string(n), -1), n) << "round " << round;
+        if (!acked.empty()) {
+            // Later flushes may have landed without their report reaching us; never earlier ones.
+            int32_t count = store.GetInt("count", -1);
+            EXPECT_GE(count, acked.back());
+            EXPECT_EQ(store.GetFloat("half"), count * 0.5f);
+            EXPECT_EQ(store.GetString("last"), "generation " + std::to_string(count));
+        }
+    }
+    RecordProperty("flushes_acknowledged", static_cast<int>(acked.size()));
+    EXPECT_GT(killedMidRun, 20);
+    EXPECT_GT(acked.size(), 10u) << "the writer should get some flushes done between kills";
+    for (auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+}
+
+}  // namespace
