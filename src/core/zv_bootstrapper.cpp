@@ -12,9 +12,8 @@ engine::SceneObject* ZVBootstrapper::ExecuteZVManager(engine::Scene& scene) {
         engine::Log::Error("the services hub template \"ZVManager\" cannot be loaded");
         return nullptr;
     }
-    engine::SceneObject* hub = scene.Instantiate(*prefab->root);
-    scene.DontDestroyOnLoad(hub);
-    return hub;
+    // The hub keeps itself across scene loads from its own creation step.
+    return scene.Instantiate(*prefab->root);
 }
 
 }  // namespace game

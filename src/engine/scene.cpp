@@ -9,6 +9,11 @@
 namespace engine {
 namespace {
 Scene* gCurrent = nullptr;
+// Live scenes in order of creation; the newest is current once the running one is gone.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
 
 int PriorityOf(const Component* c) {
     const ComponentType* t = TypeRegistry::Get().FindComponent(typeid(*c));
@@ -16,7 +21,10 @@ int PriorityOf(const Component* c) {
 }
 }  // namespace
 
-Scene::Scene() : _previous(gCurrent) { gCurrent = this; }
+Scene::Scene() {
+    LiveScenes().push_back(this);
+    gCurrent = this;
+}
 
 Scene::~Scene() {
     // Tear down without hooks beyond OnDisable/OnDestroy; systems go last so components can still
@@ -25,7 +33,8 @@ Scene::~Scene() {
     while (!_roots.empty()) DestroyNow(_roots.back().get());
     _routines.Clear();
     _systems.clear();
-    if (gCurrent == this) gCurrent = _previous;
+    std::erase(LiveScenes(), this);
+    if (gCurrent == this) gCurrent = LiveScenes().empty() ? nullptr : LiveScenes().back();
 }
 
 Scene* Scene::Current() { return gCurrent; }
@@ -49,8 +58,10 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
     if (parent) parent->_children.push_back(std::move(root));
     else _roots.push_back(std::move(root));
     raw->RefreshActiveInHierarchy();
+    // A creation step may destroy the new tree at once (a second services hub does): then null.
+    Ref<SceneObject> alive(raw);
     if (raw->activeInHierarchy()) OnActivated(raw);
-    return raw;
+    return alive.get();
 }
 
 SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) {
@@ -86,14 +97,16 @@ void Scene::CollectUncreated(SceneObject* object, std::vector<Component*>& out) 
 }
 
 void Scene::CreateComponents(std::vector<Component*>& list) {
-    // Creation by type priority, then document order; then enabling in document order.
-    std::vector<Component*> fresh;
-    for (Component* c : list)
-        if (!c->_created) fresh.push_back(c);
-    std::stable_sort(fresh.begin(), fresh.end(),
-                     [](const Component* a, const Component* b) { return PriorityOf(a) < PriorityOf(b); });
-    std::vector<Ref<Component>> refs(fresh.begin(), fresh.end());
-    for (auto& ref : refs) {
+    // Creation by type priority, then document order; then enabling in document order. Handles,
+    // not pointers, from here on: a creation step may destroy components of the list.
+    std::vector<Ref<Component>> all(list.begin(), list.end());
+    std::vector<Ref<Component>> fresh;
+    for (auto& ref : all)
+        if (!ref->_created) fresh.push_back(ref);
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+        return PriorityOf(a.get()) < PriorityOf(b.get());
+    });
+    for (auto& ref : fresh) {
         Component* c = ref.get();
         if (!c || c->_created || c->_destroyRequested) continue;
         c->_created = true;
@@ -101,7 +114,6 @@ void Scene::CreateComponents(std::vector<Component*>& list) {
         _live.push_back(c);
         c->OnCreate();
     }
-    std::vector<Ref<Component>> all(list.begin(), list.end());
     for (auto& ref : all) {
         Component* c = ref.get();
         if (!c || !c->_created || c->_destroyRequested || c->_enableCalled) continue;
@@ -228,8 +240,10 @@ void Scene::Frame(float dt) {
     FlushDestroyed();
     for (auto& s : _systems) s->EndFrame();
     _inFrame = false;
-    gCurrent = outer ? outer : this;
+    bool outerAlive = outer && std::find(LiveScenes().begin(), LiveScenes().end(), outer) != LiveScenes().end();
+    gCurrent = outerAlive ? outer : this;
 }
+
 
 void Scene::Pause(bool paused) {
     std::vector<Ref<Component>> list;

@@ -45,7 +45,7 @@ public:
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Deep copy of `source` (a template or a live object) under `parent`, named "<name>(Clone)",
     // with references inside the copied tree remapped to the copy. Creation steps of components on
-    // active objects run before it returns.
+    // active objects run before it returns; null when one of them destroyed the copy.
     SceneObject* Instantiate(const SceneObject& source, SceneObject* parent = nullptr);
     SceneObject* Instantiate(const SceneObject& source, SceneObject* parent, Vec3 position, Quat rotation);
     // Takes a tree built outside the scene (a loaded template copy, a tree made in a test) and
@@ -117,7 +117,6 @@ private:
     double _accumulator = 0;
     bool _quitting = false;
     bool _inFrame = false;
-    Scene* _previous = nullptr;
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 
 #include "engine/build_info.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/type_registry.h"
+#include "services/mmp_manager.h"
+#include "services/zv_config.h"
+#include "services/zv_data_manager.h"
 
 namespace zorvan::kitbag {
 
@@ -13,12 +17,63 @@ engine::Ref<ZVManager> BaseManager::ZVMANAGER;
 
 bool ZVManager::IsTestBuild() { return engine::IsDevelopmentBuild(); }
 
-void ZVManager::OnCreate() {
-    engine::Log::Info("[Kitbag] ZVManager : Initialize !");
-    instance.Set(this);
-    ZVMANAGER.Set(this);
+void ZVManager::Reflect(engine::Reflector& r) {
+    BaseManager::Reflect(r);
+    r("zvConfig", zvConfig);
 }
 
-void ZVManager::Reflect(engine::Reflector& r) { BaseManager::Reflect(r); }
+void ZVManager::OnCreate() {
+    if (instance && instance.get() != this) {
+        // One hub per run: the second goes at once, before its services can register.
+        scene()->DestroyImmediate(gameObject());
+        return;
+    }
+    instance = this;
+    ZVMANAGER = this;
+    _registered = true;
+    scene()->DontDestroyOnLoad(gameObject());
+    if (!IsTestBuild() && zvConfig) {
+        zvConfig->activeLogs = ZVLogCategories::None;
+        zvConfig->ABDebugLog = false;
+    }
+    engine::Log::Info("[Kitbag] ZVManager : Initialize !");
+}
+
+void ZVManager::OnDestroy() {
+    if (_registered && instance.get() == this) instance.Reset();
+    BaseManager::OnDestroy();
+}
+
+void ZVManager::OnStart() {
+    if (ZVDataManager* data = dataManager.get()) data->SetPlayerLaunchCount(data->GetPlayerLaunchCount() + 1);
+    CheckMmpLaunchCountEvent();
+}
+
+void ZVManager::CheckMmpLaunchCountEvent() {
+    if (GetPlayerLaunchCount() != 20 || !mmpManager) return;
+    engine::Ref<MmpManager> mmp = mmpManager;
+    mmpManager->OnMmpsInit.AddListener([mmp] {
+        if (mmp) mmp->SendEvent("20_game_launch");
+    });
+}
+
+void ZVManager::OnGameStarted(int /*level*/) {
+    if (HasGameStarted) return;
+    HasGameStarted = true;
+    if (ZVDataManager* data = dataManager.get()) data->IncrementPlayerGameCount();
+}
+
+void ZVManager::OnGameFinished(bool levelComplete, float /*score*/) {
+    if (!HasGameStarted) return;
+    HasGameStarted = false;
+    if (ZVDataManager* data = dataManager.get()) data->IncrementLevelPlayed(levelComplete);
+}
+
+bool ZVManager::IsFirstTimeAppLaunched() const { return GetPlayerLaunchCount() == 1; }
+
+int ZVManager::GetPlayerLaunchCount() const {
+    const ZVDataManager* data = dataManager.get();
+    return data ? data->GetPlayerLaunchCount() : 0;
+}
 
 }  // namespace zorvan::kitbag

@@ -1,0 +1,44 @@
+#pragma once
+// The analytics SDK the kit logs named events to. This build records them (tests and the run
+// journal read the record); a phone build installs the vendor's SDK behind the same interface.
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+
+namespace sdk {
+
+struct AnalyticsEvent {
+    std::string name;
+    nlohmann::json params;  // an object; empty for events without parameters
+};
+
+class AnalyticsSdk {
+public:
+    virtual ~AnalyticsSdk() = default;
+    virtual void LogEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object()) = 0;
+
+    // The installed SDK (a recorder unless something else was installed).
+    static AnalyticsSdk& Get();
+    static void Install(std::unique_ptr<AnalyticsSdk> sdk);
+};
+
+// Keeps every event in order and tells listeners (the run journal) about each one.
+class AnalyticsRecorder : public AnalyticsSdk {
+public:
+    void LogEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object()) override;
+    const std::vector<AnalyticsEvent>& events() const { return _events; }
+    int Count(const std::string& name) const;
+    void Clear() { _events.clear(); }
+    engine::Event<const AnalyticsEvent&> onEvent;
+
+    // The recorder when it is the installed SDK, else null.
+    static AnalyticsRecorder* Installed();
+
+private:
+    std::vector<AnalyticsEvent> _events;
+};
+
+}  // namespace sdk

@@ -1,0 +1,35 @@
+#pragma once
+// An outside attribution service. This build records what the kit sends it; a phone build
+// installs the vendor's SDK behind the same interface.
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+
+namespace sdk {
+
+class AttributionService {
+public:
+    explicit AttributionService(std::string name) : _name(std::move(name)) {}
+    virtual ~AttributionService() = default;
+
+    const std::string& name() const { return _name; }
+    // `key` is the service's app token or API key: used, never logged or recorded.
+    virtual void Start(const std::string& key, const std::string& deviceKey);
+    virtual void SendEvent(const std::string& eventName);
+    virtual void SetConsent(bool consent);
+
+    bool started() const { return _started; }
+    bool consent() const { return _consent; }
+    const std::vector<std::string>& sentEvents() const { return _sent; }
+    // Every event any recorder sent, with the service's name (the run journal listens).
+    static engine::Event<const std::string& /*service*/, const std::string& /*event*/>& OnAnyEvent();
+
+private:
+    std::string _name;
+    bool _started = false;
+    bool _consent = false;
+    std::vector<std::string> _sent;
+};
+
+}  // namespace sdk

@@ -1,0 +1,47 @@
+#include "services/zv_config.h"
+
+#include "engine/device_info.h"
+#include "engine/log.h"
+#include "engine/type_registry.h"
+
+namespace zorvan::kitbag {
+
+ENGINE_REGISTER_ASSET(ZVConfig, "ZVConfig");
+
+void ZVConfig::Reflect(engine::Reflector& r) {
+    r("gameZvId", gameZvId);
+    r("Vibration", Vibration);
+    r("SoundEffect", SoundEffect);
+    r("SoundMusic", SoundMusic);
+    r("ABVersion", ABVersion);
+    r("ABForcedSample", ABForcedSample);
+    r("ABSamples", ABSamples);
+    r("ABDebugLog", ABDebugLog);
+    r("RateBoxShow", RateBoxShow);
+    r("BannerDisplayOnInit", BannerDisplayOnInit);
+    r("InterstitialInterval", InterstitialInterval);
+    r("rewardedResetDelay", rewardedResetDelay);
+    r("activeLogs", activeLogs);
+    r("appleId", appleId);
+    r("AndroidInterstitial", AndroidInterstitial);
+    r("AndroidRewarded", AndroidRewarded);
+    r("AndroidBanner", AndroidBanner);
+    r("IosInterstitial", IosInterstitial);
+    r("IosRewarded", IosRewarded);
+    r("IosBanner", IosBanner);
+    r("MmpAdjust", MmpAdjust);
+    r("MmpTenjin", MmpTenjin);
+    r("adjustAppToken", adjustAppToken);
+    r("tenjinApiKeySetting", tenjinApiKeySetting);
+    r("androidId", androidId);
+}
+
+void ZVConfig::LogWarning(const std::string& message) { engine::Log::Warning("[Kitbag][CONFIG]" + message); }
+
+}  // namespace zorvan::kitbag
+
+namespace zorvan::kitbag {
+
+std::string ZVConfig::deviceKey() const { return engine::DeviceInfo::DeviceIdentifier(); }
+
+}  // namespace zorvan::kitbag

@@ -1,0 +1,53 @@
+#pragma once
+// The kit's authored configuration. Secrets (SDK and API keys) are not in it: they come from the
+// player's machine configuration (engine/secrets.h) and are never logged.
+#include <string>
+#include <vector>
+
+#include "engine/asset.h"
+
+namespace zorvan::kitbag {
+
+// Log categories the configuration may switch on (cleared outside test builds).
+enum ZVLogCategories : int { None = 0, ResourceLoading = 1, Requests = 2, AdsMediation = 4 };
+
+class ZVConfig : public engine::Asset {
+public:
+    ENGINE_ASSET_TYPE("ZVConfig");
+    static constexpr const char* VERSION = "1.40.0";
+
+    std::string gameZvId;
+    bool Vibration = false;
+    bool SoundEffect = false;
+    bool SoundMusic = false;
+    int ABVersion = 1;
+    std::string ABForcedSample;
+    std::vector<std::string> ABSamples;
+    bool ABDebugLog = true;
+    bool RateBoxShow = false;
+    bool BannerDisplayOnInit = true;
+    float InterstitialInterval = 20;
+    bool rewardedResetDelay = false;
+    int activeLogs = ZVLogCategories::None;
+    std::string appleId;
+    std::string AndroidInterstitial, AndroidRewarded, AndroidBanner;
+    std::string IosInterstitial, IosRewarded, IosBanner;
+    // Attribution services: the first needs its app token, the second its API key (a secret).
+    bool MmpAdjust = false;
+    bool MmpTenjin = false;
+    std::string adjustAppToken;
+    // Name of the machine setting that holds the second service's API key.
+    std::string tenjinApiKeySetting = "TENJIN_API_KEY";
+    std::string androidId = "com.zorvan.slopeshift";
+
+    void Reflect(engine::Reflector& r) override;
+
+    bool LogEnabled(ZVLogCategories category) const { return (activeLogs & category) != 0; }
+    // "[Kitbag][CONFIG]" followed directly by the message, whatever activeLogs holds.
+    static void LogWarning(const std::string& message);
+    // The platform's unique identifier of this device.
+    std::string deviceKey() const;
+    std::string GetAndroidId() const { return androidId; }
+};
+
+}  // namespace zorvan::kitbag
