@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <cstdlib>
 #include <limits>
 
@@ -14,6 +13,7 @@
 #include "engine/save_store_flusher.h"
 #include "engine/scene.h"
 #include "engine/type_registry.h"
+#include "scoped_env.h"
 #include "temp_folder.h"
 
 using namespace engine;
@@ -255,24 +255,6 @@ TEST_F(SaveStoreTest, CurrentFallsBackToAMemoryStore) {
     }  // a destroyed current store stops being current
     EXPECT_EQ(&SaveStore::Current(), &fallback);
 }
-
-// Restores one environment variable when the test ends.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (_old) ::setenv(_name, _old->c_str(), 1);
-        else ::unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 TEST(DataDirectoryTest, OverrideThenXdgThenHome) {
     ScopedEnv home("HOME", "/home/player");

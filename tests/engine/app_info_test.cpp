@@ -1,0 +1,92 @@
+#include "engine/app_info.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/log.h"
+#include "engine/system_files.h"
+
+using namespace engine;
+using ::testing::ElementsAre;
+
+namespace {
+
+TEST(AppInfoTest, VersionProductAndIdentifier) {
+    EXPECT_EQ(AppInfo::Version(), SLOPESHIFT_VERSION);
+    EXPECT_TRUE(std::regex_match(AppInfo::Version(), std::regex(R"(\d+\.\d+\.\d+)"))) << AppInfo::Version();
+    EXPECT_EQ(AppInfo::ProductName(), "Slopeshift");
+    EXPECT_EQ(AppInfo::Identifier(), "com.zorvan.slopeshift");
+    AppInfo::SetIdentifier("com.example.other");
+    EXPECT_EQ(AppInfo::Identifier(), "com.example.other");
+    AppInfo::SetIdentifier("");  // an empty identifier would make every device id collide
+    EXPECT_EQ(AppInfo::Identifier(), AppInfo::kDefaultIdentifier);
+}
+
+TEST(AppInfoTest, OpenURLRefusesEverythingButHttpAndHttpsAddresses) {
+    AppInfo::ClearOpenedURLs();
+    LogCapture log;
+    const char* refused[] = {
+        "file:///etc/passwd", "javascript:alert(1)", "mailto:player@example.com", "ftp://example.com/x",
+        "xdg-open", "-https://example.com", "httpx://example.com", "https:example.com", "http:/example.com",
+        "http://", "https:///path", "https://?q=1", "https://#top", "https://:443/", "https://exa mple.com",
+        "https://example.com/\nsecond line", " https://example.com", "https://example.com/\x7f", "",
+    };
+    for (const char* url : refused) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(AppInfo::OpenURL(url));
+    }
+    EXPECT_TRUE(AppInfo::OpenedURLs().empty());
+    EXPECT_EQ(log.Count(LogLevel::Warning), static_cast<int>(std::size(refused)));
+
+    for (const char* url : {"https://example.com/privacy", "HTTP://Example.com", "http://127.0.0.1:3000/v6?a=1&b=%20#x",
+                            "https://user@host.example/"})
+        EXPECT_TRUE(AppInfo::OpenURL(url)) << url;
+    EXPECT_THAT(AppInfo::OpenedURLs(), ElementsAre("https://example.com/privacy", "HTTP://Example.com",
+                                                   "http://127.0.0.1:3000/v6?a=1&b=%20#x", "https://user@host.example/"));
+    AppInfo::ClearOpenedURLs();
+}
+
+TEST(NetworkTest, DefaultRoutesAreReadFromTheKernelTables) {
+    const char* ipv4 =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t0000A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"  // a local subnet only
+        "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"      // never counts
+        "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
+        "tun0\t00000000\t00000000\t0200\t0\t0\t0\t00000000\t0\t0\t0\n"    // down
+        "broken line\n";
+    const char* ipv6 =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+        "ffffffff 00000001 00000000 00200200 lo\n"  // the kernel's unreachable default
+        "fe800000000000000000000000000000 40 00000000000000000000000000000000 00 00000000000000000000000000000000 "
+        "00000100 00000001 00000000 00000001 eth0\n"
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 "
+        "00000400 00000002 00000000 00000003 wwan0\n"
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 "
+        "00000400 00000002 00000000 00000203 eth1\n";  // reject route
+    EXPECT_THAT(Network::DefaultRouteInterfaces(ipv4, ipv6), ElementsAre("wlan0", "wwan0"));
+    EXPECT_TRUE(Network::DefaultRouteInterfaces("", "").empty());
+    EXPECT_TRUE(Network::IsCarrierInterface("wwan0"));
+    EXPECT_TRUE(Network::IsCarrierInterface("rmnet_data1"));
+    EXPECT_FALSE(Network::IsCarrierInterface("wlan0"));
+}
+
+TEST(NetworkTest, NoDefaultRouteMeansNotReachable) {
+    SystemFiles::SetRoot("/nonexistent-root");  // no route tables at all
+    EXPECT_EQ(Network::Reachability(), NetworkReachability::NotReachable);
+    SystemFiles::SetRoot({});
+}
+
+TEST(NetworkTest, OverrideWinsUntilCleared) {
+    Network::SetReachabilityOverride(NetworkReachability::NotReachable);
+    EXPECT_EQ(AppInfo::Reachability(), NetworkReachability::NotReachable);
+    Network::SetReachabilityOverride(NetworkReachability::ReachableViaCarrierDataNetwork);
+    EXPECT_EQ(AppInfo::Reachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
+    SystemFiles::SetRoot("/nonexistent-root");
+    Network::SetReachabilityOverride(std::nullopt);
+    EXPECT_EQ(AppInfo::Reachability(), NetworkReachability::NotReachable);
+    SystemFiles::SetRoot({});
+}
+
+}  // namespace
