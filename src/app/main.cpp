@@ -4,9 +4,13 @@
 #include <cstdio>
 
 #include "core/zv_bootstrapper.h"
+#include "engine/app_info.h"
 #include "engine/build_info.h"
+#include "engine/data_directory.h"
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "engine/save_store.h"
+#include "engine/save_store_flusher.h"
 #include "engine/scene.h"
 
 int main(int argc, char** argv) {
@@ -17,18 +21,26 @@ int main(int argc, char** argv) {
     unsigned seed = 12345;
     float frameTime = 1.0f / 60.0f;
     std::string resources;
+    std::string dataDir;
     app.add_flag("--headless", headless, "Run without a window (the only mode for now)");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_option("--frames", frames, "Frames to run before quitting")->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Seed of the game's random generator");
     app.add_option("--frame-time", frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
     app.add_option("--resources", resources, "Folder of the game's resources");
+    app.add_option("--data-dir", dataDir, "Folder of the player's saved data");
     CLI11_PARSE(app, argc, argv);
 
     if (dev) engine::SetDevelopmentSwitch(true);
     if (!resources.empty()) engine::Resources::SetRoot(resources);
+    if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
+    engine::AppInfo::SetRecordOpenedURLs(headless);
 
+    // Declared before the scene so that it outlives it: the last hooks still write to it.
+    std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
+    engine::SaveStore::SetCurrent(store.get());
     engine::Scene scene;
+    scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     scene.random.Seed(seed);
     game::ZVBootstrapper::ExecuteZVManager(scene);
     if (engine::Resources::Exists("Scenes/Game")) {
