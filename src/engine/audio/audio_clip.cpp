@@ -1,0 +1,139 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <tuple>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/ogg_probe.h"
+#include "engine/audio/resample.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/type_registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_ASSET(AudioClip, "AudioClip");
+
+namespace {
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool DecodeWithMixer(const std::string& file, PcmBuffer& out, std::string& error) {
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) {
+        error = Mix_GetError();
+        return false;
+    }
+    out.format = AudioDevice::Get().format();
+    out.bytes.assign(chunk->abuf, chunk->abuf + chunk->alen);
+    Mix_FreeChunk(chunk);
+    return true;
+}
+
+// With no device SDL_mixer decodes nothing; SDL itself still reads WAV.
+bool DecodeWav(const std::string& file, PcmBuffer& out, std::string& error) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+        error = SDL_GetError();
+        return false;
+    }
+    out.format = {spec.freq, spec.format, spec.channels};
+    out.bytes.assign(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return true;
+}
+
+std::shared_ptr<Asset> LoadClipResource(const std::string& file, std::string& error) {
+    AudioDevice::Get().EnsureOpen();
+    return AudioClip::LoadFile(file, error);
+}
+
+const bool kLoadersRegistered = [] {
+    Resources::RegisterFileLoader(".wav", LoadClipResource);
+    Resources::RegisterFileLoader(".ogg", LoadClipResource);
+    return true;
+}();
+
+}  // namespace
+
+bool AudioClip::KeyLess::operator()(const CacheKey& a, const CacheKey& b) const {
+    return std::tie(a.first, a.second.frequency, a.second.format, a.second.channels) <
+           std::tie(b.first, b.second.frequency, b.second.format, b.second.channels);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string& error) {
+    (void)kLoadersRegistered;
+    auto clip = std::make_shared<AudioClip>();
+    clip->_file = file;
+    clip->name = std::filesystem::path(file).stem().string();
+    const std::string ext = Lower(std::filesystem::path(file).extension().string());
+    std::string reason;
+    bool ok = false;
+    if (!AudioDevice::Get().silent()) {
+        ok = DecodeWithMixer(file, clip->_samples, reason);
+    } else if (ext == ".wav") {
+        ok = DecodeWav(file, clip->_samples, reason);
+    } else if (ext == ".ogg") {
+        OggInfo info;
+        ok = ProbeOggVorbis(file, info, reason);
+        if (ok) {
+            // Measured only: it stays silent, as everything does with no device.
+            clip->_samples.format = {info.frequency, clip->_samples.format.format, info.channels};
+            clip->_length = info.seconds;
+            return clip;
+        }
+    } else {
+        reason = "unsupported audio file type";
+    }
+    if (!ok) {
+        error = file + ": cannot be decoded as audio (" + reason + ")";
+        return nullptr;
+    }
+    clip->_length = clip->_samples.seconds();
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, PcmBuffer samples) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->_samples = std::move(samples);
+    clip->_length = clip->_samples.seconds();
+    return clip;
+}
+
+std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFormat& target) const {
+    if (!hasSamples()) return nullptr;
+    const CacheKey key{PitchStep(pitch), target};
+    if (auto it = _cache.find(key); it != _cache.end()) {
+        it->second.lastUse = ++_useClock;
+        return it->second.buffer;
+    }
+    std::string error;
+    std::shared_ptr<const PcmBuffer> buffer = Resample(_samples, PitchOfStep(key.first), target, error);
+    if (!buffer) {
+        if (!_reportedFailure) Log::Error("Audio: clip \"" + name + "\": " + error);
+        _reportedFailure = true;
+        return nullptr;
+    }
+    if (_cache.size() >= kMaxCachedCopies) {
+        // Voices playing an evicted copy keep it alive through their own reference.
+        auto oldest = std::min_element(_cache.begin(), _cache.end(),
+                                       [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+        _cache.erase(oldest);
+    }
+    _cache[key] = {buffer, ++_useClock};
+    return buffer;
+}
+
+double AudioClip::LengthAt(float pitch) const { return _length / PitchOfStep(PitchStep(pitch)); }
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// A sound loaded from a WAV or OGG file under assets/Resources ("Sounds/Effects/coin"). It keeps
+// its decoded samples and, per pitch, a copy converted for the device, made on first use.
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/asset.h"
+#include "engine/audio/pcm_buffer.h"
+
+namespace engine {
+
+class AudioClip : public Asset {
+public:
+    ENGINE_ASSET_TYPE("AudioClip");
+
+    // Decodes `file`; null with the reason (naming the file) in `error`.
+    static std::shared_ptr<AudioClip> LoadFile(const std::string& file, std::string& error);
+    // A clip made in code from samples (tests, generated sounds).
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, PcmBuffer samples);
+
+    const std::string& file() const { return _file; }
+    double length() const { return _length; }
+    // The clip's own sample rate and channel count.
+    int frequency() const { return _samples.format.frequency; }
+    int channels() const { return _samples.format.channels; }
+    // False for a clip that could only be measured, not decoded (an OGG file with no device).
+    bool hasSamples() const { return !_samples.bytes.empty(); }
+    const PcmBuffer& samples() const { return _samples; }
+
+    // The samples at `pitch` in `target`'s format; cached. Null when the clip has no samples or
+    // conversion fails (logged once).
+    std::shared_ptr<const PcmBuffer> Prepared(float pitch, const AudioFormat& target) const;
+    // Seconds the clip lasts at `pitch` (the length of its pitched copy).
+    double LengthAt(float pitch) const;
+    size_t cachedCopies() const { return _cache.size(); }
+
+private:
+    static constexpr size_t kMaxCachedCopies = 24;
+    using CacheKey = std::pair<int, AudioFormat>;
+    struct KeyLess {
+        bool operator()(const CacheKey& a, const CacheKey& b) const;
+    };
+    struct CacheEntry {
+        std::shared_ptr<const PcmBuffer> buffer;
+        uint64_t lastUse = 0;
+    };
+
+    std::string _file;
+    double _length = 0;
+    PcmBuffer _samples;
+    mutable std::map<CacheKey, CacheEntry, KeyLess> _cache;
+    mutable uint64_t _useClock = 0;
+    mutable bool _reportedFailure = false;
+};
+
+}  // namespace engine

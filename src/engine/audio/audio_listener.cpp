@@ -1,0 +1,34 @@
+#include "engine/audio/audio_listener.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/music.h"
+#include "engine/scene.h"
+#include "engine/transform.h"
+#include "engine/type_registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(AudioListener, "AudioListener", priority::kDefault);
+
+void AudioListener::Reflect(Reflector& r) {
+    Component::Reflect(r);
+    r("planar", planar);
+}
+
+void AudioListener::OnEnable() {
+    if (Scene* s = scene()) AudioSystem::For(*s).Add(this);
+}
+
+void AudioListener::OnPause(bool paused) { Music::SetApplicationPaused(paused); }
+
+Vec3 AudioListener::position() const { return transform().position(); }
+
+float AudioListener::DistanceTo(Vec3 point) const {
+    Vec3 d = point - position();
+    if (planar) d.z = 0;
+    return d.Length();
+}
+
+}  // namespace engine

@@ -1,0 +1,274 @@
+#include "engine/audio/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_device.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/resample.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/transform.h"
+#include "engine/type_registry.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(AudioSource, "AudioSource", priority::kDefault);
+
+namespace {
+// A source firing faster than its one-shots end drops the oldest beyond this many.
+constexpr size_t kMaxOneShots = 32;
+}  // namespace
+
+AudioSource::~AudioSource() { ReleaseAll(); }
+
+void AudioSource::Reflect(Reflector& r) {
+    Component::Reflect(r);
+    r("clip", clip);
+    r("volume", volume);
+    r("pitch", pitch);
+    r("loop", loop);
+    r("playOnAwake", playOnAwake);
+    r("mute", mute);
+    r("spatialBlend", spatialBlend);
+    r("rolloffMode", rolloffMode);
+    r("minDistance", minDistance);
+    r("maxDistance", maxDistance);
+    r("customRolloff", customRolloff);
+    r.Op("Play", [this] { Play(); });
+    r.Op("Pause", [this] { Pause(); });
+    r.Op("UnPause", [this] { UnPause(); });
+    r.Op("Stop", [this] { Stop(); });
+}
+
+void AudioSource::OnCreate() {
+    if (Scene* s = scene()) AudioSystem::For(*s);
+}
+
+void AudioSource::OnEnable() {
+    if (Scene* s = scene()) AudioSystem::For(*s).Add(this);
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDestroy() { ReleaseAll(); }
+
+void AudioSource::OnPause(bool paused) {
+    if (_appPaused == paused) return;
+    _appPaused = paused;
+    auto apply = [&](Voice& v) {
+        if (!v.paused) AudioDevice::Get().PauseChannel(v.channel, paused);
+    };
+    if (_main) apply(*_main);
+    for (auto& v : _oneShots) apply(v);
+}
+
+const AudioListener* AudioSource::CurrentListener() const {
+    Scene* s = gameObject() ? scene() : nullptr;
+    AudioSystem* system = s ? s->GetSystem<AudioSystem>() : nullptr;
+    return system ? system->listener() : nullptr;
+}
+
+void AudioSource::Report(AudioAction action, const std::shared_ptr<AudioClip>& which, float volumeScale) const {
+    AudioEvents::Report({action, gameObject() ? gameObject()->Path() : std::string(), which ? which->name : std::string(),
+                         volume * volumeScale, PitchOfStep(PitchStep(pitch)), action == AudioAction::Play && loop});
+}
+
+void AudioSource::Play() {
+    if (_main) ReleaseVoice(*_main);
+    _main.reset();
+    if (!clip) return;
+    Voice v;
+    v.clip = clip;
+    v.loop = loop;
+    _main = std::move(v);
+    ComputeSpatial(CurrentListener());
+    StartVoice(*_main);
+    Report(AudioAction::Play, clip);
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
+    if (!oneShot) return;
+    if (_oneShots.size() >= kMaxOneShots) {
+        ReleaseVoice(_oneShots.front());
+        _oneShots.erase(_oneShots.begin());
+    }
+    Voice v;
+    v.clip = std::move(oneShot);
+    v.volumeScale = volumeScale;
+    _oneShots.push_back(std::move(v));
+    ComputeSpatial(CurrentListener());
+    StartVoice(_oneShots.back());
+    Report(AudioAction::PlayOneShot, _oneShots.back().clip, volumeScale);
+}
+
+void AudioSource::Pause() {
+    bool changed = false;
+    auto apply = [&](Voice& v) {
+        if (v.paused) return;
+        v.paused = changed = true;
+        AudioDevice::Get().PauseChannel(v.channel, true);
+    };
+    if (_main) apply(*_main);
+    for (auto& v : _oneShots) apply(v);
+    if (changed) Report(AudioAction::Pause, _main ? _main->clip : clip);
+}
+
+void AudioSource::UnPause() {
+    bool changed = false;
+    auto apply = [&](Voice& v) {
+        if (!v.paused) return;
+        v.paused = false;
+        changed = true;
+        if (!_appPaused) AudioDevice::Get().PauseChannel(v.channel, false);
+    };
+    if (_main) apply(*_main);
+    for (auto& v : _oneShots) apply(v);
+    if (changed) Report(AudioAction::UnPause, _main ? _main->clip : clip);
+}
+
+void AudioSource::Stop() {
+    if (!_main && _oneShots.empty()) return;
+    auto which = _main ? _main->clip : clip;
+    ReleaseAll();
+    Report(AudioAction::Stop, which);
+}
+
+void AudioSource::ReleaseAll() {
+    if (_main) ReleaseVoice(*_main);
+    _main.reset();
+    for (auto& v : _oneShots) ReleaseVoice(v);
+    _oneShots.clear();
+}
+
+bool AudioSource::isPlaying() const {
+    if (_main && !_main->paused) return true;
+    return std::any_of(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return !v.paused; });
+}
+
+bool AudioSource::isPaused() const {
+    if (_main) return _main->paused;
+    return !_oneShots.empty() && std::all_of(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return v.paused; });
+}
+
+double AudioSource::time() const { return _main ? _main->position * PitchOfStep(_main->pitchStep) : 0.0; }
+
+int AudioSource::channelsHeld() const {
+    int n = _main && _main->channel >= 0 ? 1 : 0;
+    for (auto& v : _oneShots) n += v.channel >= 0 ? 1 : 0;
+    return n;
+}
+
+void AudioSource::StartVoice(Voice& v) {
+    AudioDevice& device = AudioDevice::Get();
+    device.EnsureOpen();
+    v.pitchStep = PitchStep(pitch);
+    v.duration = v.clip->LengthAt(pitch);
+    v.buffer = device.silent() ? nullptr : v.clip->Prepared(pitch, device.format());
+    if (v.buffer) v.duration = v.buffer->seconds();
+    if (v.duration > 0) v.position = std::fmod(std::max(v.position, 0.0), v.duration);
+    if (!v.buffer || v.buffer->bytes.empty()) return;
+    if (v.channel < 0 || v.epoch != device.epoch()) {
+        v.channel = device.AcquireChannel();
+        v.epoch = device.epoch();
+    }
+    if (v.channel < 0) return;  // every channel busy: modelled but not heard
+    const size_t frame = static_cast<size_t>(v.buffer->format.bytesPerFrame());
+    const auto& bytes = v.buffer->bytes;
+    size_t offset = std::min(bytes.size(), static_cast<size_t>(v.position * v.buffer->format.frequency) * frame);
+    v.rotated.clear();
+    bool ok;
+    if (v.loop && offset > 0) {
+        // A loop restarted part-way: one rotated copy, looped, continues exactly where it was.
+        v.rotated.reserve(bytes.size());
+        v.rotated.insert(v.rotated.end(), bytes.begin() + static_cast<ptrdiff_t>(offset), bytes.end());
+        v.rotated.insert(v.rotated.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset));
+        ok = device.PlayOnChannel(v.channel, v.rotated.data(), v.rotated.size(), true);
+    } else {
+        ok = device.PlayOnChannel(v.channel, bytes.data() + offset, bytes.size() - offset, v.loop);
+    }
+    if (!ok) return;
+    ApplyMix(v);
+    if (v.paused || _appPaused) device.PauseChannel(v.channel, true);
+}
+
+void AudioSource::ReleaseVoice(Voice& v) {
+    AudioDevice& device = AudioDevice::Get();
+    if (v.channel >= 0 && v.epoch == device.epoch()) device.ReleaseChannel(v.channel);
+    v.channel = -1;
+}
+
+void AudioSource::ApplyMix(Voice& v) {
+    if (v.channel < 0 || v.epoch != AudioDevice::Get().epoch()) return;
+    const float level = mute ? 0.0f : std::max(0.0f, volume) * std::max(0.0f, v.volumeScale) * _gain;
+    AudioDevice::Get().SetChannelMix(v.channel, level, _pan);
+}
+
+void AudioSource::ComputeSpatial(const AudioListener* listener) {
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.0f, 1.0f) : 0.0f;
+    if (blend <= 0 || !listener) {
+        _gain = 1;
+        _pan = 0;
+        return;
+    }
+    const Vec3 here = transform().position();
+    RolloffSettings settings{rolloffMode, minDistance, maxDistance, &customRolloff};
+    const float attenuation = DistanceAttenuation(settings, listener->DistanceTo(here));
+    _gain = (1 - blend) + blend * attenuation;
+    const float reach = std::max(maxDistance, 1e-3f);
+    _pan = blend * std::clamp(listener->SideOf(here) / reach, -1.0f, 1.0f);
+}
+
+void AudioSource::Advance(double dt, const AudioListener* listener) {
+    // The main clip follows edits of the fields: a new clip ends the old one; a new pitch or
+    // loop flag carries on from the same point of the clip.
+    if (_main && _main->clip != clip) {
+        auto old = _main->clip;
+        ReleaseVoice(*_main);
+        _main.reset();
+        Report(AudioAction::Stop, old);
+    }
+    auto resync = [&](Voice& v, bool wantLoop) {
+        const int step = PitchStep(pitch);
+        if (step == v.pitchStep && wantLoop == v.loop) return;
+        const double clipTime = v.position * PitchOfStep(v.pitchStep);
+        v.loop = wantLoop;
+        v.position = clipTime / PitchOfStep(step);
+        StartVoice(v);
+    };
+    if (_main) resync(*_main, loop);
+    for (auto& v : _oneShots) resync(v, false);
+
+    ComputeSpatial(listener);
+    const bool running = !_appPaused;
+    auto step = [&](Voice& v) -> bool {  // false when the voice has ended
+        if (v.fresh) v.fresh = false;
+        else if (running && !v.paused) v.position += dt;
+        if (v.position >= v.duration) {
+            if (!v.loop) return false;
+            v.position = v.duration > 0 ? std::fmod(v.position, v.duration) : 0.0;
+        }
+        ApplyMix(v);
+        return true;
+    };
+    if (_main && !step(*_main)) {
+        auto ended = _main->clip;
+        ReleaseVoice(*_main);
+        _main.reset();
+        Report(AudioAction::End, ended);
+    }
+    for (size_t i = 0; i < _oneShots.size();) {
+        if (step(_oneShots[i])) {
+            ++i;
+            continue;
+        }
+        auto ended = _oneShots[i].clip;
+        const float scale = _oneShots[i].volumeScale;
+        ReleaseVoice(_oneShots[i]);
+        _oneShots.erase(_oneShots.begin() + static_cast<ptrdiff_t>(i));
+        Report(AudioAction::End, ended, scale);
+    }
+}
+
+}  // namespace engine

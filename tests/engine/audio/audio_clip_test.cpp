@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "audio_test_support.h"
+#include "engine/audio/ogg_probe.h"
+#include "engine/audio/resample.h"
+#include "engine/log.h"
+
+using namespace engine;
+using audio_testing::AudioTest;
+
+namespace {
+
+class AudioClipTest : public AudioTest {};
+
+TEST_F(AudioClipTest, WavResourceLoadsWithItsNameAndLength) {
+    auto clip = MakeClip("Sounds/Effects/coin", 0.5);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "coin");
+    EXPECT_EQ(clip->path, "Sounds/Effects/coin");
+    EXPECT_NEAR(clip->length(), 0.5, 1e-3);
+    // Decoded by the mixer into the device's own format.
+    EXPECT_EQ(clip->samples().format, AudioDevice::Get().format());
+    EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Effects").size(), 1u);
+}
+
+TEST_F(AudioClipTest, UndecodableFilesGiveAnErrorNamingTheFile) {
+    for (const char* name : {"broken.wav", "broken.ogg"}) {
+        resources.Write(std::string("Sounds/") + name, "this is not audio");
+        std::string error;
+        // Each extension on its own, since .ogg would be found first.
+        auto clip = AudioClip::LoadFile(resources.File(std::string("Sounds/") + name), error);
+        EXPECT_FALSE(clip) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+        EXPECT_NE(error.find("cannot be decoded"), std::string::npos) << error;
+    }
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/broken"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "broken.ogg"));
+}
+
+struct PitchCase {
+    float pitch;
+    double ratio;  // pitched length / original length
+};
+
+class PitchedCopyTest : public AudioTest, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(PitchedCopyTest, CopyLengthScalesByOneOverPitch) {
+    auto clip = MakeClip("Sounds/tone", 1.0);
+    ASSERT_TRUE(clip);
+    const AudioFormat& device = AudioDevice::Get().format();
+    auto copy = clip->Prepared(GetParam().pitch, device);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->format, device);
+    // The resampler's filter may keep or drop a few frames at the ends.
+    EXPECT_NEAR(copy->seconds(), clip->length() * GetParam().ratio, 0.002);
+    EXPECT_NEAR(clip->LengthAt(GetParam().pitch), clip->length() * GetParam().ratio, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pitches, PitchedCopyTest,
+                         ::testing::Values(PitchCase{1.5f, 2.0 / 3.0}, PitchCase{0.5f, 2.0}, PitchCase{1.0f, 1.0},
+                                           PitchCase{2.0f, 0.5},
+                                           // clamped to the highest pitch applied
+                                           PitchCase{100.0f, 1.0 / kMaxPitch}));
+
+TEST_F(AudioClipTest, PitchedCopiesAreCachedPerPitchStep) {
+    auto clip = MakeClip("Sounds/tone", 0.25);
+    ASSERT_TRUE(clip);
+    const AudioFormat& device = AudioDevice::Get().format();
+    auto a = clip->Prepared(1.5f, device);
+    EXPECT_EQ(clip->Prepared(1.5f, device), a);
+    EXPECT_EQ(clip->Prepared(1.501f, device), a);  // same hundredth
+    EXPECT_NE(clip->Prepared(1.52f, device), a);
+    EXPECT_EQ(clip->cachedCopies(), 2u);
+    // A pitch swept every frame keeps the cache bounded.
+    for (int i = 0; i < 200; ++i) clip->Prepared(0.5f + 0.01f * float(i), device);
+    EXPECT_LE(clip->cachedCopies(), 24u);
+}
+
+TEST(OggProbeTest, ReadsRateChannelsAndLengthFromPageHeaders) {
+    // Identification page, then a last page whose granule position is 44100 * 3 samples.
+    std::string page1 = std::string("OggS") + '\0' + '\2' + std::string(8, '\0') + std::string(12, '\0') + '\1' + char(30);
+    std::string id = std::string("\1vorbis") + std::string(4, '\0') + char(2);
+    const uint32_t rate = 44100;
+    for (int i = 0; i < 4; ++i) id += char((rate >> (8 * i)) & 0xFF);
+    id += std::string(30 - id.size(), '\0');
+    std::string page2 = std::string("OggS") + '\0' + '\4';
+    const uint64_t granule = 44100ull * 3;
+    for (int i = 0; i < 8; ++i) page2 += char((granule >> (8 * i)) & 0xFF);
+    page2 += std::string(13, '\0');
+    TempResources dir;
+    dir.Write("a.ogg", page1 + id + page2);
+    OggInfo info;
+    std::string error;
+    ASSERT_TRUE(ProbeOggVorbis(dir.File("a.ogg"), info, error)) << error;
+    EXPECT_EQ(info.frequency, 44100);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_DOUBLE_EQ(info.seconds, 3.0);
+
+    dir.Write("b.ogg", "OggS but nothing else of use in here");
+    EXPECT_FALSE(ProbeOggVorbis(dir.File("b.ogg"), info, error));
+    EXPECT_EQ(error, "not an Ogg Vorbis file");
+}
+
+}  // namespace

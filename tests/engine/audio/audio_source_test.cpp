@@ -1,0 +1,196 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "audio_test_support.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/scene.h"
+
+using namespace engine;
+using audio_testing::AudioTest;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+class AudioSourceTest : public AudioTest {
+protected:
+    void SetUp() override {
+        AudioTest::SetUp();
+        tone = MakeClip("Sounds/tone", 0.2);
+        blip = MakeClip("Sounds/blip", 0.1);
+        ASSERT_TRUE(tone && blip);
+    }
+    AudioSource* MakeSource(std::shared_ptr<AudioClip> clip, bool loop = false, bool playOnAwake = false) {
+        auto root = std::make_unique<SceneObject>("Speaker");
+        auto* s = root->AddComponent<AudioSource>();
+        s->clip = std::move(clip);
+        s->loop = loop;
+        s->playOnAwake = playOnAwake;
+        scene.Adopt(std::move(root));
+        return s;
+    }
+    void Run(double seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) scene.Frame(kFrame);
+    }
+    // "Action clip" for each logged event.
+    static std::vector<std::string> Actions() {
+        std::vector<std::string> out;
+        for (auto& e : AudioEvents::Log()) out.push_back(std::string(AudioActionName(e.action)) + " " + e.clip);
+        return out;
+    }
+
+    Scene scene;
+    std::shared_ptr<AudioClip> tone, blip;
+};
+
+TEST_F(AudioSourceTest, PlayOnAwakeStartsAndTheClipEndsAfterItsLength) {
+    AudioSource* s = MakeSource(tone, false, true);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->channelsHeld(), 1);  // the dummy device mixes it
+    ASSERT_EQ(AudioEvents::Log().size(), 1u);
+    EXPECT_EQ(AudioEvents::Log()[0].source, "Speaker");
+    Run(0.18);
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.16, 1e-6);  // the frame that started it does not count
+    Run(0.06);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->channelsHeld(), 0);
+    EXPECT_THAT(Actions(), ElementsAre("Play tone", "End tone"));
+}
+
+TEST_F(AudioSourceTest, LoopingSourceStillPlaysAfterItsClipLength) {
+    AudioSource* s = MakeSource(tone, true);
+    s->Play();
+    ASSERT_TRUE(AudioEvents::Log()[0].loop);
+    Run(0.5);  // two and a half passes
+    EXPECT_TRUE(s->isPlaying());
+    // One pass of the device copy may differ from 0.2 s by a few resampled frames.
+    EXPECT_NEAR(s->time(), std::fmod(0.48, 0.2), 1e-3);
+    EXPECT_EQ(AudioEvents::Count(AudioAction::End), 0);
+    // Turning the loop off lets the current pass finish.
+    s->loop = false;
+    Run(0.2);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(AudioEvents::Count(AudioAction::End, "tone"), 1);
+}
+
+TEST_F(AudioSourceTest, PitchShortensPlaybackAndIsReported) {
+    AudioSource* s = MakeSource(tone);
+    s->pitch = 2.0f;
+    s->Play();
+    EXPECT_FLOAT_EQ(AudioEvents::Log()[0].pitch, 2.0f);
+    Run(0.14);  // 0.1 s of sound at double speed, the starting frame and a margin
+    EXPECT_FALSE(s->isPlaying());
+
+    // Changing the pitch while it plays keeps the place in the clip.
+    s->pitch = 1.0f;
+    s->Play();
+    Run(0.06);  // 0.04 s into the clip
+    s->pitch = 0.5f;
+    scene.Frame(kFrame);
+    EXPECT_NEAR(s->time(), 0.04 + 0.01, 1e-6);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheMainClip) {
+    AudioSource* s = MakeSource(tone);
+    s->Play();
+    s->PlayOneShot(blip, 0.5f);
+    Run(0.06);
+    s->PlayOneShot(blip);
+    EXPECT_EQ(s->oneShotCount(), 2);
+    EXPECT_EQ(s->channelsHeld(), 3);
+    EXPECT_FLOAT_EQ(AudioEvents::Log()[1].volume, 0.5f);
+    Run(0.08);  // the first blip is over, the second and the tone are not
+    EXPECT_EQ(s->oneShotCount(), 1);
+    EXPECT_TRUE(s->isPlaying());
+    Run(0.1);
+    EXPECT_EQ(s->oneShotCount(), 0);
+    EXPECT_THAT(Actions(), ElementsAre("Play tone", "PlayOneShot blip", "PlayOneShot blip", "End blip", "End blip",
+                                       "End tone"));
+}
+
+TEST_F(AudioSourceTest, PauseHoldsThePlaceResumeContinuesStopEnds) {
+    AudioSource* s = MakeSource(tone);
+    s->Play();
+    s->PlayOneShot(blip);
+    Run(0.06);
+    s->Pause();
+    s->Pause();  // already paused: nothing new to report
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(s->isPaused());
+    const double held = s->time();
+    Run(1.0);
+    EXPECT_DOUBLE_EQ(s->time(), held);
+    EXPECT_EQ(s->oneShotCount(), 1);
+    s->UnPause();
+    EXPECT_TRUE(s->isPlaying());
+    Run(0.04);
+    EXPECT_NEAR(s->time(), held + 0.04, 1e-6);
+    s->Stop();
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->channelsHeld(), 0);
+    EXPECT_THAT(Actions(), ElementsAre("Play tone", "PlayOneShot blip", "Pause tone", "UnPause tone", "Stop tone"));
+}
+
+TEST_F(AudioSourceTest, DisablingOrChangingTheClipStopsIt) {
+    AudioSource* s = MakeSource(tone, true);
+    s->Play();
+    s->SetEnabled(false);
+    EXPECT_FALSE(s->isPlaying());
+    s->SetEnabled(true);  // playOnAwake is off
+    EXPECT_FALSE(s->isPlaying());
+    s->Play();
+    s->clip = blip;  // as the music service does to silence a channel (with null)
+    scene.Frame(kFrame);
+    EXPECT_FALSE(s->isPlaying());
+    s->clip = nullptr;
+    s->Play();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_THAT(Actions(), ElementsAre("Play tone", "Stop tone", "Play tone", "Stop tone"));
+}
+
+TEST_F(AudioSourceTest, DestroyingTheSourceFreesItsChannels) {
+    AudioSource* s = MakeSource(tone, true);
+    s->Play();
+    s->PlayOneShot(blip);
+    const int before = AudioDevice::Get().channelsInUse();
+    scene.Destroy(s->gameObject());
+    scene.Frame(kFrame);
+    EXPECT_EQ(AudioDevice::Get().channelsInUse(), before - 2);
+}
+
+TEST_F(AudioSourceTest, ApplicationPauseFreezesPlaybackWithoutAPauseEvent) {
+    AudioSource* s = MakeSource(tone, true);
+    s->Play();
+    Run(0.06);
+    scene.Pause(true);
+    const double held = s->time();
+    Run(0.5);
+    EXPECT_DOUBLE_EQ(s->time(), held);
+    scene.Pause(false);
+    Run(0.02);
+    EXPECT_NEAR(s->time(), held + 0.02, 1e-6);
+    EXPECT_EQ(AudioEvents::Count(AudioAction::Pause), 0);
+}
+
+TEST_F(AudioSourceTest, LoadsFromATemplateAndCallsAuthoredOperations) {
+    resources.Write("Speaker.json", R"({"name": "Speaker", "components": [{"type": "AudioSource",
+        "clip": "Sounds/tone", "volume": 0.25, "loop": true, "spatialBlend": 1, "rolloffMode": "Custom",
+        "maxDistance": 10, "customRolloff": {"keys": [{"distance": 0, "volume": 1}, {"distance": 1, "volume": 0}]}}]})");
+    auto prefab = Resources::LoadPrefab("Speaker");
+    ASSERT_TRUE(prefab);
+    SceneObject* live = scene.Instantiate(*prefab->root);
+    auto* s = live->GetComponent<AudioSource>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->clip, tone);
+    EXPECT_EQ(s->rolloffMode, AudioRolloff::Custom);
+    ASSERT_EQ(s->customRolloff.keys.size(), 2u);
+    EXPECT_TRUE(s->isPlaying());  // played on awake
+    EXPECT_FLOAT_EQ(AudioEvents::Log().back().volume, 0.25f);
+}
+
+}  // namespace
