@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/follow_camera.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/screen.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+class CameraTest : public ::testing::Test {
+protected:
+    void SetUp() override { Screen::SetSize(624, 1344); }
+    void TearDown() override { Screen::SetSize(_w, _h); }
+    Scene scene;
+    SceneObject* camObject = scene.CreateObject("Main Camera");
+    Camera* cam = camObject->AddComponent<Camera>();
+
+private:
+    int _w = Screen::width(), _h = Screen::height();
+};
+
+void ExpectNear(Vec3 a, Vec3 b, float tol) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
+    camObject->transform().SetPosition({3, -2, -10});
+    cam->orthographicSize = 6;
+    // The view's centre is the screen's centre, its top edge orthographicSize above it.
+    ExpectNear(cam->WorldToScreenPoint({3, -2, 0}), {312, 672, 10}, 1e-3f);
+    ExpectNear(cam->WorldToScreenPoint({3, 4, 0}), {312, 0, 10}, 1e-3f);
+    ExpectNear(cam->WorldToScreenPoint({3 + cam->halfWidth(), -8, 0}), {624, 1344, 10}, 1e-3f);
+    EXPECT_FLOAT_EQ(cam->pixelsPerUnit(), 112);
+
+    const Vec3 points[] = {{0, 0, 0}, {3.5f, -7.25f, 2}, {-40, 12, -3}, {1e3f, -1e3f, 0}};
+    for (Vec3 p : points) ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
+    // A camera turned about z still round-trips, and the view turns with it.
+    camObject->transform().SetRotation(Quat::FromZ(90));
+    for (Vec3 p : points) ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
+    Vec3 right = cam->WorldToScreenPoint({3, -1, 0});  // one metre along the camera's own x
+    EXPECT_NEAR(right.x, 312 + 112, 1e-2f);
+}
+
+TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
+    SceneObject* other = scene.CreateObject("Other");
+    Camera* second = other->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam) << "untagged: the first enabled";
+    other->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), second);
+    second->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), cam);
+    scene.DestroyImmediate(camObject);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, NonPositiveSizeIsReportedAndReplaced) {
+    LogCapture log;
+    SceneObject* o = scene.CreateObject("Bad");
+    auto made = std::make_unique<Camera>();
+    made->orthographicSize = 0;
+    auto* bad = static_cast<Camera*>(o->AddComponent(std::move(made)));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "orthographicSize"));
+    EXPECT_EQ(bad->orthographicSize, 5);
+}
+
+class FollowCameraTest : public CameraTest {
+protected:
+    SceneObject* car = scene.CreateObject("Car");
+    FollowCamera* rig = camObject->AddComponent<FollowCamera>();
+    void Drive(Vec3 velocity, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            car->transform().SetPosition(car->transform().position() + velocity * kFrame);
+            scene.Frame(kFrame);
+        }
+    }
+};
+
+TEST_F(FollowCameraTest, ConvergesOnAMovingTargetAndFramesItBelowTheCentre) {
+    rig->follow = car;
+    rig->lookAt = car;
+    car->transform().SetPosition({0, 1, 0});
+    scene.Frame(kFrame);
+    Vec3 screen = cam->WorldToScreenPoint(car->transform().position());
+    EXPECT_NEAR(screen.y, 0.62f * 1344, 0.5f) << "first frame snaps into place";
+    EXPECT_NEAR(screen.z, 10, 1e-4f);
+
+    // Climbing a slope at 8 m/s: the gap closes to the steady lag of the smoothing.
+    const Vec3 v{8, 3, 0};
+    Drive(v, 200);
+    Vec3 pos = camObject->transform().position();
+    Vec2 gap = rig->desiredPosition() - pos.xy();
+    EXPECT_NEAR(gap.x, v.x * rig->damping.x, 0.1f);
+    EXPECT_NEAR(gap.y, v.y * rig->damping.y, 0.1f);
+    EXPECT_GT(rig->lookAhead().x, 2.5f) << "looks ahead in the direction of motion";
+    EXPECT_EQ(rig->lookAhead().y, 0);
+
+    // Stopped: the camera settles with the car below centre and the look-ahead gone.
+    Drive({}, 300);
+    screen = cam->WorldToScreenPoint(car->transform().position());
+    EXPECT_NEAR(screen.x, 312, 0.5f);
+    EXPECT_NEAR(screen.y, 0.62f * 1344, 0.5f);
+}
+
+TEST_F(FollowCameraTest, LooksAheadTheOtherWayWhenReversingAndSnapsAfterATeleport) {
+    rig->follow = car;
+    Drive({-6, 0, 0}, 150);
+    EXPECT_LT(rig->lookAhead().x, -1.5f);
+    EXPECT_GT(cam->WorldToScreenPoint(car->transform().position()).x, 312) << "the car sits right of centre: room ahead on the left";
+
+    car->transform().SetPosition({500, 20, 0});  // a respawn far away
+    scene.Frame(kFrame);
+    Vec3 screen = cam->WorldToScreenPoint(car->transform().position());
+    EXPECT_NEAR(screen.x, 312, 0.5f);
+    EXPECT_NEAR(screen.y, 0.62f * 1344, 0.5f);
+}
+
+TEST_F(FollowCameraTest, DeadZoneHoldsTheCameraForSmallMoves) {
+    rig->follow = car;
+    rig->deadZone = {1, 1};
+    rig->lookAheadTime = 0;
+    scene.Frame(kFrame);
+    Vec3 start = camObject->transform().position();
+    car->transform().SetPosition({0.8f, -0.5f, 0});
+    for (int i = 0; i < 50; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(camObject->transform().position(), start);
+    car->transform().SetPosition({3, 0, 0});
+    for (int i = 0; i < 200; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(camObject->transform().position().x - start.x, 2, 0.01f) << "follows to the dead zone's edge";
+}
+
+TEST_F(FollowCameraTest, WithoutTargetsItStaysPut) {
+    camObject->transform().SetPosition({1, 2, -10});
+    for (int i = 0; i < 5; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(camObject->transform().position(), (Vec3{1, 2, -10}));
+    rig->follow = car;
+    scene.Frame(kFrame);
+    scene.DestroyImmediate(car);
+    Vec3 held = camObject->transform().position();
+    scene.Frame(kFrame);
+    EXPECT_EQ(camObject->transform().position(), held);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kFrame = 0.02f;
+
+class InputTest : public ::testing::Test {
+protected:
+    Scene scene;
+    Input& input = Input::Of(scene);
+};
+
+TEST_F(InputTest, InjectedKeyPressWentDownForExactlyOneFrame) {
+    input.PressKey(Key::Space);
+    EXPECT_FALSE(input.GetKey(Key::Space)) << "events wait for the next frame";
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    scene.Frame(kFrame);
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    input.PressKey(Key::Space);  // already held: no second edge
+    scene.Frame(kFrame);
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+    input.ReleaseKey(Key::Space);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.GetKeyUp(Key::Space));
+    EXPECT_FALSE(input.GetKey(Key::Space));
+    scene.Frame(kFrame);
+    EXPECT_FALSE(input.GetKeyUp(Key::Space));
+}
+
+TEST_F(InputTest, TapWithinOneFrameShowsBothEdges) {
+    input.PressKey(Key::Return);
+    input.ReleaseKey(Key::Return);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.GetKeyDown(Key::Return));
+    EXPECT_TRUE(input.GetKeyUp(Key::Return));
+    EXPECT_FALSE(input.GetKey(Key::Return));
+}
+
+TEST_F(InputTest, KeyboardAxesFromArrowsAndLetters) {
+    struct Case {
+        std::initializer_list<Key> held;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{Key::LeftArrow}, -1, 0},
+        {{Key::RightArrow}, 1, 0},
+        {{Key::A}, -1, 0},
+        {{Key::D}, 1, 0},
+        {{Key::A, Key::RightArrow}, 0, 0},  // opposite directions cancel
+        {{Key::UpArrow}, 0, 1},
+        {{Key::S}, 0, -1},
+        {{Key::W, Key::D}, 1, 1},
+        {{Key::W, Key::DownArrow}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (Key k : c.held) input.PressKey(k);
+        scene.Frame(kFrame);
+        EXPECT_EQ(input.GetAxisRaw("Horizontal"), c.horizontal) << "case " << (&c - cases);
+        EXPECT_EQ(input.GetAxisRaw("Vertical"), c.vertical) << "case " << (&c - cases);
+        input.ReleaseAll();
+        scene.Frame(kFrame);
+    }
+}
+
+TEST_F(InputTest, AxisOverrideWinsUntilClearedAndUnknownAxesAreReported) {
+    input.PressKey(Key::LeftArrow);
+    scene.Frame(kFrame);
+    ASSERT_TRUE(input.SetAxisOverride("Horizontal", 0.7f));
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1) << "raw axes give the sign";
+    input.ClearAxisOverride("Horizontal");
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1);
+
+    LogCapture log;
+    EXPECT_FALSE(input.SetAxisOverride("Sideways", 1));
+    EXPECT_EQ(input.GetAxisRaw("horizontal"), 0) << "names are case-sensitive";
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains("Sideways"));
+}
+
+TEST_F(InputTest, GamepadFeedsTheAxesWhenTheKeyboardIsIdle) {
+    input.SetGamepadConnected(true);
+    input.SetGamepadStick({0.4f, -0.9f});
+    input.PressGamepadButton(GamepadButton::South);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.gamepadConnected());
+    EXPECT_TRUE(input.GetGamepadButtonDown(GamepadButton::South));
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 0) << "under half way";
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), -1);
+    input.PressKey(Key::W);
+    input.PressGamepadButton(GamepadButton::DPadLeft);
+    scene.Frame(kFrame);
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1) << "the keyboard wins";
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), -1) << "the d-pad beats the stick";
+    input.SetGamepadConnected(false);
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.GetGamepadButtonUp(GamepadButton::South)) << "a pad that goes away lets go";
+    EXPECT_EQ(input.gamepadStick(), Vec2{});
+}
+
+TEST_F(InputTest, PointerEventsAreQueuedPerFrameWithDeltas) {
+    input.InjectPointer(7, PointerPhase::Down, {100, 200});
+    input.InjectPointer(8, PointerPhase::Down, {300, 400});
+    input.InjectPointer(7, PointerPhase::Move, {110, 190});
+    scene.Frame(kFrame);
+    ASSERT_EQ(input.pointerEvents().size(), 3u);
+    EXPECT_EQ(input.pointerEvents()[2].delta, (Vec2{10, -10}));
+    ASSERT_EQ(input.touches().size(), 2u);
+    EXPECT_EQ(input.FindTouch(7)->position, (Vec2{110, 190}));
+    EXPECT_EQ(input.FindTouch(7)->startPosition, (Vec2{100, 200}));
+
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.pointerEvents().empty()) << "events last one frame; touches stay";
+    EXPECT_EQ(input.touches().size(), 2u);
+
+    input.InjectPointer(7, PointerPhase::Up, {120, 190});
+    scene.Frame(kFrame);
+    ASSERT_EQ(input.pointerEvents().size(), 1u);
+    EXPECT_EQ(input.pointerEvents()[0].phase, PointerPhase::Up);
+    EXPECT_EQ(input.FindTouch(7), nullptr);
+
+    LogCapture log;
+    input.InjectPointer(7, PointerPhase::Move, {0, 0});
+    scene.Frame(kFrame);
+    EXPECT_TRUE(input.pointerEvents().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not down"));
+
+    input.ReleaseAll();
+    scene.Frame(kFrame);
+    ASSERT_EQ(input.pointerEvents().size(), 1u);
+    EXPECT_EQ(input.pointerEvents()[0].phase, PointerPhase::Cancel);
+    EXPECT_TRUE(input.touches().empty());
+}
+
+TEST(KeyNames, RoundTrip) {
+    for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
+        Key k = static_cast<Key>(i);
+        EXPECT_EQ(KeyFromName(KeyName(k)), k) << KeyName(k);
+    }
+    EXPECT_EQ(KeyFromName("NoSuchKey"), Key::Unknown);
+}
+
+}  // namespace
