@@ -1,0 +1,18 @@
+#pragma once
+// A control that runs onClick when tapped while interactable.
+#include "engine/event.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+class Button : public Selectable, public PointerClickHandler {
+public:
+    BoundEvent<> onClick;
+
+    void Reflect(Reflector& r) override;
+    void OnPointerClick(PointerEventData& e) override;
+    // Clicks from code (the scenario runner's taps by path), with the same interactable rule.
+    void Click();
+};
+
+}  // namespace engine

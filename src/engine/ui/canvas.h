@@ -1,0 +1,43 @@
+#pragma once
+// Root of a UI tree. Its children are laid out in reference pixels of a portrait 1248 x 2688
+// screen; the canvas scales that area uniformly to fit the screen and centres it, leaving bars on
+// the sides of a wider window or above and below a taller one. Canvases draw in sortingOrder,
+// higher on top. A canvas below another canvas is laid out as a plain rectangle of its parent.
+#include "engine/component.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    static constexpr Vec2 kReferenceResolution{1248, 2688};
+
+    int sortingOrder = 0;
+    Vec2 referenceResolution = kReferenceResolution;
+
+    void Reflect(Reflector& r) override;
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Uniform scale from reference pixels to screen pixels that fits `reference` inside `screen`.
+    static float FitScale(Vec2 reference, Vec2 screen);
+    // The screen area the reference rectangle covers, letterboxed and centred.
+    static Rect FitRect(Vec2 reference, Vec2 screen);
+
+    float scaleFactor() const { return _scale; }
+    Rect screenRect() const { return _screenRect; }
+    bool isRootCanvas() const;
+    RectTransform* rectTransform() const;
+
+    // Places the root for the screen size and lays out the rectangles below it.
+    void Layout(Vec2 screenSize);
+
+private:
+    float _scale = 1;
+    Rect _screenRect;
+};
+
+}  // namespace engine

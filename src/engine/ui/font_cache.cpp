@@ -1,0 +1,126 @@
+#include "engine/ui/font_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kDebianDefault = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::string& ConfiguredFile() {
+    static std::string file;
+    return file;
+}
+
+std::string AskFontconfig() {
+    FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r");
+    if (!pipe) return {};
+    std::string out;
+    char buf[512];
+    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+    pclose(pipe);
+    // fc-match answers with its best substitute when DejaVu is missing; only take DejaVu.
+    return out.find("DejaVu") != std::string::npos ? out : std::string{};
+}
+
+std::map<std::pair<std::string, int>, TTF_Font*>& Open() {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    return fonts;
+}
+
+TTF_Font* Get(const std::string& fontFile, int pixelSize, std::string& error) {
+    const std::string& file = fontFile.empty() ? FontCache::DefaultFontFile() : fontFile;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        error = std::string("cannot start SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    auto key = std::make_pair(file, pixelSize);
+    auto& fonts = Open();
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    if (!font) {
+        error = "cannot open font " + file + ": " + TTF_GetError();
+        return nullptr;
+    }
+    fonts[key] = font;
+    return font;
+}
+
+}  // namespace
+
+void FontCache::SetDefaultFontFile(std::string file) { ConfiguredFile() = std::move(file); }
+
+const std::string& FontCache::DefaultFontFile() {
+    static std::string found;
+    if (!ConfiguredFile().empty()) return ConfiguredFile();
+    if (found.empty()) {
+        if (const char* env = std::getenv("SLOPESHIFT_FONT"); env && *env) found = env;
+        else found = AskFontconfig();
+        if (found.empty()) found = kDebianDefault;
+    }
+    return found;
+}
+
+bool FontCache::Render(const std::string& fontFile, int pixelSize, const std::string& text, int wrapWidth, int align,
+                       TextBitmap& out, std::string& error) {
+    out = {};
+    if (text.empty()) return true;
+    TTF_Font* font = Get(fontFile, pixelSize, error);
+    if (!font) return false;
+    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                              : TTF_WRAPPED_ALIGN_CENTER);
+    const SDL_Color white{255, 255, 255, 255};
+    // A wrap length of 0 breaks at newlines only.
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    if (!drawn) {
+        error = std::string("cannot draw text: ") + TTF_GetError();
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(drawn);
+    if (!rgba) {
+        error = std::string("cannot convert text: ") + SDL_GetError();
+        return false;
+    }
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
+                    static_cast<size_t>(out.width) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+bool FontCache::Measure(const std::string& fontFile, int pixelSize, const std::string& text, Vec2& size,
+                        std::string& error) {
+    TTF_Font* font = Get(fontFile, pixelSize, error);
+    if (!font) return false;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+        error = std::string("cannot measure text: ") + TTF_GetError();
+        return false;
+    }
+    size = {static_cast<float>(w), static_cast<float>(h)};
+    return true;
+}
+
+void FontCache::Clear() {
+    for (auto& [key, font] : Open()) TTF_CloseFont(font);
+    Open().clear();
+}
+
+}  // namespace engine

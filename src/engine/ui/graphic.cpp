@@ -1,0 +1,23 @@
+#include "engine/ui/graphic.h"
+
+#include "engine/scene_object.h"
+#include "engine/screen.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void Graphic::Reflect(Reflector& r) {
+    Component::Reflect(r);
+    r("color", color);
+    r("raycastTarget", raycastTarget);
+}
+
+void Graphic::OnCreate() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+Vec2 Graphic::ToPixel(Vec2 ui) { return {ui.x, static_cast<float>(Screen::height()) - ui.y}; }
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Base of the UI elements that draw (images, texts) and of what pointers can hit: a widget is hit
+// where a raycast-target graphic covers the point, and the one drawn last is on top.
+#include "engine/component.h"
+
+namespace engine {
+
+class RectTransform;
+class DrawList;
+struct DrawKey;
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;
+
+    void Reflect(Reflector& r) override;
+    void OnCreate() override;
+
+    RectTransform* rectTransform() const;
+    // Multiplies the colour without touching the authored one: selectables set it for their
+    // pressed and disabled looks.
+    void SetTint(Color tint) { _tint = tint; }
+    Color tint() const { return _tint; }
+    Color drawColor() const { return color * _tint; }
+
+    // Appends this element's triangles, as laid out now, to the frame's list with `key`.
+    virtual void Populate(DrawList& list, const DrawKey& key) const = 0;
+    // UI space (bottom-left origin, y up) to the renderer's pixels (top-left origin, y down).
+    static Vec2 ToPixel(Vec2 ui);
+
+private:
+    Color _tint = Color::White();
+};
+
+}  // namespace engine

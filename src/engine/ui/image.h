@@ -1,0 +1,30 @@
+#pragma once
+// A picture or a flat colour filling its rectangle. A filled image shows only the part given by
+// fillAmount (0 to 1), cut horizontally, vertically or radially (see image_fill.h).
+#include <memory>
+
+#include "engine/ui/graphic.h"
+#include "engine/ui/image_fill.h"
+
+namespace engine {
+
+class Sprite;
+
+enum class ImageType { Simple = 0, Filled = 1 };
+std::span<const EnumName> ReflectEnumNames(ImageType);
+
+class Image : public Graphic {
+public:
+    std::shared_ptr<Sprite> sprite;  // none: the colour alone
+    ImageType type = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    int fillOrigin = 0;
+    float fillAmount = 1;
+    bool fillClockwise = true;
+
+    void Reflect(Reflector& r) override;
+    void SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
+    void Populate(DrawList& list, const DrawKey& key) const override;
+};
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/ui/selectable.h"
+
+#include <algorithm>
+
+#include "engine/scene_object.h"
+#include "engine/type_registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Selectable, "Selectable", priority::kDefault);
+
+void Selectable::Reflect(Reflector& r) {
+    Component::Reflect(r);
+    r("interactable", interactable);
+    r("targetGraphic", targetGraphic);
+    r("normalColor", normalColor);
+    r("pressedColor", pressedColor);
+    r("disabledColor", disabledColor);
+    r.Op("SetInteractable", [this](bool on) { SetInteractable(on); });
+}
+
+void Selectable::OnCreate() {
+    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+void Selectable::OnEnable() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
+    RefreshLook();
+}
+
+void Selectable::OnDisable() {
+    _pressedBy.clear();
+    if (Graphic* g = targetGraphic.get()) g->SetTint(normalColor);
+}
+
+bool Selectable::IsInteractable() const { return interactable && isActiveAndEnabled(); }
+
+void Selectable::SetInteractable(bool value) {
+    interactable = value;
+    if (!value) _pressedBy.clear();
+    RefreshLook();
+}
+
+void Selectable::OnPointerDown(PointerEventData& e) {
+    if (!IsInteractable()) return;
+    if (std::find(_pressedBy.begin(), _pressedBy.end(), e.pointerId) == _pressedBy.end())
+        _pressedBy.push_back(e.pointerId);
+    RefreshLook();
+}
+
+void Selectable::OnPointerUp(PointerEventData& e) {
+    std::erase(_pressedBy, e.pointerId);
+    RefreshLook();
+}
+
+void Selectable::RefreshLook() {
+    Graphic* g = targetGraphic.get();
+    if (!g) return;
+    if (!IsInteractable()) g->SetTint(disabledColor);
+    else if (isPointerDown()) g->SetTint(pressedColor);
+    else g->SetTint(normalColor);
+}
+
+}  // namespace engine

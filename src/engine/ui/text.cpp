@@ -1,0 +1,92 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+
+#include "engine/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+#include "engine/transform.h"
+#include "engine/type_registry.h"
+#include "engine/ui/font_cache.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(Text, "Text", priority::kDefault);
+
+std::span<const EnumName> ReflectEnumNames(TextAlignment) {
+    static constexpr EnumName kNames[] = {
+        {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
+        {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+    return kNames;
+}
+
+void Text::Reflect(Reflector& r) {
+    Graphic::Reflect(r);
+    r("text", text);
+    r("fontSize", fontSize);
+    r("alignment", alignment);
+    r("font", font);
+    r("wrap", wrap);
+    r.Op("SetText", [this](std::string s) { SetText(std::move(s)); });
+}
+
+bool Text::Refresh() const {
+    const RectTransform* rt = rectTransform();
+    if (!rt || text.empty() || fontSize <= 0) {
+        _texture.reset();
+        _key.clear();
+        return false;
+    }
+    const float scale = std::fabs(transform().lossyScale().y);
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int wrapWidth = wrap ? std::max(1, static_cast<int>(rt->rect().width * scale)) : 0;
+    const int column = static_cast<int>(alignment) % 3;
+    const std::string key = font + '\n' + std::to_string(pixels) + '\n' + std::to_string(wrapWidth) + '\n' +
+                            std::to_string(column) + '\n' + text;
+    if (key == _key) return _texture != nullptr;
+    _key = key;
+    _pixelsPerUnit = scale > 0 ? scale : 1;
+    TextBitmap bitmap;
+    std::string error;
+    if (!FontCache::Render(font, pixels, text, wrapWidth, column - 1, bitmap, error)) {
+        _texture.reset();
+        if (!_failed) Log::Error("Text: " + error, gameObject());
+        _failed = true;
+        return false;
+    }
+    _failed = false;
+    if (!_texture) _texture = std::make_shared<Texture>();
+    _texture->wrapMode = TextureWrap::Clamp;
+    _texture->SetPixels(bitmap.width, bitmap.height, std::move(bitmap.rgba));
+    return true;
+}
+
+std::shared_ptr<Texture> Text::texture() const {
+    Refresh();
+    return _texture;
+}
+
+Vec2 Text::renderedSize() const {
+    if (!Refresh()) return {};
+    return Vec2{static_cast<float>(_texture->width()), static_cast<float>(_texture->height())} / _pixelsPerUnit;
+}
+
+void Text::Populate(DrawList& list, const DrawKey& key) const {
+    if (!Refresh()) return;
+    const Rect& r = rectTransform()->rect();
+    const Vec2 size = renderedSize();
+    const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
+    const float x = column == 0 ? r.x : column == 1 ? r.center().x - size.x / 2 : r.x + r.width - size.x;
+    const float top = row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y;
+    const Mat4 m = transform().localToWorld();
+    const Color c = drawColor();
+    auto vertex = [&](float lx, float ly, Vec2 uv) {
+        return RenderVertex{ToPixel(m.MultiplyPoint({lx, ly, 0}).xy()), c, uv};
+    };
+    list.Begin(_texture, key);
+    list.AddQuad(vertex(x, top - size.y, {0, 1}), vertex(x, top, {0, 0}), vertex(x + size.x, top, {1, 0}),
+                 vertex(x + size.x, top - size.y, {1, 1}));
+}
+
+}  // namespace engine

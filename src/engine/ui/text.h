@@ -1,0 +1,49 @@
+#pragma once
+// A line or block of text in its rectangle, drawn with SDL2_ttf (DejaVu Sans Bold unless `font`
+// names another file). The font size is in reference pixels; the text is rendered at the size it
+// has on screen, again only when the text, size, font or alignment change, and tinted by the
+// colour, so colour tweens cost no re-rendering.
+#include <memory>
+#include <string>
+
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Texture;
+
+enum class TextAlignment {
+    UpperLeft = 0, UpperCenter, UpperRight,
+    MiddleLeft, MiddleCenter, MiddleRight,
+    LowerLeft, LowerCenter, LowerRight
+};
+std::span<const EnumName> ReflectEnumNames(TextAlignment);
+
+class Text : public Graphic {
+public:
+    std::string text;
+    float fontSize = 64;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    std::string font;   // a font file; empty: the default face
+    bool wrap = false;  // break lines at the rectangle's width (newlines always break)
+
+    void Reflect(Reflector& r) override;
+    void SetText(std::string value) { text = std::move(value); }
+
+    void Populate(DrawList& list, const DrawKey& key) const override;
+    // The rendered text as of now (null when empty or when the font failed), and its size in
+    // reference pixels.
+    std::shared_ptr<Texture> texture() const;
+    Vec2 renderedSize() const;
+
+private:
+    bool Refresh() const;
+
+    // Cache of the last rendering, filled lazily from the const drawing path.
+    mutable std::shared_ptr<Texture> _texture;
+    mutable std::string _key;
+    mutable float _pixelsPerUnit = 1;
+    mutable bool _failed = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#pragma once
+// Lays out every canvas of a scene for the current screen size, keeps the graphics in draw order
+// (canvases by sortingOrder, then the hierarchy depth-first, later siblings on top) and answers
+// which graphic is topmost under a screen point. Lays out again after the late updates, so that
+// the renderer, which asks for the UI's triangles while it builds the frame, draws what the
+// frame's code left.
+#include <vector>
+
+#include "engine/ref.h"
+#include "engine/scene.h"
+#include "engine/ui/rect.h"
+
+namespace engine {
+
+class Canvas;
+class DrawList;
+class Graphic;
+class RectTransform;
+
+class UiSystem final : public SceneSystem {
+public:
+    // The UI of `scene`, created on first use.
+    static UiSystem& Of(Scene& scene);
+
+    void AddCanvas(Canvas* canvas);
+    void RemoveCanvas(Canvas* canvas);
+
+    // Lays out every root canvas and refreshes the draw order.
+    void Layout();
+    // Topmost raycast-target graphic whose rectangle holds `screenPoint` (UI space), or null.
+    Graphic* Raycast(Vec2 screenPoint) const;
+    // Every such graphic, topmost first.
+    std::vector<Graphic*> RaycastAll(Vec2 screenPoint) const;
+    // Graphics as of the last layout, back to front.
+    std::vector<Graphic*> graphics() const;
+
+    // Appends every shown graphic to `list` in the screen band, canvas by canvas (their
+    // sortingOrder is the items' order), back to front.
+    void BuildDrawList(DrawList& list) const;
+
+    void BeginFrame() override { Layout(); }
+    // Before the renderer, which asks for the triangles in the same phase.
+    void AfterLateUpdate() override { Layout(); }
+    int order() const override { return -100; }
+
+private:
+    void LayoutTree(SceneObject* object, const Rect* parentRect);
+    std::vector<Ref<Canvas>> _canvases;
+    std::vector<Ref<Graphic>> _order;
+    std::vector<int> _orderCanvas;  // sortingOrder of the canvas each entry of _order belongs to
+};
+
+}  // namespace engine

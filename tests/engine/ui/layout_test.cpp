@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "ui_test_scene.h"
+
+using namespace engine;
+
+namespace {
+
+void ExpectRect(const Rect& got, const Rect& want) {
+    EXPECT_NEAR(got.x, want.x, 0.01f);
+    EXPECT_NEAR(got.y, want.y, 0.01f);
+    EXPECT_NEAR(got.width, want.width, 0.01f);
+    EXPECT_NEAR(got.height, want.height, 0.01f);
+}
+
+class LayoutTest : public ui_testing::UiTest {};
+
+struct ScreenCase {
+    int width, height;
+    float scale;
+    Rect canvasOnScreen;
+};
+
+// The portrait reference fills a screen of its own aspect, and is letterboxed in any other.
+TEST_F(LayoutTest, CanvasFitsTheReferenceIntoScreensOfAnyAspect) {
+    const ScreenCase cases[] = {
+        {1248, 2688, 1.0f, {0, 0, 1248, 2688}},
+        {624, 1344, 0.5f, {0, 0, 624, 1344}},
+        // Landscape: height decides, bars left and right.
+        {1920, 1080, 1080.0f / 2688, {(1920 - 1248 * 1080.0f / 2688) / 2, 0, 1248 * 1080.0f / 2688, 1080}},
+        // Taller than the reference: width decides, bars above and below.
+        {600, 2000, 600.0f / 1248, {0, (2000 - 2688 * 600.0f / 1248) / 2, 600, 2688 * 600.0f / 1248}},
+    };
+    MakeCanvas();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SetScreen(c.width, c.height);
+        UiSystem::Of(scene).Layout();
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        ExpectRect(canvas->screenRect(), c.canvasOnScreen);
+        ExpectRect(canvas->rectTransform()->ScreenRect(), c.canvasOnScreen);
+    }
+}
+
+TEST_F(LayoutTest, AnchorsPivotAndSizeMapReferencePixelsToTheScreen) {
+    SetScreen(1920, 1080);  // another aspect: scale 1080/2688 and a bar of `left` pixels
+    const float s = 1080.0f / 2688, left = (1920 - 1248 * s) / 2;
+    MakeCanvas();
+    // Bottom-left corner, pivot at its own corner.
+    SceneObject* corner = AddWidget("Corner", {100, 200, 300, 150});
+    // Stretched over the canvas with a 50-pixel margin.
+    SceneObject* stretched = scene.Find("Canvas")->CreateChild("Stretched");
+    auto* st = stretched->AddComponent<RectTransform>();
+    st->anchorMin = {0, 0};
+    st->anchorMax = {1, 1};
+    st->sizeDelta = {-100, -100};
+    // Top-right anchor, centred pivot, inside the stretched one.
+    SceneObject* badge = stretched->CreateChild("Badge");
+    auto* bt = badge->AddComponent<RectTransform>();
+    bt->anchorMin = bt->anchorMax = {1, 1};
+    bt->sizeDelta = {80, 40};
+    bt->anchoredPosition = {-40, -20};
+    UiSystem::Of(scene).Layout();
+
+    ExpectRect(corner->GetComponent<RectTransform>()->ScreenRect(), {left + 100 * s, 200 * s, 300 * s, 150 * s});
+    ExpectRect(st->ScreenRect(), {left + 50 * s, 50 * s, 1148 * s, 2588 * s});
+    ExpectRect(bt->ScreenRect(), {left + (1198 - 80) * s, (2638 - 40) * s, 80 * s, 40 * s});
+    // The object's world position is its pivot on screen.
+    EXPECT_NEAR(badge->transform().position().x, left + 1158 * s, 0.01f);
+    EXPECT_NEAR(badge->transform().position().y, 2618 * s, 0.01f);
+}
+
+TEST_F(LayoutTest, ScaleOfAnObjectScalesItsRectangleAndItsChildrenAboutThePivot) {
+    MakeCanvas();  // 624 x 1344: half scale
+    SceneObject* parent = AddWidget("Parent", {200, 400, 200, 100});
+    parent->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    parent->GetComponent<RectTransform>()->anchoredPosition = {300, 450};  // centre stays put
+    SceneObject* child = AddWidget("Child", {0, 0, 50, 50}, parent);
+    parent->transform().SetLocalScale({2, 2, 1});
+    UiSystem::Of(scene).Layout();
+    ExpectRect(parent->GetComponent<RectTransform>()->ScreenRect(), {50, 175, 200, 100});
+    ExpectRect(child->GetComponent<RectTransform>()->ScreenRect(), {50, 175, 50, 50});
+}
+
+TEST_F(LayoutTest, MovingTheTransformFromCodeMovesTheAnchoredPosition) {
+    MakeCanvas();
+    SceneObject* knob = AddWidget("Knob", {100, 100, 50, 50});
+    auto* rt = knob->GetComponent<RectTransform>();
+    UiSystem::Of(scene).Layout();
+    knob->transform().SetPosition({300, 400, 0});  // screen pixels, as joystick code places its knob
+    UiSystem::Of(scene).Layout();
+    EXPECT_NEAR(rt->anchoredPosition.x, 600, 0.01f);
+    EXPECT_NEAR(rt->anchoredPosition.y, 800, 0.01f);
+    EXPECT_NEAR(knob->transform().position().x, 300, 0.01f);
+    // A later resize keeps the element at the same reference place.
+    SetScreen(1248, 2688);
+    UiSystem::Of(scene).Layout();
+    EXPECT_NEAR(knob->transform().position().x, 600, 0.01f);
+    EXPECT_NEAR(knob->transform().position().y, 800, 0.01f);
+}
+
+TEST_F(LayoutTest, CanvasesDrawInSortingOrderAndHiddenObjectsAreLeftOut) {
+    MakeCanvas();
+    canvas->sortingOrder = 5;
+    Graphic* high = AddWidget("High", {0, 0, 100, 100})->GetComponent<Graphic>();
+    SceneObject* lowRoot = scene.CreateObject("LowCanvas");
+    lowRoot->AddComponent<Canvas>()->sortingOrder = -1;
+    Graphic* low = AddWidget("Low", {0, 0, 100, 100}, lowRoot)->GetComponent<Graphic>();
+    SceneObject* hidden = AddWidget("Hidden", {0, 0, 100, 100});
+    hidden->SetActive(false);
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(UiSystem::Of(scene).graphics(), (std::vector<Graphic*>{low, high}));
+    EXPECT_EQ(UiSystem::Of(scene).Raycast(ScreenOf({50, 50})), high);
+}
+
+}  // namespace
