@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/screen.h"
 #include "engine/type_registry.h"
@@ -43,10 +44,14 @@ void Camera::OnDisable() {
 }
 
 Camera* Camera::main() {
+    // Only the current scene's cameras count, so a second scene (a test, a loading scene) does
+    // not steal the view.
+    const Scene* current = Scene::Current();
     Camera* first = nullptr;
     for (const Ref<Camera>& ref : Enabled()) {
         Camera* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        if (current && c->scene() != current) continue;
         if (c->gameObject()->CompareTag("MainCamera")) return c;
         if (!first) first = c;
     }

@@ -16,7 +16,8 @@ public:
     float nearClip = 0.3f;
     float farClip = 1000;
 
-    // The enabled camera tagged "MainCamera", else the first enabled camera; null when none.
+    // Of the current scene's enabled cameras, the one tagged "MainCamera", else the first one
+    // enabled; null when there is none.
     static Camera* main();
 
     Vec3 WorldToScreenPoint(Vec3 world) const;

@@ -308,6 +308,17 @@ void Input::BeginFrame() {
     }
 }
 
+bool Input::RumbleGamepad(float lowFrequency, float highFrequency, int milliseconds) {
+    ++_rumbleRequests;
+    if (milliseconds <= 0) return false;
+    auto motor = [](float v) { return static_cast<Uint16>(Clamp01(v) * 0xFFFF); };
+    bool taken = false;
+    for (SDL_GameController* c : OpenControllers())
+        if (SDL_GameControllerRumble(c, motor(lowFrequency), motor(highFrequency), static_cast<Uint32>(milliseconds)) == 0)
+            taken = true;
+    return taken;
+}
+
 bool Input::HandleSdlEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:

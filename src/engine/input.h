@@ -108,6 +108,11 @@ public:
     // Lets go of every key, button and pointer (focus lost, a respawn in a scenario).
     void ReleaseAll();
 
+    // Shakes the gamepad's motors (each 0 to 1) for `milliseconds`: the haptics of desktop
+    // builds. Every request is counted, so headless runs can see it; true when a real pad took it.
+    bool RumbleGamepad(float lowFrequency, float highFrequency, int milliseconds);
+    int rumbleRequests() const { return _rumbleRequests; }
+
     // Translates one event of the windowed game's pump. Returns false for events that are not input.
     bool HandleSdlEvent(const SDL_Event& event);
 
@@ -142,6 +147,7 @@ private:
     std::vector<std::pair<int64_t, Vec2>> _queuedPointers;
     Vec2 _queuedStick;  // the stick as of the queue's end; SDL reports one axis at a time
     Vec2 _mousePosition;
+    int _rumbleRequests = 0;
 };
 
 }  // namespace engine

@@ -58,6 +58,13 @@ TEST_F(CameraTest, MainPrefersTheTaggedEnabledCamera) {
     EXPECT_EQ(Camera::main(), second);
     second->SetEnabled(false);
     EXPECT_EQ(Camera::main(), cam);
+    {
+        Scene loading;  // the newest scene is current: the old scene's cameras are not its own
+        EXPECT_EQ(Camera::main(), nullptr);
+        Camera* own = loading.CreateObject("Cam")->AddComponent<Camera>();
+        EXPECT_EQ(Camera::main(), own);
+    }
+    EXPECT_EQ(Camera::main(), cam);
     scene.DestroyImmediate(camObject);
     EXPECT_EQ(Camera::main(), nullptr);
 }

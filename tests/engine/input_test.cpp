@@ -143,6 +143,12 @@ TEST_F(InputTest, PointerEventsAreQueuedPerFrameWithDeltas) {
     EXPECT_TRUE(input.touches().empty());
 }
 
+TEST_F(InputTest, RumbleIsCountedWithoutAPad) {
+    EXPECT_FALSE(input.RumbleGamepad(1, 0.5f, 200)) << "no device here";
+    EXPECT_FALSE(input.RumbleGamepad(1, 1, 0));
+    EXPECT_EQ(input.rumbleRequests(), 2);
+}
+
 TEST(KeyNames, RoundTrip) {
     for (int i = 1; i < static_cast<int>(Key::Count); ++i) {
         Key k = static_cast<Key>(i);
