@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -102,6 +103,26 @@ TEST(OggProbeTest, ReadsRateChannelsAndLengthFromPageHeaders) {
     dir.Write("b.ogg", "OggS but nothing else of use in here");
     EXPECT_FALSE(ProbeOggVorbis(dir.File("b.ogg"), info, error));
     EXPECT_EQ(error, "not an Ogg Vorbis file");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSoundsTest, EveryCommittedEffectAndMusicLoads) {
+    AudioDevice::Get().EnsureOpen();
+    auto effects = Resources::LoadAll<AudioClip>("Sounds/Effects");
+    std::vector<std::string> names;
+    for (auto& c : effects) {
+        names.push_back(c->name);
+        EXPECT_GT(c->length(), 0.02) << c->name;
+        EXPECT_LT(c->length(), 2.0) << c->name;
+    }
+    EXPECT_THAT(names, ::testing::IsSupersetOf({"boost", "bump", "burst", "button", "coin", "crumble", "engine_hum",
+                                                "lose", "splash", "ui_click", "win"}));
+    auto theme = Resources::Load<AudioClip>("Sounds/Musics/main_theme");
+    ASSERT_TRUE(theme);
+    EXPECT_NEAR(theme->length(), 6.4, 1e-3);  // four bars at 150 beats a minute
 }
 
 }  // namespace
