@@ -6,7 +6,9 @@
 #include "engine/follow_camera.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/resources.h"
 #include "engine/screen.h"
+#include "temp_resources.h"
 
 using namespace engine;
 
@@ -154,6 +156,40 @@ TEST_F(FollowCameraTest, WithoutTargetsItStaysPut) {
     Vec3 held = camObject->transform().position();
     scene.Frame(kFrame);
     EXPECT_EQ(camObject->transform().position(), held);
+}
+
+TEST_F(CameraTest, AuthoredRigLoadsAndEachCloneFollowsItsOwnTarget) {
+    TempResources res;
+    res.Write("Rig.json", R"({
+      "name": "Rig",
+      "children": [
+        { "name": "Car", "position": [4, 1] },
+        { "name": "View", "tag": "MainCamera", "components": [
+          { "type": "Camera", "orthographicSize": 8, "backgroundColor": "#102030", "depth": -1 },
+          { "type": "FollowCamera", "follow": "Car", "lookAt": "Car", "offset": [0, 0, -20],
+            "screenPosition": [0.5, 0.7], "damping": [0, 0], "lookAheadVertical": true } ] }
+      ]
+    })");
+    auto prefab = Resources::LoadPrefab("Rig");
+    ASSERT_TRUE(prefab);
+    SceneObject* a = scene.Instantiate(*prefab->root);
+    SceneObject* b = scene.Instantiate(*prefab->root);
+    b->Find("Car")->transform().SetLocalPosition({-30, 5, 0});
+    scene.Frame(kFrame);
+    auto* rigB = b->Find("View")->GetComponent<FollowCamera>();
+    auto* camB = b->Find("View")->GetComponent<Camera>();
+    ASSERT_TRUE(rigB && camB);
+    EXPECT_EQ(rigB->follow.get(), b->Find("Car"));
+    EXPECT_EQ(camB->orthographicSize, 8);
+    EXPECT_NEAR(camB->backgroundColor.g, 0x20 / 255.0f, 1e-6f);
+    EXPECT_TRUE(rigB->lookAheadVertical);
+    for (SceneObject* rig : {a, b}) {
+        Camera* c = rig->Find("View")->GetComponent<Camera>();
+        Vec3 seen = c->WorldToScreenPoint(rig->Find("Car")->transform().position());
+        EXPECT_NEAR(seen.x, 312, 0.5f);
+        EXPECT_NEAR(seen.y, 0.7f * 1344, 0.5f);
+        EXPECT_NEAR(seen.z, 20, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ TEST(Easing, EveryCurveStartsAndEndsExactlyAndIsContinuousAtTheMiddle) {
     EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0) << "in-back first pulls back";
 }
 
+TEST(Easing, EveryCurveHasItsAuthoredName) {
+    auto names = ReflectEnumNames(Ease{});
+    ASSERT_EQ(names.size(), std::size(kAllEases));
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i].value, static_cast<int>(kAllEases[i])) << names[i].name;
+}
+
 TEST(Easing, OutBackOvershootsByTheStandardTenPercent) {
     float peak = 0;
     for (int i = 0; i <= 1000; ++i) peak = std::max(peak, Evaluate(Ease::OutBack, static_cast<float>(i) / 1000));
