@@ -32,9 +32,18 @@ std::string AskFontconfig() {
     return out.find("DejaVu") != std::string::npos ? out : std::string{};
 }
 
+// Closed when the program ends, so that nothing the fonts hold is left behind.
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> byFileAndSize;
+    ~OpenFonts() {
+        for (auto& [key, font] : byFileAndSize) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 std::map<std::pair<std::string, int>, TTF_Font*>& Open() {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    return fonts;
+    static OpenFonts fonts;
+    return fonts.byFileAndSize;
 }
 
 TTF_Font* Get(const std::string& fontFile, int pixelSize, std::string& error) {

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/texture.h"
+#include "engine/ui/font_cache.h"
+#include "engine/ui/text.h"
+#include "ui_test_scene.h"
+
+using namespace engine;
+
+namespace {
+
+class TextTest : public ui_testing::UiTest {
+protected:
+    Text* AddText(const std::string& s, Rect rect) {
+        SceneObject* o = AddWidget("Label", rect);
+        DestroyImage(o);
+        auto* t = o->AddComponent<Text>();
+        t->text = s;
+        return t;
+    }
+    void DestroyImage(SceneObject* o) { scene.DestroyImmediate(o->GetComponent<Image>()); }
+    // Opaque pixels of the rendered text.
+    static int InkedPixels(const Texture& tex) {
+        int n = 0;
+        for (int y = 0; y < tex.height(); ++y)
+            for (int x = 0; x < tex.width(); ++x) n += tex.GetPixel(x, y).a > 0.5f;
+        return n;
+    }
+};
+
+TEST_F(TextTest, TheDefaultFaceIsDejaVuSansBold) {
+    EXPECT_NE(FontCache::DefaultFontFile().find("DejaVuSans-Bold"), std::string::npos);
+}
+
+TEST_F(TextTest, RendersAtItsSizeOnScreenAndRedrawsOnlyOnChange) {
+    MakeCanvas();  // half scale: 64 reference pixels are 32 on screen
+    Text* t = AddText("Coins: 120 é", {100, 100, 800, 200});
+    UiSystem::Of(scene).Layout();
+    std::shared_ptr<Texture> tex = t->texture();
+    ASSERT_TRUE(tex);
+    EXPECT_GT(InkedPixels(*tex), 100);
+    EXPECT_GE(tex->height(), 32);
+    EXPECT_LE(tex->height(), 44);
+    const uint64_t version = tex->version();
+    t->color = {0, 1, 0, 1};  // a colour change is a tint, not a new rendering
+    EXPECT_EQ(t->texture()->version(), version);
+    t->SetText("Coins: 121 é");
+    EXPECT_NE(t->texture()->version(), version);
+    // A bigger screen renders the same text with more pixels.
+    const int before = t->texture()->height();
+    SetScreen(1248, 2688);
+    UiSystem::Of(scene).Layout();
+    EXPECT_GT(t->texture()->height(), before * 3 / 2);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheTextInsideItsRectangle) {
+    MakeCanvas();
+    Text* t = AddText("Play", {100, 100, 800, 200});
+    const struct {
+        TextAlignment align;
+        float left, bottom;  // expected corner in UI pixels; -1: centred on that axis
+    } cases[] = {
+        {TextAlignment::LowerLeft, 50, 50},
+        {TextAlignment::UpperRight, -2, -2},
+        {TextAlignment::MiddleCenter, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.align));
+        t->alignment = c.align;
+        UiSystem::Of(scene).Layout();
+        DrawList list;
+        UiSystem::Of(scene).BuildDrawList(list);
+        ASSERT_EQ(list.vertices().size(), 4u);
+        const Vec2 size = t->renderedSize() * canvas->scaleFactor();
+        // Vertices: lower-left first, in renderer pixels (y down).
+        const Vec2 lowerLeft{list.vertices()[0].position.x, 1344 - list.vertices()[0].position.y};
+        const float wantX = c.left == -1 ? 50 + (400 - size.x) / 2 : c.left == -2 ? 450 - size.x : c.left;
+        const float wantY = c.bottom == -1 ? 50 + (100 - size.y) / 2 : c.bottom == -2 ? 150 - size.y : c.bottom;
+        EXPECT_NEAR(lowerLeft.x, wantX, 0.01f);
+        EXPECT_NEAR(lowerLeft.y, wantY, 0.01f);
+    }
+}
+
+TEST_F(TextTest, AMissingFontIsReportedOnceAndDrawsNothing) {
+    MakeCanvas();
+    Text* t = AddText("Hello", {100, 100, 800, 200});
+    t->font = "/nonexistent/Font.ttf";
+    LogCapture log;
+    UiSystem::Of(scene).Layout();
+    DrawList list;
+    UiSystem::Of(scene).BuildDrawList(list);
+    UiSystem::Of(scene).BuildDrawList(list);
+    EXPECT_EQ(list.vertices().size(), 0u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains("/nonexistent/Font.ttf"));
+    EXPECT_FALSE(t->texture());
+}
+
+}  // namespace
