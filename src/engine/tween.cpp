@@ -77,8 +77,10 @@ bool Tween::Goto(double time) {
     } else {
         loop = static_cast<int>(std::floor(t / _duration));
         double inLoop = t - static_cast<double>(loop) * _duration;
-        // Within a hair of a loop's end counts as its end, so that loop shows its final value.
-        progress = _duration - inLoop <= kTweenTimeEpsilon ? 1.0f : static_cast<float>(inLoop / _duration);
+        // Within a hair of a loop's ends counts as the end itself, so the exact value shows.
+        if (_duration - inLoop <= kTweenTimeEpsilon) progress = 1;
+        else if (inLoop <= kTweenTimeEpsilon) progress = 0;
+        else progress = static_cast<float>(inLoop / _duration);
     }
     if (loop != _loop) {
         if (forward && loop > _loop && _loopType == LoopType::Restart) Rewind();

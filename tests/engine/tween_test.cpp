@@ -185,6 +185,19 @@ TEST_F(TweenTest, LoopingSequenceRewindsAndCallsBackEachLoop) {
     EXPECT_EQ(xs.back(), 1);
 }
 
+TEST_F(TweenTest, YoyoSequencePlaysItsChildrenBackwardsToTheStart) {
+    auto seq = Tweens::NewSequence(&scene);
+    seq->Append(Tweens::LocalMoveX(object, 1, 0.1f)).Append(Tweens::LocalMoveY(object, 2, 0.1f));
+    seq->SetLoops(2, LoopType::Yoyo);
+    for (int i = 0; i < 10; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(object->transform().localPosition(), (Vec3{1, 2, 0}));
+    for (int i = 0; i < 5; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(object->transform().localPosition(), (Vec3{1, 0, 0})) << "the second child has run back first";
+    for (int i = 0; i < 5; ++i) scene.Frame(kFrame);
+    EXPECT_TRUE(seq->completed());
+    EXPECT_EQ(object->transform().localPosition(), (Vec3{0, 0, 0}));
+}
+
 TEST_F(TweenTest, SequencesRefuseWhatTheyCannotPlay) {
     LogCapture log;
     auto seq = Tweens::NewSequence(&scene);
