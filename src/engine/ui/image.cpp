@@ -20,7 +20,7 @@ std::span<const EnumName> ReflectEnumNames(ImageType) {
 void Image::Reflect(Reflector& r) {
     Graphic::Reflect(r);
     r("sprite", sprite);
-    r("type", type);
+    r("imageType", imageType);
     r("fillMethod", fillMethod);
     r("fillOrigin", fillOrigin);
     r("fillAmount", fillAmount);
@@ -43,7 +43,7 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
         return RenderVertex{ToPixel(ui), c, {u0 + n.x * (u1 - u0), v1 + n.y * (v0 - v1)}};
     };
     list.Begin(tex, key);
-    if (type == ImageType::Simple) {
+    if (imageType == ImageType::Simple) {
         list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
         return;
     }

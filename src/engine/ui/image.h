@@ -16,7 +16,7 @@ std::span<const EnumName> ReflectEnumNames(ImageType);
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;  // none: the colour alone
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;  // not "type": that key names the component in templates
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
     float fillAmount = 1;

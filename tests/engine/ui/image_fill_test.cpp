@@ -81,7 +81,7 @@ class ImageDrawTest : public ui_testing::UiTest {};
 TEST_F(ImageDrawTest, AFilledImageDrawsOnlyItsFilledPart) {
     MakeCanvas();  // 624 x 1344: half scale
     auto* image = AddWidget("Gauge", {200, 400, 400, 100})->GetComponent<Image>();
-    image->type = ImageType::Filled;
+    image->imageType = ImageType::Filled;
     image->SetFillAmount(0.5f);
     image->color = {1, 0, 0, 1};
     UiSystem::Of(scene).Layout();
