@@ -148,6 +148,11 @@ void AudioDevice::SetChannelMix(int channel, float volume, float pan) {
     Mix_SetPanning(channel, left, right);
 }
 
+float AudioDevice::ChannelVolume(int channel) const {
+    if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return 0.0f;
+    return static_cast<float>(Mix_Volume(channel, -1)) / MIX_MAX_VOLUME;
+}
+
 bool AudioDevice::ChannelSounding(int channel) const {
     if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return false;
     return Mix_Playing(channel) != 0;

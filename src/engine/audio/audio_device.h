@@ -48,6 +48,8 @@ public:
     void PauseChannel(int channel, bool paused);
     // volume 0..1; pan -1 (left) .. 1 (right).
     void SetChannelMix(int channel, float volume, float pan);
+    // The volume (0..1) the mixer applies to a channel; 0 when silent.
+    float ChannelVolume(int channel) const;
     // The mixer is still sounding the channel (false when silent).
     bool ChannelSounding(int channel) const;
     int channelsInUse() const;

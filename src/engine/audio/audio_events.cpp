@@ -65,7 +65,7 @@ std::string ToString(const AudioEvent& e) {
     out << AudioActionName(e.action) << ' ' << (e.clip.empty() ? "(none)" : e.clip) << " vol=" << e.volume
         << " pitch=" << e.pitch;
     if (e.loop) out << " loop";
-    out << " on " << e.source;
+    out << " on " << e.source << " at " << e.time;
     return out.str();
 }
 

@@ -19,6 +19,7 @@ struct AudioEvent {
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    double time = 0;     // game time of the scene that played it
 };
 
 class AudioEvents {
@@ -38,7 +39,7 @@ public:
     static void Unlisten(ListenerId id);
 };
 
-// "Play coin vol=1 pitch=1.5 loop on Player/Car" style line for journals.
+// "Play coin vol=1 pitch=1.5 loop on Player/Car at 3.2" (game time) for journals.
 std::string ToString(const AudioEvent& event);
 
 }  // namespace engine

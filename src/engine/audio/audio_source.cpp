@@ -71,8 +71,10 @@ const AudioListener* AudioSource::CurrentListener() const {
 }
 
 void AudioSource::Report(AudioAction action, const std::shared_ptr<AudioClip>& which, float volumeScale) const {
+    Scene* s = gameObject() ? scene() : nullptr;
     AudioEvents::Report({action, gameObject() ? gameObject()->Path() : std::string(), which ? which->name : std::string(),
-                         volume * volumeScale, PitchOfStep(PitchStep(pitch)), action == AudioAction::Play && loop});
+                         volume * volumeScale, PitchOfStep(PitchStep(pitch)), action == AudioAction::Play && loop,
+                         s ? s->time.time : 0.0});
 }
 
 void AudioSource::Play() {
@@ -153,6 +155,11 @@ bool AudioSource::isPaused() const {
 }
 
 double AudioSource::time() const { return _main ? _main->position * PitchOfStep(_main->pitchStep) : 0.0; }
+
+float AudioSource::mixedVolume() const {
+    if (!_main || _main->channel < 0 || _main->epoch != AudioDevice::Get().epoch()) return 0.0f;
+    return AudioDevice::Get().ChannelVolume(_main->channel);
+}
 
 int AudioSource::channelsHeld() const {
     int n = _main && _main->channel >= 0 ? 1 : 0;

@@ -54,6 +54,8 @@ public:
     // Volume factor from distance and the pan last applied (1 and 0 when not positioned).
     float distanceGain() const { return _gain; }
     float pan() const { return _pan; }
+    // The volume the mixer applies to the main clip (0 when it is not mixed).
+    float mixedVolume() const;
     // Mixer channels this source holds (0 when silent).
     int channelsHeld() const;
 

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_events.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 
 namespace engine {
 namespace {
@@ -51,8 +52,9 @@ MusicState& State() {
 
 void Report(AudioAction action) {
     auto& st = State();
+    Scene* scene = Scene::Current();
     AudioEvents::Report({action, "Music", st.clip ? st.clip->name : std::string(), st.volume, 1.0f,
-                         action == AudioAction::Play && st.loop});
+                         action == AudioAction::Play && st.loop, scene ? scene->time.time : 0.0});
 }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }

@@ -83,9 +83,13 @@ TEST_F(PositionedSourceTest, FadesWithDistanceInThePlaneAndPansBySide) {
     MoveCarTo({3, 4, 0});
     EXPECT_NEAR(source->distanceGain(), 0.5f, 1e-6);
     EXPECT_NEAR(source->pan(), 0.3f, 1e-6);
+    source->volume = 0.8f;
+    scene.Frame(0.02f);
+    EXPECT_NEAR(source->mixedVolume(), 0.4f, 1.0f / 128);  // what the mixer applies to the channel
     MoveCarTo({-12, 0, 0});
     EXPECT_FLOAT_EQ(source->distanceGain(), 0.0f);
     EXPECT_FLOAT_EQ(source->pan(), -1.0f);
+    EXPECT_FLOAT_EQ(source->mixedVolume(), 0.0f);
     EXPECT_TRUE(source->isPlaying());  // inaudible, not stopped
 
     ears->planar = false;

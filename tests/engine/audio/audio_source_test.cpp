@@ -50,7 +50,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsAndTheClipEndsAfterItsLength) {
     EXPECT_TRUE(s->isPlaying());
     EXPECT_EQ(s->channelsHeld(), 1);  // the dummy device mixes it
     ASSERT_EQ(AudioEvents::Log().size(), 1u);
-    EXPECT_EQ(AudioEvents::Log()[0].source, "Speaker");
+    EXPECT_EQ(ToString(AudioEvents::Log()[0]), "Play tone vol=1 pitch=1 on Speaker at 0");
     Run(0.18);
     EXPECT_TRUE(s->isPlaying());
     EXPECT_NEAR(s->time(), 0.16, 1e-6);  // the frame that started it does not count
