@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
 #include "engine/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -12,7 +13,13 @@ namespace engine {
 
 UiSystem& UiSystem::Of(Scene& scene) {
     if (auto* ui = scene.GetSystem<UiSystem>()) return *ui;
-    return *scene.AddSystem(std::make_unique<UiSystem>());
+    UiSystem* ui = scene.AddSystem(std::make_unique<UiSystem>());
+    // Laid out again at drawing time: the device may have resized the screen since the late update.
+    RenderSystem::Of(scene).AddDrawSource([ui](DrawList& list, const RenderView&) {
+        ui->Layout();
+        ui->BuildDrawList(list);
+    });
+    return *ui;
 }
 
 void UiSystem::AddCanvas(Canvas* canvas) {

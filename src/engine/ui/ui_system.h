@@ -1,9 +1,8 @@
 #pragma once
 // Lays out every canvas of a scene for the current screen size, keeps the graphics in draw order
 // (canvases by sortingOrder, then the hierarchy depth-first, later siblings on top) and answers
-// which graphic is topmost under a screen point. Lays out again after the late updates, so that
-// the renderer, which asks for the UI's triangles while it builds the frame, draws what the
-// frame's code left.
+// which graphic is topmost under a screen point. It adds the UI's triangles to each frame the
+// scene's RenderSystem draws (in the screen band, over the world).
 #include <vector>
 
 #include "engine/ref.h"
@@ -39,8 +38,7 @@ public:
     void BuildDrawList(DrawList& list) const;
 
     void BeginFrame() override { Layout(); }
-    // Before the renderer, which asks for the triangles in the same phase.
-    void AfterLateUpdate() override { Layout(); }
+    // Before the event system, which routes pointers by this layout.
     int order() const override { return -100; }
 
 private:

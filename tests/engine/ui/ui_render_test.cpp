@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/render_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "ui_test_scene.h"
+
+using namespace engine;
+
+namespace {
+
+class UiRenderTest : public ui_testing::UiTest {};
+
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.08f && std::abs(a.g - b.g) < 0.08f && std::abs(a.b - b.b) < 0.08f;
+}
+
+// Pixel of the frame at a reference point of the canvas (the frame's rows go from the top).
+Color At(const Texture& frame, Vec2 screen) {
+    return frame.GetPixel(static_cast<int>(screen.x), frame.height() - 1 - static_cast<int>(screen.y));
+}
+
+// A menu drawn offscreen on a landscape target: letterbox bars, a panel, a gauge filled to half,
+// a pressed button and a label, checked at probe pixels.
+TEST_F(UiRenderTest, AMenuDrawsOffscreenWithItsFillsTintsAndText) {
+    SetScreen(800, 600);
+    MakeCanvas();
+    AddWidget("Panel", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0.1f, 0.2f, 0.6f, 1};
+    auto* gauge = AddWidget("Gauge", {124, 2000, 1000, 200})->GetComponent<Image>();
+    gauge->color = {0, 1, 0, 1};
+    gauge->imageType = ImageType::Filled;
+    gauge->SetFillAmount(0.5f);
+    SceneObject* play = AddWidget("Play", {324, 800, 600, 300});
+    play->GetComponent<Image>()->color = {1, 0.5f, 0, 1};
+    play->AddComponent<Button>();
+    SceneObject* label = AddWidget("Label", {124, 300, 1000, 300});
+    label->GetComponent<Image>()->color = Color::Clear();
+    auto* text = label->AddComponent<Text>();
+    text->text = "PLAY";
+    text->fontSize = 200;
+    text->color = Color::White();
+    Down(0, {624, 950});  // the button is held: drawn with its pressed tint
+    Frame();
+
+    auto& rs = RenderSystem::Of(scene);
+    rs.fallbackView.background = {1, 0, 1, 1};
+    std::string error;
+    auto frame = rs.CaptureFrame(&error);
+    ASSERT_TRUE(frame) << error;
+    ASSERT_EQ(frame->width(), 800);
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR")) frame->SavePng(std::string(dir) + "/ui_menu.png", error);
+
+    EXPECT_TRUE(Near(At(*frame, {20, 300}), {1, 0, 1, 1}));  // the bar beside the canvas
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({40, 40})), {0.1f, 0.2f, 0.6f, 1}));
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 2100})), {0, 1, 0, 1}));          // filled half
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 2100})), {0.1f, 0.2f, 0.6f, 1}));  // empty half
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 950})), Color{1, 0.5f, 0, 1} * Color{0.78f, 0.78f, 0.78f, 1}));
+    // Some pixels of the label's box are white text, the rest the panel.
+    int white = 0;
+    for (float x = 124; x < 1124; x += 4)
+        for (float y = 300; y < 600; y += 4) white += Near(At(*frame, ScreenOf({x, y})), Color::White());
+    EXPECT_GT(white, 50);
+    EXPECT_LT(white, 250 * 75 / 2);
+}
+
+}  // namespace
