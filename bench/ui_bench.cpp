@@ -1,0 +1,106 @@
+// Per-frame CPU cost of the UI: laying out a screen of 40 widgets and building its triangles,
+// routing a tap through it, and re-rendering a counter text that changes every frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "engine/input.h"
+#include "engine/render/draw_list.h"
+#include "engine/scene.h"
+#include "engine/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+
+using namespace engine;
+
+namespace {
+
+// 40 widgets in a game screen's proportions: 16 buttons with an image and a label each, and 8
+// gauges (radial fills).
+struct Screen40 {
+    Scene scene;
+    Canvas* canvas = nullptr;
+    Text* counter = nullptr;
+    int clicks = 0;
+
+    Screen40() {
+        Screen::SetSize(624, 1344);
+        SceneObject* root = scene.CreateObject("Canvas");
+        canvas = root->AddComponent<Canvas>();
+        for (int i = 0; i < 16; ++i) {
+            SceneObject* b = root->CreateChild("Button" + std::to_string(i));
+            auto* rt = b->AddComponent<RectTransform>();
+            rt->anchorMin = rt->anchorMax = {0, 0};
+            rt->anchoredPosition = {150.0f + static_cast<float>(i % 4) * 300, 300.0f + static_cast<float>(i / 4) * 300};
+            rt->sizeDelta = {260, 200};
+            b->AddComponent<Image>()->color = {0.9f, 0.5f, 0.1f, 1};
+            b->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+            SceneObject* l = b->CreateChild("Label");
+            auto* lrt = l->AddComponent<RectTransform>();
+            lrt->anchorMin = {0, 0};
+            lrt->anchorMax = {1, 1};
+            lrt->sizeDelta = {};
+            auto* t = l->AddComponent<Text>();
+            t->text = "Level " + std::to_string(i + 1);
+            t->fontSize = 48;
+            t->raycastTarget = false;
+        }
+        for (int i = 0; i < 8; ++i) {
+            SceneObject* g = root->CreateChild("Gauge" + std::to_string(i));
+            auto* rt = g->AddComponent<RectTransform>();
+            rt->anchoredPosition = {static_cast<float>(i - 4) * 140, 1000};
+            rt->sizeDelta = {120, 120};
+            auto* img = g->AddComponent<Image>();
+            img->imageType = ImageType::Filled;
+            img->fillMethod = FillMethod::Radial360;
+            img->SetFillAmount(0.1f + 0.1f * static_cast<float>(i));
+            img->raycastTarget = false;
+        }
+        counter = root->Find("Button0/Label")->GetComponent<Text>();
+        scene.Frame(0.02f);
+    }
+};
+
+void BM_UiLayoutAndTriangles(benchmark::State& state) {
+    Screen40 s;
+    UiSystem& ui = UiSystem::Of(s.scene);
+    DrawList list;
+    for (auto _ : state) {
+        list.Clear();
+        ui.Layout();
+        ui.BuildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    state.counters["graphics"] = static_cast<double>(ui.graphics().size());
+}
+BENCHMARK(BM_UiLayoutAndTriangles);
+
+void BM_UiTapRouting(benchmark::State& state) {
+    Screen40 s;
+    EventSystem& es = EventSystem::Of(s.scene);
+    const Vec2 at = s.scene.Find("Canvas/Button9")->GetComponent<RectTransform>()->ScreenCenter();
+    for (auto _ : state) {
+        es.Dispatch(0, PointerPhase::Down, at);
+        es.Dispatch(0, PointerPhase::Up, at);
+    }
+    if (s.clicks != static_cast<int>(state.iterations())) state.SkipWithError("taps were lost");
+}
+BENCHMARK(BM_UiTapRouting);
+
+void BM_UiCounterTextRerender(benchmark::State& state) {
+    Screen40 s;
+    int n = 0;
+    for (auto _ : state) {
+        s.counter->SetText(std::to_string(1000 + (n++ % 1000)));
+        benchmark::DoNotOptimize(s.counter->texture().get());
+    }
+}
+BENCHMARK(BM_UiCounterTextRerender);
+
+}  // namespace
