@@ -1,0 +1,66 @@
+#include "app/scenario/journal.h"
+
+#include "engine/audio/audio_events.h"
+#include "engine/log.h"
+#include "sdk/analytics_sdk.h"
+#include "sdk/attribution_service.h"
+
+namespace scenario {
+
+bool Journal::Open(const std::string& file, std::string& error) {
+    if (file.empty()) return true;
+    _out.open(file, std::ios::out | std::ios::trunc);
+    if (!_out) {
+        error = file + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+void Journal::Write(const std::string& event, const Fields& fields) {
+    Fields line;
+    line["event"] = event;
+    line["frame"] = _frame();
+    line["t"] = _time();
+    for (auto& [k, v] : fields.items()) line[k] = v;
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    _lines.push_back(text);
+    if (_out) {
+        _out << text << '\n';
+        _out.flush();  // a crash still leaves every line written so far
+    }
+}
+
+void Journal::ConnectEngineSources() {
+    engine::Log::SinkId log = engine::Log::AddSink([this](const engine::LogEntry& e) {
+        Write("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
+    });
+    _disconnect.push_back([log] { engine::Log::RemoveSink(log); });
+
+    if (auto* rec = sdk::AnalyticsRecorder::Installed()) {
+        engine::ListenerId id = rec->onEvent.AddListener([this](const sdk::AnalyticsEvent& e) {
+            Write("analytics", {{"name", e.name}, {"params", e.params}});
+        });
+        _disconnect.push_back([rec, id] { rec->onEvent.RemoveListener(id); });
+    }
+    engine::ListenerId attribution = sdk::AttributionService::OnAnyEvent().AddListener(
+        [this](const std::string& service, const std::string& name) {
+            Write("attribution", {{"name", name}, {"service", service}});
+        });
+    _disconnect.push_back([attribution] { sdk::AttributionService::OnAnyEvent().RemoveListener(attribution); });
+
+    engine::AudioEvents::ListenerId sound = engine::AudioEvents::Listen([this](const engine::AudioEvent& e) {
+        if (e.action != engine::AudioAction::Play && e.action != engine::AudioAction::PlayOneShot) return;
+        Write("sound", {{"clip", e.clip}, {"source", e.source}});
+    });
+    _disconnect.push_back([sound] { engine::AudioEvents::Unlisten(sound); });
+}
+
+void Journal::Disconnect() {
+    for (auto& d : _disconnect) d();
+    _disconnect.clear();
+}
+
+Journal::~Journal() { Disconnect(); }
+
+}  // namespace scenario

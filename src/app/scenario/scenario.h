@@ -1,0 +1,40 @@
+#pragma once
+// A scenario: a scripted play session, read from JSON. Its file format is a contract that outside
+// tools rely on: it only ever grows.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scenario {
+
+struct Step {
+    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit };
+    Kind kind = Kind::Wait;
+    std::string path;       // tap, down, up, hold, drag: the object path tail
+    double seconds = 0;     // wait, hold, drag; until: the timeout
+    int frames = 0;         // frames
+    float dx = 0, dy = 0;   // drag, in reference pixels
+    std::vector<std::pair<std::string, float>> axes;  // axis
+    std::string key;        // key name
+    std::string condition;  // until, expect
+    std::string file;       // screenshot
+    bool flag = false;      // pause
+    nlohmann::json source;  // the step as written, for the journal
+};
+
+struct Scenario {
+    std::string file;
+    unsigned seed = 12345;
+    double frameTime = 1.0 / 60.0;
+    nlohmann::json store = nlohmann::json::object();   // seeded into the save store before start
+    nlohmann::json config = nlohmann::json::object();  // fields of the kit's configuration to override
+    std::vector<Step> steps;
+};
+
+// Null with `error` naming the file and the JSON path of the first bad value.
+std::optional<Scenario> ParseScenario(const std::string& file, std::string& error);
+std::optional<Scenario> ParseScenarioText(const std::string& text, const std::string& file, std::string& error);
+
+}  // namespace scenario

@@ -1,0 +1,172 @@
+#include <fstream>
+#include <sstream>
+
+#include "app/scenario/condition.h"
+#include "app/scenario/scenario.h"
+
+namespace scenario {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Bad {
+    std::string path, message;
+};
+
+double Number(const Json& j, const std::string& path, bool positive = false) {
+    if (!j.is_number()) throw Bad{path, "expected a number, got " + j.dump()};
+    double v = j.get<double>();
+    if (positive && v <= 0) throw Bad{path, "expected a number above 0, got " + j.dump()};
+    if (v < 0) throw Bad{path, "expected a number of 0 or more, got " + j.dump()};
+    return v;
+}
+
+float SignedNumber(const Json& step, const char* key, const std::string& path) {
+    if (!step.contains(key)) return 0;
+    if (!step[key].is_number()) throw Bad{path + "/" + key, "expected a number, got " + step[key].dump()};
+    return step[key].get<float>();
+}
+
+std::string Text(const Json& j, const std::string& path) {
+    if (!j.is_string() || j.get<std::string>().empty()) throw Bad{path, "expected a non-empty text, got " + j.dump()};
+    return j.get<std::string>();
+}
+
+Step ParseStep(const Json& j, const std::string& path) {
+    if (!j.is_object() || j.empty()) throw Bad{path, "a step is an object such as {\"wait\": 1.5}"};
+    Step s;
+    s.source = j;
+    auto allow = [&](std::initializer_list<const char*> keys) {
+        for (auto& [k, v] : j.items()) {
+            bool ok = false;
+            for (const char* a : keys) ok |= k == a;
+            if (!ok) throw Bad{path + "/" + k, "unknown field of this step"};
+        }
+    };
+    if (j.contains("wait")) {
+        allow({"wait"});
+        s.kind = Step::Kind::Wait;
+        s.seconds = Number(j["wait"], path + "/wait");
+    } else if (j.contains("frames")) {
+        allow({"frames"});
+        s.kind = Step::Kind::Frames;
+        if (!j["frames"].is_number_integer() || j["frames"].get<int>() < 0)
+            throw Bad{path + "/frames", "expected a whole number of 0 or more"};
+        s.frames = j["frames"].get<int>();
+    } else if (j.contains("tap") || j.contains("down") || j.contains("up")) {
+        const char* name = j.contains("tap") ? "tap" : j.contains("down") ? "down" : "up";
+        allow({name});
+        s.kind = j.contains("tap") ? Step::Kind::Tap : j.contains("down") ? Step::Kind::Down : Step::Kind::Up;
+        s.path = Text(j[name], path + "/" + name);
+    } else if (j.contains("hold")) {
+        allow({"hold", "seconds"});
+        s.kind = Step::Kind::Hold;
+        s.path = Text(j["hold"], path + "/hold");
+        if (!j.contains("seconds")) throw Bad{path, "hold needs \"seconds\""};
+        s.seconds = Number(j["seconds"], path + "/seconds");
+    } else if (j.contains("drag")) {
+        allow({"drag", "dx", "dy", "seconds"});
+        s.kind = Step::Kind::Drag;
+        s.path = Text(j["drag"], path + "/drag");
+        s.dx = SignedNumber(j, "dx", path);
+        s.dy = SignedNumber(j, "dy", path);
+        s.seconds = j.contains("seconds") ? Number(j["seconds"], path + "/seconds") : 0.3;
+    } else if (j.contains("axis")) {
+        allow({"axis"});
+        s.kind = Step::Kind::Axis;
+        const Json& a = j["axis"];
+        if (!a.is_object() || a.empty()) throw Bad{path + "/axis", "expected {\"Horizontal\": -1..1, \"Vertical\": -1..1}"};
+        for (auto& [name, v] : a.items()) {
+            if (name != "Horizontal" && name != "Vertical") throw Bad{path + "/axis/" + name, "unknown axis"};
+            if (!v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
+                throw Bad{path + "/axis/" + name, "expected a number from -1 to 1"};
+            s.axes.emplace_back(name, v.get<float>());
+        }
+    } else if (j.contains("key")) {
+        allow({"key"});
+        s.kind = Step::Kind::Key;
+        s.key = Text(j["key"], path + "/key");
+    } else if (j.contains("until")) {
+        allow({"until", "timeout"});
+        s.kind = Step::Kind::Until;
+        s.condition = Text(j["until"], path + "/until");
+        s.seconds = j.contains("timeout") ? Number(j["timeout"], path + "/timeout", true) : 30;
+    } else if (j.contains("expect")) {
+        allow({"expect"});
+        s.kind = Step::Kind::Expect;
+        s.condition = Text(j["expect"], path + "/expect");
+    } else if (j.contains("screenshot")) {
+        allow({"screenshot"});
+        s.kind = Step::Kind::Screenshot;
+        s.file = Text(j["screenshot"], path + "/screenshot");
+    } else if (j.contains("pause")) {
+        allow({"pause"});
+        s.kind = Step::Kind::Pause;
+        if (!j["pause"].is_boolean()) throw Bad{path + "/pause", "expected true or false"};
+        s.flag = j["pause"].get<bool>();
+    } else if (j.contains("quit")) {
+        allow({"quit"});
+        s.kind = Step::Kind::Quit;
+        if (j["quit"] != true) throw Bad{path + "/quit", "expected true"};
+    } else {
+        throw Bad{path + "/" + j.begin().key(), "unknown step"};
+    }
+    if (!s.condition.empty()) {
+        std::string why;
+        if (!Condition::Parse(s.condition, why)) throw Bad{path + (s.kind == Step::Kind::Until ? "/until" : "/expect"), why};
+    }
+    return s;
+}
+
+}  // namespace
+
+std::optional<Scenario> ParseScenarioText(const std::string& text, const std::string& file, std::string& error) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return std::nullopt;
+    }
+    try {
+        if (!doc.is_object()) throw Bad{"", "a scenario is a JSON object"};
+        Scenario sc;
+        sc.file = file;
+        for (auto& [k, v] : doc.items())
+            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "steps")
+                throw Bad{"/" + k, "unknown field"};
+        if (doc.contains("seed")) {
+            if (!doc["seed"].is_number_unsigned()) throw Bad{"/seed", "expected a whole number of 0 or more"};
+            sc.seed = doc["seed"].get<unsigned>();
+        }
+        if (doc.contains("frameTime")) sc.frameTime = Number(doc["frameTime"], "/frameTime", true);
+        if (doc.contains("store")) {
+            if (!doc["store"].is_object()) throw Bad{"/store", "expected an object of keys and values"};
+            for (auto& [k, v] : doc["store"].items())
+                if (!v.is_number() && !v.is_string()) throw Bad{"/store/" + k, "expected a number or a text"};
+            sc.store = doc["store"];
+        }
+        if (doc.contains("config")) {
+            if (!doc["config"].is_object()) throw Bad{"/config", "expected an object of configuration fields"};
+            sc.config = doc["config"];
+        }
+        if (!doc.contains("steps") || !doc["steps"].is_array()) throw Bad{"/steps", "expected a list of steps"};
+        for (size_t i = 0; i < doc["steps"].size(); ++i)
+            sc.steps.push_back(ParseStep(doc["steps"][i], "/steps/" + std::to_string(i)));
+        return sc;
+    } catch (const Bad& b) {
+        error = file + ": " + (b.path.empty() ? "/" : b.path) + ": " + b.message;
+        return std::nullopt;
+    }
+}
+
+std::optional<Scenario> ParseScenario(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot be read";
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseScenarioText(text.str(), file, error);
+}
+
+}  // namespace scenario
