@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/audio/audio_system.h"
-#include "engine/audio/music.h"
 #include "engine/scene.h"
 #include "engine/transform.h"
 #include "engine/type_registry.h"
@@ -20,8 +19,6 @@ void AudioListener::Reflect(Reflector& r) {
 void AudioListener::OnEnable() {
     if (Scene* s = scene()) AudioSystem::For(*s).Add(this);
 }
-
-void AudioListener::OnPause(bool paused) { Music::SetApplicationPaused(paused); }
 
 Vec3 AudioListener::position() const { return transform().position(); }
 

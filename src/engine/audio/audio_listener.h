@@ -13,8 +13,6 @@ public:
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
-    // Pausing the application pauses the music with it.
-    void OnPause(bool paused) override;
 
     Vec3 position() const;
     // Distance and side (positive: to the listener's right) of a world point.

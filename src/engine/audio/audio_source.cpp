@@ -170,6 +170,8 @@ int AudioSource::channelsHeld() const {
 void AudioSource::StartVoice(Voice& v) {
     AudioDevice& device = AudioDevice::Get();
     device.EnsureOpen();
+    // The mixer may be reading the samples about to be replaced.
+    if (v.channel >= 0 && v.epoch == device.epoch()) device.HaltChannel(v.channel);
     v.pitchStep = PitchStep(pitch);
     v.duration = v.clip->LengthAt(pitch);
     v.buffer = device.silent() ? nullptr : v.clip->Prepared(pitch, device.format());

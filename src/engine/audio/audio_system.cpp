@@ -30,6 +30,8 @@ AudioListener* AudioSystem::listener() const {
     return nullptr;
 }
 
+void AudioSystem::OnPause(bool paused) { Music::SetApplicationPaused(paused); }
+
 void AudioSystem::AfterLateUpdate() {
     std::erase_if(_listeners, [](auto& ref) { return !ref; });
     std::erase_if(_sources, [](auto& ref) { return !ref; });

@@ -24,6 +24,8 @@ public:
     AudioListener* listener() const;
 
     void AfterLateUpdate() override;
+    // Pausing the application holds the music with it (the sources pause themselves).
+    void OnPause(bool paused) override;
     int order() const override { return 1000; }
 
 private:

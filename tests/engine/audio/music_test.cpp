@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "audio_test_support.h"
-#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/scene.h"
 
@@ -52,8 +51,6 @@ TEST_F(MusicTest, ATrackPlayedOnceEndsAndTheApplicationPauseHoldsIt) {
     auto track = MakeClip("Sounds/Musics/jingle", 0.1);
     ASSERT_TRUE(track);
     AudioSystem::For(scene);
-    SceneObject* cam = scene.CreateObject("Camera");
-    cam->AddComponent<AudioListener>();
     Music::Play(track, 1.0f, false);
     Run(2);
     scene.Pause(true);
