@@ -1,0 +1,21 @@
+#pragma once
+// Scrolls the main texture of a renderer's own material every frame (water, conveyor art). The
+// offset grows without bound; the texture repeats.
+#include "core/zv_behaviour.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace game {
+
+class MaterialTimeOffset : public ZVBehaviour {
+public:
+    engine::Ref<engine::MeshRenderer> render;
+    engine::Vec2 scrollDirection;  // texture units, scaled by scrollSpeed per second
+    float scrollSpeed = 0.5f;
+
+    void Reflect(engine::Reflector& r) override;
+    void OnUpdate() override;
+};
+
+}  // namespace game
