@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -239,6 +240,12 @@ bool SaveStore::MoveAside(const std::string& why) {
 const SaveStore::Value* SaveStore::Find(std::string_view key) const {
     auto it = _values.find(key);
     return it == _values.end() ? nullptr : &it->second;
+}
+
+std::vector<std::pair<std::string, SaveStore::Value>> SaveStore::Entries() const {
+    std::vector<std::pair<std::string, Value>> entries(_values.begin(), _values.end());
+    std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    return entries;
 }
 
 bool SaveStore::Has(std::string_view key) const { return Find(key) != nullptr; }

@@ -11,14 +11,18 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
 
+// Main thread only.
 class SaveStore {
 public:
+    using Value = std::variant<int32_t, float, std::string>;
+
     // Version of the file's layout, kept in PRAGMA user_version; grows only by appending.
     static constexpr int kSchemaVersion = 1;
     static constexpr const char* kFileName = "save.sqlite";
@@ -65,9 +69,10 @@ public:
     // Changes waiting for the next flush.
     bool dirty() const { return _clearAll || !_dirty.empty(); }
     size_t size() const { return _values.size(); }
+    // Every key with its value, sorted by key (for the run journal and debugging).
+    std::vector<std::pair<std::string, Value>> Entries() const;
 
 private:
-    using Value = std::variant<int32_t, float, std::string>;
     struct KeyHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

@@ -1,6 +1,7 @@
 // A writer process killed with SIGKILL at random moments must leave a store that opens cleanly and
 // holds every value the writer saw flushed.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,12 +35,22 @@ namespace {
     ::_exit(0);
 }
 
-std::vector<int32_t> ReadAcks(int fd) {
-    std::vector<int32_t> acks;
-    int32_t n;
+// Kills the writer if a failed assertion leaves the round early.
+struct ChildGuard {
+    pid_t pid = 0;
+    ~ChildGuard() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
+
+// Reads one acknowledged generation; false at the end of the pipe or after `timeoutMs`.
+bool ReadAck(int fd, int32_t& n, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) return false;
     // A kill can leave at most a partial value, which never counts as acknowledged.
-    while (::read(fd, &n, sizeof n) == sizeof n) acks.push_back(n);
-    return acks;
+    return ::read(fd, &n, sizeof n) == sizeof n;
 }
 
 TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
@@ -48,12 +59,14 @@ TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
+    std::uniform_int_distribution<int> flushesBeforeKill(0, 4);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
 
     std::vector<int32_t> acked;
     int32_t next = 0;
     int killedMidRun = 0;
-    for (int round = 0; round < 25; ++round) {
+    constexpr int kRounds = 25;
+    for (int round = 0; round < kRounds; ++round) {
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         pid_t pid = ::fork();
@@ -63,21 +76,31 @@ TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
             RunWriter(file, next, fds[1]);
         }
         ::close(fds[1]);
+        ChildGuard guard{pid};
+        // Let the writer get a few flushes done (none: the kill may land while it opens the file),
+        // then kill it at a random moment of its loop. Counting flushes rather than waiting a
+        // fixed time keeps the test meaningful on a loaded machine.
+        const int waitFor = flushesBeforeKill(rng);
+        int32_t n;
+        for (int i = 0; i < waitFor; ++i) {
+            ASSERT_TRUE(ReadAck(fds[0], n, 30000)) << "writer stalled or died in round " << round;
+            acked.push_back(n);
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
+        guard.pid = 0;
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ++killedMidRun;
-        std::vector<int32_t> acks = ReadAcks(fds[0]);
+        while (ReadAck(fds[0], n, 0)) acked.push_back(n);
         ::close(fds[0]);
-        acked.insert(acked.end(), acks.begin(), acks.end());
-        if (!acks.empty()) next = acks.back() + 1;
+        if (!acked.empty()) next = acked.back() + 1;
 
         LogCapture log;
         SaveStore store(file);
         ASSERT_TRUE(store.persistent()) << "round " << round;
         ASSERT_EQ(log.Count(LogLevel::Error), 0) << "round " << round << ": " << log.entries().front().text;
-        for (int32_t n : acked) ASSERT_EQ(store.GetInt("i" + std::to_string(n), -1), n) << "round " << round;
+        for (int32_t g : acked) ASSERT_EQ(store.GetInt("i" + std::to_string(g), -1), g) << "round " << round;
         if (!acked.empty()) {
             // Later flushes may have landed without their report reaching us; never earlier ones.
             int32_t count = store.GetInt("count", -1);
@@ -87,8 +110,7 @@ TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
         }
     }
     RecordProperty("flushes_acknowledged", static_cast<int>(acked.size()));
-    EXPECT_GT(killedMidRun, 20);
-    EXPECT_GT(acked.size(), 10u) << "the writer should get some flushes done between kills";
+    EXPECT_EQ(killedMidRun, kRounds);  // every writer died by the kill, none stopped by itself
     for (auto& entry : std::filesystem::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 }

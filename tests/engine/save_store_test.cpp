@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstdlib>
@@ -106,6 +107,12 @@ TEST_F(SaveStoreTest, ValuesSurviveAReopenExactly) {
     EXPECT_TRUE(store.Has("empty"));
     EXPECT_EQ(store.GetInt("after flush"), 1);
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    auto entries = store.Entries();
+    ASSERT_EQ(entries.size(), 13u);
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.first < b.first; }));
+    EXPECT_EQ(entries[0].first, "");
+    EXPECT_EQ(entries[1].first, "LEVEL1");
+    EXPECT_EQ(std::get<int32_t>(entries[1].second), 42);
 }
 
 TEST_F(SaveStoreTest, DeleteAndDeleteAllReachTheFile) {
