@@ -52,13 +52,14 @@ EventSystem* EventSystem::Current() {
     return scene ? scene->GetSystem<EventSystem>() : nullptr;
 }
 
+Vec2 EventSystem::UiToInput(Vec2 ui) { return {ui.x, static_cast<float>(Screen::height()) - ui.y}; }
+
 void EventSystem::BeginFrame() {
     auto* input = _scene.GetSystem<Input>();
     if (!input) return;
-    const float height = static_cast<float>(Screen::height());
     // Copied: a handler may inject further events, which the input queues for the next frame.
     const std::vector<PointerEvent> events = input->pointerEvents();
-    for (const PointerEvent& e : events) Dispatch(e.id, e.phase, {e.position.x, height - e.position.y});
+    for (const PointerEvent& e : events) Dispatch(e.id, e.phase, InputToUi(e.position));
 }
 
 EventSystem::PointerState* EventSystem::Find(int64_t id) {

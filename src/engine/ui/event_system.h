@@ -28,6 +28,11 @@ public:
 
     float dragThreshold = 10;  // screen pixels
 
+    // Between UI space and the input layer's positions (top-left origin, y down), for code that
+    // feeds the input from widget positions (the scenario runner's taps by path).
+    static Vec2 UiToInput(Vec2 ui);
+    static Vec2 InputToUi(Vec2 input) { return UiToInput(input); }
+
     // Routes one sample now; `position` is in UI space (bottom-left origin, y up).
     void Dispatch(int64_t pointerId, PointerPhase phase, Vec2 position);
     // Event data for code that acts as if a pointer had done something (cancelling a press).

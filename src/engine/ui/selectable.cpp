@@ -51,7 +51,9 @@ void Selectable::OnPointerDown(PointerEventData& e) {
 }
 
 void Selectable::OnPointerUp(PointerEventData& e) {
-    std::erase(_pressedBy, e.pointerId);
+    // An up from no pointer that pressed it is made by code (cancelling a press): it releases all.
+    if (std::find(_pressedBy.begin(), _pressedBy.end(), e.pointerId) == _pressedBy.end()) _pressedBy.clear();
+    else std::erase(_pressedBy, e.pointerId);
     RefreshLook();
 }
 

@@ -173,6 +173,30 @@ TEST_F(EventSystemTest, ClickNeedsTheLiftOverThePressedButtonAndNoDrag) {
     EXPECT_EQ(clicks, std::vector<std::string>{"InList"});
 }
 
+TEST_F(EventSystemTest, LettingGoOfEverythingOrCancellingFromCodeLiftsWithoutAClick) {
+    MakeCanvas();
+    Button* play = AddButton("Play", {100, 100, 300, 300});
+    HoldButton* gas = AddHold("Gas", {900, 100, 300, 300});
+    Down(0, {200, 200});
+    Down(1, {1000, 200});
+    Frame();
+    // A hold-to-press button cancels itself as if the finger had been lifted.
+    EventSystem* es = EventSystem::Current();
+    ASSERT_NE(es, nullptr);
+    PointerEventData cancel = es->NewEventData();
+    gas->OnPointerUp(cancel);
+    EXPECT_FALSE(gas->held);
+    EXPECT_FALSE(gas->isPointerDown());
+    EXPECT_EQ(gas->GetComponent<Graphic>()->tint(), gas->normalColor);
+    // Focus lost: the input lets go of every pointer, which cancels the press of the other button.
+    input().ReleaseAll();
+    Frame();
+    EXPECT_FALSE(play->isPointerDown());
+    EXPECT_EQ(es->activePointerCount(), 0u);
+    // The finger still on the gas button is lifted too; neither button clicks.
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Gas:down1", "Gas:up-1", "Gas:up1"}));
+}
+
 TEST_F(EventSystemTest, ToggleFlipsOnTapAndReportsTheNewValue) {
     MakeCanvas();
     SceneObject* o = AddWidget("Sound", {100, 100, 200, 200});

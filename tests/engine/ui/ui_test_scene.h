@@ -52,8 +52,7 @@ protected:
 
     // Pointer input in reference pixels, applied at the next frame.
     void Pointer(int64_t id, engine::PointerPhase phase, engine::Vec2 ref) {
-        const engine::Vec2 ui = ScreenOf(ref);
-        input().InjectPointer(id, phase, {ui.x, static_cast<float>(engine::Screen::height()) - ui.y});
+        input().InjectPointer(id, phase, engine::EventSystem::UiToInput(ScreenOf(ref)));
     }
     void Down(int64_t id, engine::Vec2 ref) { Pointer(id, engine::PointerPhase::Down, ref); }
     void Move(int64_t id, engine::Vec2 ref) { Pointer(id, engine::PointerPhase::Move, ref); }
