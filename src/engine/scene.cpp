@@ -203,6 +203,17 @@ void Scene::ForEachRunning(F&& f) {
     }
 }
 
+template <class F>
+void Scene::ForEachSystem(F&& f) {
+    // By index: a phase may add systems, which moves the list.
+    ++_systemWalks;
+    for (size_t i = 0; i < _systems.size(); ++i) f(*_systems[i]);
+    if (--_systemWalks == 0 && _systemsUnsorted) {
+        _systemsUnsorted = false;
+        SortSystems();
+    }
+}
+
 void Scene::Frame(float dt) {
     Scene* outer = gCurrent;
     gCurrent = this;
@@ -213,7 +224,7 @@ void Scene::Frame(float dt) {
     time.time += time.deltaTime;
     ++time.frameCount;
 
-    for (auto& s : _systems) s->BeginFrame();
+    ForEachSystem([&](SceneSystem& s) { s.BeginFrame(); });
     RunPendingStarts();
 
     _accumulator += time.deltaTime;
@@ -226,7 +237,7 @@ void Scene::Frame(float dt) {
         time.inFixedStep = true;
         time.fixedTime += time.fixedDeltaTime;
         ForEachRunning([](Component* c) { c->OnFixedUpdate(); });
-        for (auto& s : _systems) s->PhysicsStep();
+        ForEachSystem([&](SceneSystem& s) { s.PhysicsStep(); });
         time.inFixedStep = false;
     }
     if (steps == time.maxStepsPerFrame && _accumulator > time.fixedDeltaTime) _accumulator = 0;
@@ -234,11 +245,11 @@ void Scene::Frame(float dt) {
     RunPendingStarts();
     ForEachRunning([](Component* c) { c->OnUpdate(); });
     _routines.Advance(time.frameCount);
-    for (auto& s : _systems) s->AfterRoutines();
+    ForEachSystem([&](SceneSystem& s) { s.AfterRoutines(); });
     ForEachRunning([](Component* c) { c->OnLateUpdate(); });
-    for (auto& s : _systems) s->AfterLateUpdate();
+    ForEachSystem([&](SceneSystem& s) { s.AfterLateUpdate(); });
     FlushDestroyed();
-    for (auto& s : _systems) s->EndFrame();
+    ForEachSystem([&](SceneSystem& s) { s.EndFrame(); });
     _inFrame = false;
     bool outerAlive = outer && std::find(LiveScenes().begin(), LiveScenes().end(), outer) != LiveScenes().end();
     gCurrent = outerAlive ? outer : this;
@@ -251,7 +262,7 @@ void Scene::Pause(bool paused) {
         if (c && !c->_destroyRequested && c->_object->activeInHierarchy()) list.emplace_back(c);
     for (auto& ref : list)
         if (Component* c = ref.get()) c->OnPause(paused);
-    for (auto& s : _systems) s->OnPause(paused);
+    ForEachSystem([&](SceneSystem& s) { s.OnPause(paused); });
 }
 
 void Scene::Quit() {
@@ -265,7 +276,7 @@ void Scene::Quit() {
     while (!_roots.empty()) DestroyNow(_roots.back().get());
     _live.clear();
     _pendingStart.clear();
-    for (auto& s : _systems) s->OnQuit();
+    ForEachSystem([&](SceneSystem& s) { s.OnQuit(); });
 }
 
 void Scene::Destroy(SceneObject* object) {

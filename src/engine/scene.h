@@ -76,7 +76,10 @@ public:
     template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
         _systems.push_back(std::move(system));
-        SortSystems();
+        // A system added while a phase walks the list (a tween started from a click) joins at
+        // the end and is sorted in once the walk is over.
+        if (_systemWalks == 0) SortSystems();
+        else _systemsUnsorted = true;
         return raw;
     }
     template <class T> T* GetSystem() const {
@@ -105,6 +108,7 @@ private:
     void FlushDestroyed();
     void SortSystems();
     template <class F> void ForEachRunning(F&& f);
+    template <class F> void ForEachSystem(F&& f);
 
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
@@ -117,6 +121,8 @@ private:
     double _accumulator = 0;
     bool _quitting = false;
     bool _inFrame = false;
+    int _systemWalks = 0;
+    bool _systemsUnsorted = false;
 };
 
 }  // namespace engine

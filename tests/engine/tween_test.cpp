@@ -285,6 +285,21 @@ TEST_F(TweenTest, InfiniteLoopsRunUntilKilled) {
     EXPECT_TRUE(t->killed());
 }
 
+// A click dispatched by one system starting the scene's first tween adds the tween system while
+// the scene walks its systems.
+TEST_F(TweenTest, FirstTweenStartedFromASystemPhaseAddsTheSystemSafely) {
+    struct Clicker : SceneSystem {
+        SceneObject* button = nullptr;
+        void BeginFrame() override {
+            if (!TweenSystem::Of(*button->scene()).playingCount()) Tweens::LocalMoveX(button, 1, 0.1f);
+        }
+    };
+    // Four fill the list's capacity, so the fifth moves it mid-walk.
+    for (int i = 0; i < 4; ++i) scene.AddSystem(std::make_unique<Clicker>())->button = object;
+    for (int i = 0; i < 6; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(object->transform().localPosition().x, 1);
+}
+
 TEST(TweensWithoutScene, AreRefusedWithAnError) {
     LogCapture log;
     SceneObject templ("Template");  // belongs to no scene
