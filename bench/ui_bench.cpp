@@ -6,6 +6,7 @@
 
 #include "engine/input.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_system.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
 #include "engine/ui/button.h"
@@ -102,5 +103,26 @@ void BM_UiCounterTextRerender(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiCounterTextRerender);
+
+// The same screen drawn by the device on an offscreen target of 624 x 1344 (triangles built,
+// sorted, uploaded once, drawn and presented).
+void BM_UiScreenOffscreenFrame(benchmark::State& state) {
+    Screen40 s;
+    RenderSystem& rs = RenderSystem::Of(s.scene);
+    std::string error;
+    if (!rs.UseOffscreen(624, 1344, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DrawList frame;
+    for (auto _ : state) {
+        const RenderView view = rs.CurrentView();
+        rs.BuildFrame(frame, view);
+        rs.device()->Draw(frame, view.background);
+        rs.device()->Present();
+    }
+    state.counters["triangles"] = static_cast<double>(frame.triangleCount());
+}
+BENCHMARK(BM_UiScreenOffscreenFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,56 +1,162 @@
-// slopeshift: starts the services hub and the game scene, then runs the frame loop. Until the
-// windowed game exists, every run is headless: a fixed frame time and a seeded generator.
+// slopeshift: starts the services hub and the game scene, then runs the frame loop: in a window
+// at the display's rate, or headless with a fixed frame time and a seeded generator so that a run
+// repeats exactly. Until the game scene exists it shows the renderer's showcase scene.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "core/zv_bootstrapper.h"
 #include "engine/app_info.h"
 #include "engine/build_info.h"
 #include "engine/data_directory.h"
 #include "engine/log.h"
+#include "engine/render/game_window.h"
+#include "engine/render/render_system.h"
 #include "engine/resources.h"
 #include "engine/save_store.h"
 #include "engine/save_store_flusher.h"
 #include "engine/scene.h"
+#include "engine/screen.h"
+
+namespace {
+
+struct WindowSize {
+    int width = 540;
+    int height = 1168;
+};
+
+// "WxH", both between 64 and 8192.
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 64 || h < 64 || w > 8192 || h > 8192) return std::nullopt;
+    return WindowSize{w, h};
+}
+
+void LoadGameScene(engine::Scene& scene) {
+    const char* path = "Scenes/Game";
+    if (!engine::Resources::Exists(path)) {
+        engine::Log::Warning("no game scene yet (Scenes/Game): showing the renderer showcase (Scenes/Showcase)");
+        path = "Scenes/Showcase";
+    }
+    if (auto prefab = engine::Resources::LoadPrefab(path)) scene.Instantiate(*prefab->root);
+}
+
+bool SaveScreenshot(engine::Scene& scene, const std::string& file) {
+    std::string error;
+    if (!engine::RenderSystem::Of(scene).SaveScreenshot(file, &error)) {
+        std::fprintf(stderr, "slopeshift: screenshot not saved: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("screenshot saved to %s\n", file.c_str());
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Slopeshift, a side-view physics driving game"};
-    bool headless = true;
+    bool headless = false;
     bool dev = false;
-    int frames = 600;
+    int frames = 0;
     unsigned seed = 12345;
     float frameTime = 1.0f / 60.0f;
     std::string resources;
     std::string dataDir;
-    app.add_flag("--headless", headless, "Run without a window (the only mode for now)");
+    std::string windowText;
+    std::string screenshot;
+    app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
-    app.add_option("--frames", frames, "Frames to run before quitting")->check(CLI::PositiveNumber);
+    app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Seed of the game's random generator");
-    app.add_option("--frame-time", frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
+    app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run")->check(CLI::PositiveNumber);
     app.add_option("--resources", resources, "Folder of the game's resources");
     app.add_option("--data-dir", dataDir, "Folder of the player's saved data");
+    app.add_option("--window", windowText, "Window (or headless picture) size, WxH (default 540x1168)");
+    app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
     CLI11_PARSE(app, argc, argv);
+
+    WindowSize size;
+    if (!windowText.empty()) {
+        auto parsed = ParseWindowSize(windowText);
+        if (!parsed) {
+            std::fprintf(stderr, "slopeshift: --window wants WxH between 64 and 8192, e.g. 540x1168; got \"%s\"\n",
+                         windowText.c_str());
+            return 2;
+        }
+        size = *parsed;
+    }
+    if (frames == 0) frames = headless ? 600 : (screenshot.empty() ? 0 : 1);  // 0: until the window closes
 
     if (dev) engine::SetDevelopmentSwitch(true);
     if (!resources.empty()) engine::Resources::SetRoot(resources);
     if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
     engine::AppInfo::SetRecordOpenedURLs(headless);
 
+    std::unique_ptr<engine::GameWindow> window;
+    if (!headless) {
+        engine::DeviceOptions options;
+        options.width = size.width;
+        options.height = size.height;
+        options.title = "Slopeshift";
+        std::string error;
+        window = engine::GameWindow::Open(options, error);
+        if (!window) {
+            std::fprintf(stderr,
+                         "slopeshift: cannot open the game window: %s\n"
+                         "Run it without a window with --headless (for example: slopeshift --headless --frames 600"
+                         " --screenshot shot.png).\n",
+                         error.c_str());
+            return 1;
+        }
+    } else {
+        engine::Screen::SetSize(windowText.empty() ? engine::Screen::width() : size.width,
+                                windowText.empty() ? engine::Screen::height() : size.height);
+    }
+
     // Declared before the scene so that it outlives it: the last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
     engine::SaveStore::SetCurrent(store.get());
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
+    if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
     scene.random.Seed(seed);
     game::ZVBootstrapper::ExecuteZVManager(scene);
-    if (engine::Resources::Exists("Scenes/Game")) {
-        if (auto gameScene = engine::Resources::LoadPrefab("Scenes/Game")) scene.Instantiate(*gameScene->root);
+    LoadGameScene(scene);
+
+    int ran = 0;
+    bool ok = true;
+    if (headless) {
+        for (; ran < frames; ++ran) scene.Frame(frameTime);
+        if (!screenshot.empty()) ok = SaveScreenshot(scene, screenshot);
     } else {
-        engine::Log::Warning("no game scene yet (Scenes/Game): running the services hub alone");
+        // Vsync paces the loop at the display's rate; the sleep covers renderers without it.
+        const double framePeriod = 1.0 / std::max(window->device()->refreshRate(), 1);
+        double last = engine::GameWindow::Now();
+        while (frames == 0 || ran < frames) {
+            if (!window->Pump(scene)) break;
+            double now = engine::GameWindow::Now();
+            if (window->paused()) {
+                engine::GameWindow::Sleep(0.05);  // nothing runs while the game is in the background
+                last = engine::GameWindow::Now();
+                continue;
+            }
+            // A stall (a drag of the window, a breakpoint) must not become one enormous step.
+            float dt = static_cast<float>(std::min(now - last, 0.1));
+            last = now;
+            scene.Frame(dt);
+            ++ran;
+            if (!screenshot.empty() && ran == frames) ok = SaveScreenshot(scene, screenshot);
+            double spent = engine::GameWindow::Now() - now;
+            if (spent < framePeriod * 0.5) engine::GameWindow::Sleep(framePeriod - spent - 0.002);
+        }
     }
-    for (int i = 0; i < frames; ++i) scene.Frame(frameTime);
-    std::printf("ran %d frames (%.2f s of game time), %zu live components\n", frames, scene.time.time,
+    std::printf("ran %d frames (%.2f s of game time), %zu live components\n", ran, scene.time.time,
                 scene.liveComponentCount());
     scene.Quit();
-    return 0;
+    return ok ? 0 : 1;
 }

@@ -83,6 +83,20 @@ TEST_F(TextTest, AlignmentPlacesTheTextInsideItsRectangle) {
     }
 }
 
+TEST_F(TextTest, LinesBreakAtNewlinesAndWhenWrappingAtTheRectangleWidth) {
+    MakeCanvas();
+    Text* t = AddText("Watch an ad to unlock", {100, 100, 300, 600});
+    const Vec2 oneLine = t->renderedSize();
+    t->wrap = true;
+    const Vec2 wrapped = t->renderedSize();
+    EXPECT_GT(oneLine.x, 300);
+    EXPECT_LE(wrapped.x, 300);
+    EXPECT_GE(wrapped.y, oneLine.y * 2);
+    t->wrap = false;
+    t->SetText("Level\n12");
+    EXPECT_GE(t->renderedSize().y, oneLine.y * 2);
+}
+
 TEST_F(TextTest, AMissingFontIsReportedOnceAndDrawsNothing) {
     MakeCanvas();
     Text* t = AddText("Hello", {100, 100, 800, 200});

@@ -1,0 +1,106 @@
+#pragma once
+// A simple particle effect: particles emitted at a rate per second, per metre moved and in timed
+// bursts from a cone, circle or box, moving under gravity and drag, growing or shrinking and
+// changing colour over their life, drawn as camera-facing quads. Enough for a boost flame, a
+// friction trail, a coin burst or a water jet. Play, Stop and Clear act on child effects too
+// unless told otherwise. Randomness comes from the scene's seeded generator.
+#include <memory>
+#include <vector>
+
+#include "engine/random.h"
+#include "engine/render/gradient.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+enum class EmitterShape { Cone = 0, Circle = 1, Box = 2 };
+enum class SimulationSpace { World = 0, Local = 1 };
+enum class ParticleStopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
+std::span<const EnumName> ReflectEnumNames(EmitterShape);
+std::span<const EnumName> ReflectEnumNames(SimulationSpace);
+std::span<const EnumName> ReflectEnumNames(BlendMode);
+
+struct ParticleBurst {
+    float time = 0;  // seconds after the start of each cycle
+    int count = 10;
+    void Reflect(Reflector& r) {
+        r("time", time);
+        r("count", count);
+    }
+};
+
+struct Particle {
+    Vec3 position;  // in the simulation space
+    Vec3 velocity;
+    float age = 0;
+    float lifetime = 1;
+    float size = 0.1f;
+    Color color;
+};
+
+class ParticleSystem : public Renderer {
+public:
+    // Ranges are [min, max]; each particle draws its value uniformly between them.
+    float duration = 1;  // length of one cycle, seconds
+    bool looping = true;
+    bool playOnAwake = true;
+    Vec2 startLifetime{1, 1};
+    Vec2 startSpeed{2, 2};
+    Vec2 startSize{0.2f, 0.2f};
+    Color startColor = Color::White();
+    // Multiplies the start colour over each particle's life (empty: no change).
+    std::vector<GradientColorKey> colorOverLifetime;
+    std::vector<GradientAlphaKey> alphaOverLifetime;
+    std::shared_ptr<Gradient> colorGradient;  // a shared gradient asset; wins over the keys above
+    float endSize = 1;  // size at the end of life, as a multiple of the start size
+    float gravityModifier = 0;
+    float drag = 0;  // fraction of speed lost per second
+    float rateOverTime = 10;
+    float rateOverDistance = 0;  // per metre the emitter moves
+    std::vector<ParticleBurst> bursts;
+    int maxParticles = 500;
+    EmitterShape shape = EmitterShape::Cone;
+    float angle = 25;    // cone: half-angle around the object's up, degrees
+    float radius = 0;    // cone: width of the base; circle: radius
+    Vec2 boxSize{1, 1};  // box: the emitting area
+    SimulationSpace simulationSpace = SimulationSpace::World;
+    std::shared_ptr<Texture> texture;  // null: a soft round dot
+    BlendMode blendMode = BlendMode::Alpha;
+
+    void Reflect(Reflector& r) override;
+    void OnEnable() override;
+    void OnUpdate() override;
+    void Collect(DrawList& list, const RenderView& view) override;
+
+    void Play(bool withChildren = true);
+    void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
+    void Clear(bool withChildren = true);
+    // Emits `count` particles at once, playing or not.
+    void Emit(int count);
+    // Advances the effect by `dt` seconds (the frame loop does this with the game time).
+    void Simulate(float dt);
+
+    // Emitting: from Play until Stop, or until the end of a cycle that does not loop.
+    bool isEmitting() const { return _emitting; }
+    // Emitting or still showing particles.
+    bool isPlaying() const { return _emitting || !_particles.empty(); }
+    bool isStopped() const { return !isPlaying(); }
+    int particleCount() const { return static_cast<int>(_particles.size()); }
+    const std::vector<Particle>& particles() const { return _particles; }
+    float time() const { return _time; }
+
+private:
+    std::vector<ParticleSystem*> WithChildren(bool withChildren);
+    void SpawnOne(const Mat4& toWorld, Vec3 emitterShift);
+    Random& Rng();
+
+    std::vector<Particle> _particles;
+    bool _emitting = false;
+    float _time = 0;  // within the current cycle
+    float _rateCarry = 0;
+    Vec3 _lastPosition;
+    bool _hasLastPosition = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#include "engine/render/render_device.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/log.h"
+#include "engine/object.h"
+
+namespace engine {
+
+namespace {
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options, std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "bad target size " + std::to_string(options.width) + "x" + std::to_string(options.height);
+        return nullptr;
+    }
+    std::unique_ptr<RenderDevice> d(new RenderDevice());
+    d->_options = options;
+    // A plain hint loses to the SDL_VIDEODRIVER variable; headless must win over it.
+    if (options.headless && !SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    // Video and the GL driver stay up for the rest of the process once started: devices come and
+    // go (tests make many) without reloading the driver, and the leak checker can still name the
+    // driver's own never-freed allocations (see sanitizer_suppressions.cpp).
+    static bool videoUp = false;
+    if (!videoUp) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no display available (") + SDL_GetError() + ")";
+            return nullptr;
+        }
+        videoUp = true;
+        SDL_GL_LoadLibrary(nullptr);  // may fail (no GL): the software renderer needs none
+    }
+
+    // No high-DPI back buffer: pointer events and Screen then share one pixel grid.
+    Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : 0;
+    if (!options.headless && options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (!options.headless && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    d->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, flags);
+    if (d->_window) {
+        Uint32 rflags = SDL_RENDERER_ACCELERATED;
+        if (!options.headless && options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+        d->_renderer = SDL_CreateRenderer(d->_window, -1, rflags);
+        if (!d->_renderer && !options.headless) d->_renderer = SDL_CreateRenderer(d->_window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!options.headless) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (!d->_renderer && options.headless) {
+        // No accelerated offscreen renderer: draw into a plain surface instead.
+        if (d->_window) SDL_DestroyWindow(d->_window);
+        d->_window = nullptr;
+        d->_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (d->_surface) d->_renderer = SDL_CreateSoftwareRenderer(d->_surface);
+    }
+    if (!d->_renderer) {
+        error = std::string("cannot create a renderer (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(d->_renderer, &info) == 0) d->_rendererName = info.name;
+    SDL_SetRenderDrawBlendMode(d->_renderer, SDL_BLENDMODE_BLEND);
+    return d;
+}
+
+RenderDevice::~RenderDevice() {
+    for (auto& [index, u] : _textures) SDL_DestroyTexture(u.texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_window) SDL_DestroyWindow(_window);
+}
+
+int RenderDevice::width() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+}
+
+int RenderDevice::height() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+}
+
+SDL_Texture* RenderDevice::Upload(const Texture& texture) {
+    if (texture.width() == 0 || texture.height() == 0) return nullptr;
+    Handle h = texture.handle();
+    Uploaded& u = _textures[h.index];
+    if (u.texture && u.generation == h.generation && u.version == texture.version()) return u.texture;
+    if (u.texture && (u.generation != h.generation || u.width != texture.width() || u.height != texture.height())) {
+        SDL_DestroyTexture(u.texture);
+        u.texture = nullptr;
+    }
+    if (!u.texture) {
+        u.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                      texture.height());
+        if (!u.texture) {
+            Log::Error(std::string("cannot upload texture \"") + texture.name + "\": " + SDL_GetError());
+            _textures.erase(h.index);
+            return nullptr;
+        }
+        SDL_SetTextureScaleMode(u.texture, texture.filterMode == TextureFilter::Point ? SDL_ScaleModeNearest
+                                                                                      : SDL_ScaleModeLinear);
+    }
+    SDL_UpdateTexture(u.texture, nullptr, texture.pixels().data(), texture.width() * 4);
+    u.generation = h.generation;
+    u.version = texture.version();
+    u.width = texture.width();
+    u.height = texture.height();
+    return u.texture;
+}
+
+void RenderDevice::DropDeadTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (!Object::Find({it->first, it->second.generation})) {
+            SDL_DestroyTexture(it->second.texture);
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void RenderDevice::Draw(const DrawList& list, Color background) {
+    DropDeadTextures();
+    SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderClear(_renderer);
+
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+    const auto& items = list.items();
+    const auto& source = list.vertices();
+    const auto& sourceIndices = list.indices();
+    for (size_t i = 0; i < items.size();) {
+        // Consecutive items with the same texture and blend go in one call.
+        const Texture* tex = items[i].texture.get();
+        BlendMode blend = items[i].blend;
+        verts.clear();
+        indices.clear();
+        size_t j = i;
+        for (; j < items.size() && items[j].texture.get() == tex && items[j].blend == blend; ++j) {
+            const DrawItem& item = items[j];
+            int base = static_cast<int>(verts.size());
+            for (uint32_t k = 0; k < item.vertexCount; ++k) {
+                const RenderVertex& v = source[item.firstVertex + k];
+                verts.push_back({{v.position.x, v.position.y},
+                                 {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
+                                 {v.uv.x, v.uv.y}});
+            }
+            for (uint32_t k = 0; k < item.indexCount; ++k)
+                indices.push_back(base + static_cast<int>(sourceIndices[item.firstIndex + k]));
+        }
+        i = j;
+        if (indices.empty()) continue;
+        SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_Texture* sdlTex = tex ? Upload(*tex) : nullptr;
+        if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
+        else SDL_SetRenderDrawBlendMode(_renderer, mode);
+        if (SDL_RenderGeometry(_renderer, sdlTex, verts.data(), static_cast<int>(verts.size()), indices.data(),
+                               static_cast<int>(indices.size())) != 0) {
+            static bool reported = false;
+            if (!reported) Log::Error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
+            reported = true;
+        }
+        if (!sdlTex) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void RenderDevice::Present() { SDL_RenderPresent(_renderer); }
+
+std::shared_ptr<Texture> RenderDevice::ReadPixels(std::string& error) {
+    int w = width(), h = height();
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        error = std::string("cannot read the frame back: ") + SDL_GetError();
+        return nullptr;
+    }
+    // The frame is opaque whatever the blending left in the target's alpha.
+    for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    auto t = std::make_shared<Texture>();
+    t->SetPixels(w, h, std::move(pixels));
+    t->name = "Screenshot";
+    return t;
+}
+
+void RenderDevice::SetFullscreen(bool on) {
+    if (_window && !_options.headless) SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool RenderDevice::fullscreen() const {
+    return _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+int RenderDevice::refreshRate() const {
+    SDL_DisplayMode mode;
+    if (_window && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+}  // namespace engine

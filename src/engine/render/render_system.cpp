@@ -1,0 +1,123 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/render/renderer.h"
+#include "engine/scene_object.h"
+#include "engine/screen.h"
+
+namespace engine {
+
+RenderSystem& RenderSystem::Of(Scene& scene) {
+    if (auto* rs = scene.GetSystem<RenderSystem>()) return *rs;
+    return *scene.AddSystem(std::make_unique<RenderSystem>(scene));
+}
+
+void RenderSystem::Register(Renderer* renderer) {
+    if (std::find(_renderers.begin(), _renderers.end(), renderer) == _renderers.end()) _renderers.push_back(renderer);
+}
+
+void RenderSystem::Unregister(Renderer* renderer) { std::erase(_renderers, renderer); }
+
+int RenderSystem::AddDrawSource(DrawSource source) {
+    _sources.emplace_back(_nextSource, std::move(source));
+    return _nextSource++;
+}
+
+void RenderSystem::RemoveDrawSource(int id) {
+    std::erase_if(_sources, [id](auto& s) { return s.first == id; });
+}
+
+bool RenderSystem::UseOffscreen(int width, int height, std::string* error) {
+    DeviceOptions options;
+    options.width = width;
+    options.height = height;
+    options.headless = true;
+    std::string why;
+    auto device = RenderDevice::Create(options, why);
+    if (!device) {
+        if (error) *error = why;
+        return false;
+    }
+    _device = std::move(device);
+    return true;
+}
+
+RenderView RenderSystem::CurrentView() const {
+    RenderView view = fallbackView;
+    view.width = _device ? _device->width() : Screen::width();
+    view.height = _device ? _device->height() : Screen::height();
+    Camera* cam = Camera::main();
+    if (cam && cam->scene() == &_scene) {
+        view.position = cam->transform().position();
+        view.rotation = cam->transform().rotation();
+        view.orthographicSize = cam->orthographicSize;
+        view.background = cam->backgroundColor;
+    }
+    view.Update();
+    return view;
+}
+
+void RenderSystem::BuildFrame(DrawList& list, const RenderView& view) {
+    list.Clear();
+    // A renderer may disable others while collecting; iterate over a snapshot of live ones.
+    std::vector<Ref<Component>> renderers(_renderers.begin(), _renderers.end());
+    for (auto& ref : renderers)
+        if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, view);
+    auto sources = _sources;
+    for (auto& [id, source] : sources) source(list, view);
+    if (_debug.enabled) DrawDebug(list, view);
+    _debug.Clear();
+    list.Sort();
+}
+
+void RenderSystem::DrawDebug(DrawList& list, const RenderView& view) {
+    const auto& lines = _debug.Collect();
+    list.Begin(nullptr, {DrawBand::Overlay, 0, 0});
+    float half = _debug.lineWidth / 2;
+    for (auto& l : lines) {
+        Vec2 a = view.WorldToPixel(Vec3(l.a)), b = view.WorldToPixel(Vec3(l.b));
+        Vec2 n = Vec2{-(b - a).y, (b - a).x}.Normalized() * half;
+        list.AddQuad({a + n, l.color, {}}, {b + n, l.color, {}}, {b - n, l.color, {}}, {a - n, l.color, {}});
+    }
+}
+
+void RenderSystem::AfterLateUpdate() {
+    if (!_device) {
+        _debug.Clear();
+        return;
+    }
+    Screen::SetSize(_device->width(), _device->height());
+    _view = CurrentView();
+    BuildFrame(_frame, _view);
+    _device->Draw(_frame, _view.background);
+    _device->Present();
+}
+
+std::shared_ptr<Texture> RenderSystem::CaptureFrame(std::string* error) {
+    std::string why;
+    if (!_device && !UseOffscreen(Screen::width(), Screen::height(), &why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    _view = CurrentView();
+    BuildFrame(_frame, _view);
+    _device->Draw(_frame, _view.background);
+    auto pixels = _device->ReadPixels(why);
+    _device->Present();
+    if (!pixels && error) *error = why;
+    return pixels;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
+    std::string why;
+    auto pixels = CaptureFrame(&why);
+    if (pixels && pixels->SavePng(path, why)) return true;
+    if (error) *error = why;
+    Log::Error("screenshot not saved: " + why);
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// Base of the components that draw in the world (meshes, sprites, particles). While enabled on an
+// active object it is listed with the scene's RenderSystem, which asks it each frame to add its
+// triangles to the frame's DrawList.
+#include "engine/component.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/render_view.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    // Lower draws first (behind); the camera depth decides within one order.
+    int sortingOrder = 0;
+
+    void Reflect(Reflector& r) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Adds this frame's triangles, already projected with `view`.
+    virtual void Collect(DrawList& list, const RenderView& view) = 0;
+};
+
+}  // namespace engine

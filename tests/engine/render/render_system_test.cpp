@@ -1,0 +1,201 @@
+// Offscreen frames of small fixture scenes, read back and probed at known world points.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/log.h"
+#include "engine/render/sprite.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using namespace render_test;
+
+namespace {
+
+std::shared_ptr<Sprite> SolidSprite(Color c, int w, int h, float ppu) {
+    return Sprite::Create(Texture::Create(w, h, c), {}, {0.5f, 0.5f}, ppu);
+}
+
+TEST_F(RenderFixture, MeshAndSpriteAppearWhereTheyArePlacedAndThePngKeepsThem) {
+    AddQuad("Ground", {-2, -5, 0}, 4, 2, FlatMaterial(kRed));
+    SceneObject* s = scene.CreateObject("Sign");
+    s->transform().SetPosition({2, 3, 0});
+    auto* sr = s->AddComponent<SpriteRenderer>();
+    sr->sprite = SolidSprite(kGreen, 40, 20, 20);  // 2 m x 1 m
+    Capture();
+
+    EXPECT_TRUE(ColorNear(At({-2, -5}), kRed));
+    EXPECT_TRUE(ColorNear(At({-3.8f, -4.1f}), kRed));   // inside the corner
+    EXPECT_TRUE(ColorNear(At({-4.3f, -5}), kBackground));  // just past the left edge
+    EXPECT_TRUE(ColorNear(At({2, 3}), kGreen));
+    EXPECT_TRUE(ColorNear(At({2.9f, 3.4f}), kGreen));
+    EXPECT_TRUE(ColorNear(At({2, 3.7f}), kBackground));  // above the 1 m tall sprite
+    EXPECT_TRUE(ColorNear(At({0, 0}), kBackground));
+
+    auto file = std::filesystem::temp_directory_path() / ("render-test-" + std::to_string(::getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(rs->SaveScreenshot(file.string(), &error)) << error;
+    auto png = Texture::LoadFile(file.string(), error);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(png) << error;
+    ASSERT_EQ(png->width(), 200);
+    ASSERT_EQ(png->height(), 400);
+    for (int i = 0; i < 200 * 400; i += 997)
+        ASSERT_TRUE(ColorNear(png->GetPixel(i % 200, i / 200), frame->GetPixel(i % 200, i / 200))) << "pixel " << i;
+}
+
+TEST_F(RenderFixture, TheCameraDecidesWhatIsSeen) {
+    AddQuad("Box", {20, 0, 0}, 2, 2, FlatMaterial(kRed));
+    camera->transform().SetPosition({20, 0, -10});
+    camera->orthographicSize = 5;  // 40 pixels a metre
+    Capture();
+    EXPECT_TRUE(ColorNear(At({20, 0}), kRed));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 200), kRed));  // the centre of the screen
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100 + 45, 200), kBackground));  // 1.1 m right of it
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100 + 35, 200), kRed));         // 0.9 m right of it
+}
+
+// Which of two overlapping quads shows, by depth and by sorting order, whatever the creation order.
+struct OverlapCase {
+    const char* name;
+    float zFirst, zSecond;
+    int orderFirst, orderSecond;
+    bool firstOnTop;
+};
+
+class DepthSortTest : public RenderFixture, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(DepthSortTest, NearerOrHigherOrderIsDrawnOnTop) {
+    const OverlapCase& c = GetParam();
+    auto* first = AddQuad("First", {0, 0, c.zFirst}, 4, 4, FlatMaterial(kRed));
+    auto* second = AddQuad("Second", {1, 1, c.zSecond}, 4, 4, FlatMaterial(kGreen));
+    first->sortingOrder = c.orderFirst;
+    second->sortingOrder = c.orderSecond;
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0.5f, 0.5f}), c.firstOnTop ? kRed : kGreen));
+    EXPECT_TRUE(ColorNear(At({-1.5f, -1.5f}), kRed));   // only the first covers this
+    EXPECT_TRUE(ColorNear(At({2.5f, 2.5f}), kGreen));   // only the second covers this
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DepthSortTest,
+                         ::testing::Values(OverlapCase{"FirstNearer", -1, 1, 0, 0, true},
+                                           OverlapCase{"SecondNearer", 1, -1, 0, 0, false},
+                                           OverlapCase{"SameDepthLaterOnTop", 0, 0, 0, 0, false},
+                                           OverlapCase{"OrderBeatsDepth", 5, -5, 1, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderFixture, MaterialInstanceChangesOneObjectSharedMaterialChangesAll) {
+    auto shared = FlatMaterial(kRed);
+    auto* left = AddQuad("Left", {-2.5f, 0, 0}, 2, 2, shared);
+    auto* right = AddQuad("Right", {2.5f, 0, 0}, 2, 2, shared);
+
+    Material* own = left->material();
+    own->color = kBlue;
+    EXPECT_NE(own, shared.get());
+    EXPECT_EQ(left->material(), own);  // one copy per object, made once
+    EXPECT_EQ(left->sharedMaterial().get(), own);
+    EXPECT_EQ(right->sharedMaterial(), shared);
+    EXPECT_EQ(shared->color, kRed);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({-2.5f, 0}), kBlue));
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kRed));
+
+    shared->color = kGreen;  // reaches every object still on the shared material
+    Capture();
+    EXPECT_TRUE(ColorNear(At({-2.5f, 0}), kBlue));
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kGreen));
+}
+
+TEST_F(RenderFixture, ClonesShareTheMaterialTheTemplateHoldsAndMakeTheirOwnCopies) {
+    auto shared = FlatMaterial(kRed);
+    auto* original = AddQuad("Box", {-2.5f, 0, 0}, 2, 2, shared);
+    SceneObject* copy = scene.Instantiate(*original->gameObject());
+    copy->transform().SetPosition({2.5f, 0, 0});
+    auto* copied = copy->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->sharedMaterial(), shared);
+    copied->material()->color = kGreen;
+    Capture();
+    EXPECT_TRUE(ColorNear(At({-2.5f, 0}), kRed));
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kGreen));
+}
+
+TEST_F(RenderFixture, RepeatingTextureTilesAndScrollsWithScaleAndOffset) {
+    // Left half black, right half white: each tile shows one black and one white band.
+    auto tex = Texture::Create(8, 8, kWhite);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color::Black());
+    tex->filterMode = TextureFilter::Point;
+    auto mat = FlatMaterial(kWhite);
+    mat->mainTexture = tex;
+    mat->mainTextureScale = {3, 1};  // three tiles over 6 m: 1 m bands
+    AddQuad("Strip", {0, 0, 0}, 6, 2, mat);
+    Capture();
+    for (int band = 0; band < 6; ++band)
+        EXPECT_TRUE(ColorNear(At({-3 + band + 0.5f, 0}), band % 2 ? kWhite : Color::Black())) << "band " << band;
+
+    mat->SetTextureOffset("_MainTex", {0.5f, 0});  // half a tile: the bands swap
+    Capture();
+    for (int band = 0; band < 6; ++band)
+        EXPECT_TRUE(ColorNear(At({-3 + band + 0.5f, 0}), band % 2 ? Color::Black() : kWhite)) << "band " << band;
+}
+
+TEST_F(RenderFixture, TheFullThreeDimensionalTransformIsUsed) {
+    auto* r = AddQuad("Turned", {0, 0, 0}, 4, 4, FlatMaterial(kRed));
+    r->transform().SetLocalEulerAngles({0, 60, 0});  // about y: seen edge-on it is half as wide
+    r->transform().SetLocalScale({1, 1.5f, 1});
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0.9f, 2.9f}), kRed));
+    EXPECT_TRUE(ColorNear(At({1.1f, 0}), kBackground));
+    EXPECT_TRUE(ColorNear(At({0, 3.1f}), kBackground));
+}
+
+TEST_F(RenderFixture, HiddenObjectsAndDisabledRenderersDrawNothing) {
+    auto* a = AddQuad("A", {-2.5f, 0, 0}, 2, 2, FlatMaterial(kRed));
+    auto* b = AddQuad("B", {2.5f, 0, 0}, 2, 2, FlatMaterial(kRed));
+    a->gameObject()->SetActive(false);
+    b->SetEnabled(false);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({-2.5f, 0}), kBackground));
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kBackground));
+    b->SetEnabled(true);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kRed));
+}
+
+TEST_F(RenderFixture, ABrokenMeshIsReportedOnceAndTheRestIsDrawn) {
+    auto* bad = AddQuad("Bad", {-2.5f, 0, 0}, 2, 2, FlatMaterial(kRed));
+    auto mesh = Mesh::Quad(2, 2);
+    mesh->triangles.push_back(7);  // neither a whole triangle nor a vertex
+    mesh->name = "Broken";
+    bad->GetComponent<MeshFilter>()->SetSharedMesh(mesh);
+    AddQuad("Good", {2.5f, 0, 0}, 2, 2, FlatMaterial(kGreen));
+    LogCapture log;
+    Capture();
+    Capture();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Broken"));
+    EXPECT_TRUE(ColorNear(At({-2.5f, 0}), kBackground));
+    EXPECT_TRUE(ColorNear(At({2.5f, 0}), kGreen));
+}
+
+TEST_F(RenderFixture, ScreenSourcesDrawOverTheWorldAndTheOverlayOverBoth) {
+    AddQuad("Ground", {0, 0, -5}, 10, 20, FlatMaterial(kRed));
+    int id = rs->AddDrawSource([](DrawList& list, const RenderView&) { list.AddRect({0, 0}, {50, 50}, kGreen, {DrawBand::Screen, 0, 0}); });
+    rs->debugDraw().enabled = true;
+    rs->debugDraw().lineWidth = 6;
+    int provider = rs->debugDraw().AddProvider([](DebugDraw& d) { d.DrawLine({-5, 9}, {5, 9}, kWhite); });
+    Capture();
+    EXPECT_TRUE(ColorNear(frame->GetPixel(25, 25), kGreen));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(25, 20), kWhite));  // y = 9 m is 20 pixels from the top
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 200), kRed));
+    rs->RemoveDrawSource(id);
+    rs->debugDraw().enabled = false;
+    Capture();
+    EXPECT_TRUE(ColorNear(frame->GetPixel(25, 25), kRed));
+    rs->debugDraw().RemoveProvider(provider);
+}
+
+}  // namespace
