@@ -31,6 +31,22 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// The address as one printable log line: control characters shown as \xNN.
+std::string Printable(std::string_view url) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : url.substr(0, 512)) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kDigits[c >> 4];
+            out += kDigits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 // Starts the desktop's opener with an argument vector (no shell), detached: the intermediate child
 // exits at once so the opener never becomes our zombie.
 bool Spawn(const std::string& url) {
@@ -77,7 +93,7 @@ bool AppInfo::IsOpenableURL(std::string_view url) {
 
 bool AppInfo::OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {
-        Log::Warning("OpenURL refused \"" + std::string(url) + "\": only http and https addresses are opened");
+        Log::Warning("OpenURL refused \"" + Printable(url) + "\": only http and https addresses are opened");
         return false;
     }
     Settings& s = State();

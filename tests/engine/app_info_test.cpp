@@ -3,10 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "engine/log.h"
 #include "engine/system_files.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
 
 using namespace engine;
 using ::testing::ElementsAre;
@@ -46,6 +52,25 @@ TEST(AppInfoTest, OpenURLRefusesEverythingButHttpAndHttpsAddresses) {
     EXPECT_THAT(AppInfo::OpenedURLs(), ElementsAre("https://example.com/privacy", "HTTP://Example.com",
                                                    "http://127.0.0.1:3000/v6?a=1&b=%20#x", "https://user@host.example/"));
     AppInfo::ClearOpenedURLs();
+}
+
+TEST(AppInfoTest, OpenURLHandsTheAddressToTheOpenerAsOneArgumentWithoutAShell) {
+    TempFolder folder;
+    const auto out = folder / "args.txt";
+    const auto opener = folder / "xdg-open";
+    TempFolder::Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + out.string() + ".tmp\"\n/bin/mv \"" +
+                                  out.string() + ".tmp\" \"" + out.string() + "\"\n");
+    ::chmod(opener.c_str(), 0755);
+    ScopedEnv path("PATH", folder.path().c_str());
+    AppInfo::SetRecordOpenedURLs(false);
+    // Shell syntax in the address would run a command if a shell ever saw it.
+    const std::string url = "https://example.com/?q=$(/usr/bin/touch${IFS}" + (folder / "pwned").string() + ")&x=`id`;y|z";
+    EXPECT_TRUE(AppInfo::OpenURL(url));
+    AppInfo::SetRecordOpenedURLs(true);
+    for (int i = 0; i < 2000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(TempFolder::Read(out), "1\n" + url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
+    EXPECT_TRUE(AppInfo::OpenedURLs().empty());  // opened, not recorded
 }
 
 TEST(NetworkTest, DefaultRoutesAreReadFromTheKernelTables) {
