@@ -93,6 +93,18 @@ Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
     return Insert(at, TweenPtr(call));
 }
 
+int Sequence::KillTweensOf(Handle target, bool complete) {
+    int count = 0;
+    for (const Child& c : _children) {
+        if (auto* inner = dynamic_cast<Sequence*>(c.tween.get())) count += inner->KillTweensOf(target, complete);
+        if (c.tween->playing() && c.tween->targetHandle() == target) {
+            c.tween->Kill(complete);
+            ++count;
+        }
+    }
+    return count;
+}
+
 void Sequence::Apply(float eased, float) {
     double s = static_cast<double>(eased) * duration();
     // Hold the children alive: their callbacks may kill this sequence.

@@ -27,6 +27,8 @@ public:
     Sequence& InsertCallback(float at, std::function<void()> fn);
 
     size_t childCount() const { return _children.size(); }
+    // Ends the children (at any depth) that animate `target`; the rest of the timeline plays on.
+    int KillTweensOf(Handle target, bool complete);
 
 protected:
     void Apply(float eased, float linear) override;

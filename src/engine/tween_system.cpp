@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/sequence.h"
+
 namespace engine {
 
 TweenSystem& TweenSystem::Of(Scene& scene) {
@@ -28,10 +30,17 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     Handle h = target->handle();
     // Copied: completion callbacks may start new tweens of the same target, which stay.
     std::vector<TweenPtr> matching;
-    for (const TweenPtr& t : _tweens)
-        if (t->playing() && !t->inSequence() && t->targetHandle() == h) matching.push_back(t);
+    std::vector<std::shared_ptr<Sequence>> sequences;
+    for (const TweenPtr& t : _tweens) {
+        if (!t->playing() || t->inSequence()) continue;
+        if (t->targetHandle() == h) matching.push_back(t);
+        else if (auto seq = std::dynamic_pointer_cast<Sequence>(t)) sequences.push_back(seq);
+    }
+    int count = static_cast<int>(matching.size());
     for (const TweenPtr& t : matching) t->Kill(complete);
-    return static_cast<int>(matching.size());
+    // Inside a sequence of other things only the target's own steps stop.
+    for (const auto& seq : sequences) count += seq->KillTweensOf(h, complete);
+    return count;
 }
 
 void TweenSystem::KillAll(bool complete) {

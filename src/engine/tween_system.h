@@ -21,8 +21,8 @@ public:
         if (tween) _tweens.push_back(tween);
         return tween;
     }
-    // Ends every tween of `target`; without `complete` they stop where they are and do not call
-    // back. Returns how many were running.
+    // Ends every tween of `target`, steps of sequences included; without `complete` they stop
+    // where they are and do not call back. Returns how many were running.
     int Kill(const Object* target, bool complete = false);
     void KillAll(bool complete = false);
     // Tweens still playing, sequences counting as one.

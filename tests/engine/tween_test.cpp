@@ -106,6 +106,20 @@ TEST_F(TweenTest, KillStopsWhereItIsWithoutCompleting) {
     EXPECT_EQ(TweenSystem::Of(scene).playingCount(), 0u);
 }
 
+TEST_F(TweenTest, KillReachesTheTargetsStepsInsideASequenceOfOthers) {
+    SceneObject* other = scene.CreateObject("Other");
+    bool sequenceDone = false;
+    auto seq = Tweens::NewSequence(&scene);
+    seq->Append(Tweens::LocalMoveX(object, 1, 0.2f)).Join(Tweens::LocalMoveX(other, 1, 0.2f));
+    seq->OnComplete([&] { sequenceDone = true; });
+    for (int i = 0; i < 5; ++i) scene.Frame(kFrame);
+    EXPECT_EQ(Tweens::Kill(object), 1);
+    for (int i = 0; i < 10; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(object->transform().localPosition().x, 0.5f, 1e-5f);
+    EXPECT_EQ(other->transform().localPosition().x, 1);
+    EXPECT_TRUE(sequenceDone);
+}
+
 TEST_F(TweenTest, KillWithCompletionJumpsToTheEndAndCallsBack) {
     bool completed = false;
     Tweens::LocalMoveX(object, 10, 1)->OnComplete([&] { completed = true; });
