@@ -94,7 +94,8 @@ public:
     // --- Injection: every change goes through these, the SDL pump included ---
     void PressKey(Key key);
     void ReleaseKey(Key key);
-    // Holds an axis at `value` (its sign counts) until cleared; false for an unknown axis.
+    // Holds an axis at `value` (its sign counts) until cleared, from this moment rather than the
+    // next frame: it stands for a held control, not an edge. False for an unknown axis.
     bool SetAxisOverride(std::string_view axis, float value);
     void ClearAxisOverride(std::string_view axis);
     void SetGamepadConnected(bool connected);
