@@ -7,6 +7,7 @@
 #include "engine/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -57,6 +58,7 @@ void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect) {
     if (auto* rt = object->GetComponent<RectTransform>()) {
         rt->Layout(parentRect);
         rect = &rt->rect();
+        if (auto* grid = object->GetComponent<GridLayout>(); grid && grid->isActiveAndEnabled()) grid->Arrange(*rect);
     }
     for (Graphic* g : object->GetComponents<Graphic>())
         if (g->isActiveAndEnabled()) _order.emplace_back(g);

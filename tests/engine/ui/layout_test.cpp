@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "ui_test_scene.h"
@@ -8,6 +9,8 @@
 using namespace engine;
 
 namespace {
+
+Rect operator*(Rect r, float s) { return {r.x * s, r.y * s, r.width * s, r.height * s}; }
 
 void ExpectRect(const Rect& got, const Rect& want) {
     EXPECT_NEAR(got.x, want.x, 0.01f);
@@ -114,6 +117,26 @@ TEST_F(LayoutTest, CanvasesDrawInSortingOrderAndHiddenObjectsAreLeftOut) {
     UiSystem::Of(scene).Layout();
     EXPECT_EQ(UiSystem::Of(scene).graphics(), (std::vector<Graphic*>{low, high}));
     EXPECT_EQ(UiSystem::Of(scene).Raycast(ScreenOf({50, 50})), high);
+}
+
+TEST_F(LayoutTest, AGridPlacesItsShownChildrenRowByRowFromTheTopLeft) {
+    MakeCanvas();  // half scale
+    SceneObject* grid = AddWidget("Grid", {100, 1000, 1000, 800});
+    auto* layout = grid->AddComponent<GridLayout>();
+    layout->cellSize = {300, 300};
+    layout->spacing = {50, 50};
+    std::vector<SceneObject*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(AddWidget("Cell" + std::to_string(i), {0, 0, 10, 10}, grid));
+    cells[1]->SetActive(false);  // hidden cells leave no gap
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(layout->ColumnsFor(1000), 3);
+    // Grid top at 1800; cells 0, 2, 3 fill the first row and cell 4 starts the second.
+    ExpectRect(cells[0]->GetComponent<RectTransform>()->ScreenRect(), Rect{100, 1500, 300, 300} * 0.5f);
+    ExpectRect(cells[3]->GetComponent<RectTransform>()->ScreenRect(), Rect{800, 1500, 300, 300} * 0.5f);
+    ExpectRect(cells[4]->GetComponent<RectTransform>()->ScreenRect(), Rect{100, 1150, 300, 300} * 0.5f);
+    layout->columns = 1;
+    UiSystem::Of(scene).Layout();
+    ExpectRect(cells[2]->GetComponent<RectTransform>()->ScreenRect(), Rect{100, 1150, 300, 300} * 0.5f);
 }
 
 }  // namespace
