@@ -7,6 +7,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/resample.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
@@ -77,10 +78,20 @@ void AudioSource::Report(AudioAction action, const std::shared_ptr<AudioClip>& w
                          s ? s->time.time : 0.0});
 }
 
+bool AudioSource::CanPlay(const std::shared_ptr<AudioClip>& which) const {
+    if (!which) return false;
+    // Nothing would advance or end the sound: it would hold its channel for ever.
+    if (!isActiveAndEnabled()) {
+        Log::Warning("Audio: cannot play \"" + which->name + "\" on a disabled or inactive audio source", gameObject());
+        return false;
+    }
+    return true;
+}
+
 void AudioSource::Play() {
     if (_main) ReleaseVoice(*_main);
     _main.reset();
-    if (!clip) return;
+    if (!CanPlay(clip)) return;
     Voice v;
     v.clip = clip;
     v.loop = loop;
@@ -91,7 +102,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
-    if (!oneShot) return;
+    if (!CanPlay(oneShot)) return;
     if (_oneShots.size() >= kMaxOneShots) {
         ReleaseVoice(_oneShots.front());
         _oneShots.erase(_oneShots.begin());

@@ -36,7 +36,8 @@ public:
     ~AudioSource() override;
     void Reflect(Reflector& r) override;
 
-    // Starts the main clip from its beginning (restarting it when it plays).
+    // Starts the main clip from its beginning (restarting it when it plays). A disabled source or
+    // one on an inactive object plays nothing and says so in the log.
     void Play();
     // Fires `clip` once over whatever else plays; volumeScale multiplies the source's volume.
     void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1);
@@ -84,6 +85,7 @@ private:
         bool fresh = true;    // started this frame: its first advance is skipped
     };
 
+    bool CanPlay(const std::shared_ptr<AudioClip>& which) const;
     void StartVoice(Voice& v);
     void ReleaseVoice(Voice& v);
     void ApplyMix(Voice& v);

@@ -4,6 +4,7 @@
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/log.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -151,6 +152,20 @@ TEST_F(AudioSourceTest, DisablingOrChangingTheClipStopsIt) {
     s->Play();
     EXPECT_FALSE(s->isPlaying());
     EXPECT_THAT(Actions(), ElementsAre("Play tone", "Stop tone", "Play tone", "Stop tone"));
+}
+
+TEST_F(AudioSourceTest, ADisabledOrHiddenSourcePlaysNothing) {
+    AudioSource* s = MakeSource(tone);
+    LogCapture log;
+    s->SetEnabled(false);
+    s->Play();
+    s->SetEnabled(true);
+    s->gameObject()->SetActive(false);
+    s->PlayOneShot(blip);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(log.Contains("cannot play \"blip\""));
+    EXPECT_EQ(s->channelsHeld(), 0);
+    EXPECT_TRUE(AudioEvents::Log().empty());
 }
 
 TEST_F(AudioSourceTest, DestroyingTheSourceFreesItsChannels) {
