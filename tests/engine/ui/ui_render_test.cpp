@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/render_system.h"
+#include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -66,6 +67,35 @@ TEST_F(UiRenderTest, AMenuDrawsOffscreenWithItsFillsTintsAndText) {
         for (float y = 300; y < 600; y += 4) white += Near(At(*frame, ScreenOf({x, y})), Color::White());
     EXPECT_GT(white, 50);
     EXPECT_LT(white, 250 * 75 / 2);
+}
+
+// A picture whose upper half is red and lower half blue keeps its way up on screen, also when a
+// vertical fill from the bottom shows only part of it.
+TEST_F(UiRenderTest, SpritesKeepTheirWayUpWhenDrawnWholeOrFilled) {
+    SetScreen(624, 1344);
+    MakeCanvas();
+    auto tex = Texture::Create(4, 4, {0, 0, 1, 1});
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) tex->SetPixel(x, y, {1, 0, 0, 1});  // rows from the top
+    tex->filterMode = TextureFilter::Point;
+    auto sprite = Sprite::Create(tex);
+    auto* whole = AddWidget("Whole", {100, 1000, 400, 400})->GetComponent<Image>();
+    whole->sprite = sprite;
+    auto* filled = AddWidget("Filled", {700, 1000, 400, 400})->GetComponent<Image>();
+    filled->sprite = sprite;
+    filled->imageType = ImageType::Filled;
+    filled->fillMethod = FillMethod::Vertical;
+    filled->SetFillAmount(0.25f);
+    Frame();
+    std::string error;
+    auto& rs = RenderSystem::Of(scene);
+    rs.fallbackView.background = Color::Black();
+    auto frame = rs.CaptureFrame(&error);
+    ASSERT_TRUE(frame) << error;
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 1300})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 1100})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 1050})), {0, 0, 1, 1}));  // the filled bottom quarter
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 1150})), Color::Black()));
 }
 
 }  // namespace
