@@ -11,6 +11,7 @@ class Sha256 {
 public:
     Sha256();
     void Update(std::string_view bytes);
+    // Ends the hash; call once.
     std::array<uint8_t, 32> Finish();
 
     // Lower-case hexadecimal digest of `bytes`.

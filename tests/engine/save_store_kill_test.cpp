@@ -20,16 +20,23 @@ using namespace engine;
 
 namespace {
 
+// prefix + decimal n; appended rather than concatenated, which GCC 12 at -O3 misreads (-Wrestrict).
+std::string Numbered(const char* prefix, int32_t n) {
+    std::string text(prefix);
+    text += std::to_string(n);
+    return text;
+}
+
 // Child side: writes generation n under its own key plus a few shared keys, flushes, and reports n
 // through the pipe once the flush has returned.
 [[noreturn]] void RunWriter(const std::filesystem::path& file, int32_t first, int ackFd) {
     Log::SetEcho(false);
     SaveStore store(file);
     for (int32_t n = first; n < first + 1000000; ++n) {
-        store.SetInt("i" + std::to_string(n), n);
+        store.SetInt(Numbered("i", n), n);
         store.SetInt("count", n);
         store.SetFloat("half", n * 0.5f);
-        store.SetString("last", "generation " + std::to_string(n));
+        store.SetString("last", Numbered("generation ", n));
         if (store.Flush() && ::write(ackFd, &n, sizeof n) != sizeof n) break;
     }
     ::_exit(0);
@@ -57,7 +64,7 @@ TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
     TempFolder folder;
     const auto file = folder / "save.sqlite";
     const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> flushesBeforeKill(0, 4);
     std::uniform_int_distribution<int> delayUs(0, 3000);
@@ -100,13 +107,13 @@ TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {
         SaveStore store(file);
         ASSERT_TRUE(store.persistent()) << "round " << round;
         ASSERT_EQ(log.Count(LogLevel::Error), 0) << "round " << round << ": " << log.entries().front().text;
-        for (int32_t g : acked) ASSERT_EQ(store.GetInt("i" + std::to_string(g), -1), g) << "round " << round;
+        for (int32_t g : acked) ASSERT_EQ(store.GetInt(Numbered("i", g), -1), g) << "round " << round;
         if (!acked.empty()) {
             // Later flushes may have landed without their report reaching us; never earlier ones.
             int32_t count = store.GetInt("count", -1);
             EXPECT_GE(count, acked.back());
             EXPECT_EQ(store.GetFloat("half"), count * 0.5f);
-            EXPECT_EQ(store.GetString("last"), "generation " + std::to_string(count));
+            EXPECT_EQ(store.GetString("last"), Numbered("generation ", count));
         }
     }
     RecordProperty("flushes_acknowledged", static_cast<int>(acked.size()));
