@@ -79,15 +79,15 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     std::string reason;
     bool ok = false;
     if (!AudioDevice::Get().silent()) {
-        ok = DecodeWithMixer(file, clip->_samples, reason);
+        ok = DecodeWithMixer(file, *clip->_samples, reason);
     } else if (ext == ".wav") {
-        ok = DecodeWav(file, clip->_samples, reason);
+        ok = DecodeWav(file, *clip->_samples, reason);
     } else if (ext == ".ogg") {
         OggInfo info;
         ok = ProbeOggVorbis(file, info, reason);
         if (ok) {
             // Measured only: it stays silent, as everything does with no device.
-            clip->_samples.format = {info.frequency, clip->_samples.format.format, info.channels};
+            clip->_samples->format = {info.frequency, clip->_samples->format.format, info.channels};
             clip->_length = info.seconds;
             return clip;
         }
@@ -98,27 +98,28 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
         error = file + ": cannot be decoded as audio (" + reason + ")";
         return nullptr;
     }
-    clip->_length = clip->_samples.seconds();
+    clip->_length = clip->_samples->seconds();
     return clip;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, PcmBuffer samples) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
-    clip->_samples = std::move(samples);
-    clip->_length = clip->_samples.seconds();
+    *clip->_samples = std::move(samples);
+    clip->_length = clip->_samples->seconds();
     return clip;
 }
 
 std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFormat& target) const {
     if (!hasSamples()) return nullptr;
     const CacheKey key{PitchStep(pitch), target};
+    if (key.first == 100 && _samples->format == target) return _samples;
     if (auto it = _cache.find(key); it != _cache.end()) {
         it->second.lastUse = ++_useClock;
         return it->second.buffer;
     }
     std::string error;
-    std::shared_ptr<const PcmBuffer> buffer = Resample(_samples, PitchOfStep(key.first), target, error);
+    std::shared_ptr<const PcmBuffer> buffer = Resample(*_samples, PitchOfStep(key.first), target, error);
     if (!buffer) {
         if (!_reportedFailure) Log::Error("Audio: clip \"" + name + "\": " + error);
         _reportedFailure = true;

@@ -23,11 +23,11 @@ public:
     const std::string& file() const { return _file; }
     double length() const { return _length; }
     // The clip's own sample rate and channel count.
-    int frequency() const { return _samples.format.frequency; }
-    int channels() const { return _samples.format.channels; }
+    int frequency() const { return _samples->format.frequency; }
+    int channels() const { return _samples->format.channels; }
     // False for a clip that could only be measured, not decoded (an OGG file with no device).
-    bool hasSamples() const { return !_samples.bytes.empty(); }
-    const PcmBuffer& samples() const { return _samples; }
+    bool hasSamples() const { return !_samples->bytes.empty(); }
+    const PcmBuffer& samples() const { return *_samples; }
 
     // The samples at `pitch` in `target`'s format; cached. Null when the clip has no samples or
     // conversion fails (logged once).
@@ -49,7 +49,8 @@ private:
 
     std::string _file;
     double _length = 0;
-    PcmBuffer _samples;
+    // Shared with the voices: at pitch 1 in its own format a clip plays without a copy.
+    std::shared_ptr<PcmBuffer> _samples = std::make_shared<PcmBuffer>();
     mutable std::map<CacheKey, CacheEntry, KeyLess> _cache;
     mutable uint64_t _useClock = 0;
     mutable bool _reportedFailure = false;

@@ -75,6 +75,9 @@ TEST_F(AudioClipTest, PitchedCopiesAreCachedPerPitchStep) {
     EXPECT_EQ(clip->Prepared(1.501f, device), a);  // same hundredth
     EXPECT_NE(clip->Prepared(1.52f, device), a);
     EXPECT_EQ(clip->cachedCopies(), 2u);
+    // Decoded for the device already: at pitch 1 the voices share the clip's own samples.
+    EXPECT_EQ(clip->Prepared(1.0f, device).get(), &clip->samples());
+    EXPECT_EQ(clip->cachedCopies(), 2u);
     // A pitch swept every frame keeps the cache bounded.
     for (int i = 0; i < 200; ++i) clip->Prepared(0.5f + 0.01f * float(i), device);
     EXPECT_LE(clip->cachedCopies(), 24u);
