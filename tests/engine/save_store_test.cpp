@@ -211,6 +211,15 @@ TEST_F(SaveStoreTest, DamagedFilesAreMovedAsideAndReported) {
     }
 }
 
+TEST_F(SaveStoreTest, AGarbageJournalBesideAGoodFileIsIgnored) {
+    { SaveStore(file).SetInt("k", 9); }
+    TempFolder::Write(file.string() + "-wal", std::string(5000, '\x5a'));
+    SaveStore store(file);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.GetInt("k"), 9);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(SaveStoreTest, EachDamagedCopyKeepsItsOwnName) {
     TempFolder::Write(file, "garbage one");
     { SaveStore store(file); }
