@@ -37,6 +37,14 @@ void Carousel::OnEnable() {
     Apply();
 }
 
+void Carousel::OnDisable() {
+    _dragging = false;
+    _snapping = false;
+    Prune();
+    _scroll = _target = static_cast<float>(Clamp(_centered)) * spacing;
+    Apply();
+}
+
 void Carousel::Prune() {
     std::erase_if(_panels, [](const Ref<SceneObject>& p) { return !p || p->destroyRequested(); });
 }

@@ -30,6 +30,8 @@ public:
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
+    // Hidden mid-drag or mid-glide: back on the panel last reported, without a report.
+    void OnDisable() override;
     void OnUpdate() override;
 
     const std::vector<Ref<SceneObject>>& panels() const { return _panels; }

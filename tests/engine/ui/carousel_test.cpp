@@ -120,6 +120,23 @@ TEST_F(CarouselTest, PanelsAreRebuiltByRemovingTheFrontAndAddingForAnIndex) {
     EXPECT_TRUE(reports.empty());  // rebuilding is not a selection
 }
 
+TEST_F(CarouselTest, HiddenMidDragItReturnsToTheReportedPanelAndScrollsAgainWhenShown) {
+    Down(0, {900, 1200});
+    Frame();
+    Move(0, {500, 1200});
+    Frame();
+    carousel->gameObject()->SetActive(false);  // the first input of a life hides the carousel
+    Up(0, {500, 1200});
+    Frame();
+    carousel->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_FALSE(carousel->moving());
+    EXPECT_NEAR(PanelScreenX(0), ScreenOf({624, 0}).x, 0.01f);
+    Drag(900, -400);
+    Settle();
+    EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
 TEST_F(CarouselTest, AddingWithoutATemplateIsAnErrorAndAddsNothing) {
     filler->panelTemplate = nullptr;
     LogCapture log;
