@@ -81,6 +81,15 @@ bool EventSystem::IsPointerOverUi(int64_t id) const {
 
 PointerEventData EventSystem::NewEventData() const { return PointerEventData{}; }
 
+void EventSystem::AddBackgroundTarget(SceneObject* object) {
+    RemoveBackgroundTarget(object);
+    _background.emplace_back(object);
+}
+
+void EventSystem::RemoveBackgroundTarget(SceneObject* object) {
+    std::erase_if(_background, [object](const Ref<SceneObject>& o) { return !o || o.get() == object; });
+}
+
 SceneObject* EventSystem::HitObject(Vec2 position) {
     UiSystem& ui = UiSystem::Of(_scene);
     // Handlers may have moved, shown or hidden widgets since the last sample.
@@ -120,6 +129,14 @@ void EventSystem::Down(int64_t id, Vec2 position) {
         s.eligibleForClick = press != nullptr;
         s.dragObject = FindHandlerObject<DragHandler>(hit);
     }
+    if (!s.pressObject && !s.dragObject)
+        for (auto it = _background.rbegin(); it != _background.rend(); ++it)
+            if (SceneObject* o = it->get(); o && o->activeInHierarchy()) {
+                s.pressObject = HasHandler<PointerDownHandler>(o) ? o : nullptr;
+                s.data.pressTarget = s.pressObject;
+                s.dragObject = HasHandler<DragHandler>(o) ? o : nullptr;
+                break;
+            }
     _pointers.push_back(s);
     // Handlers run on a copy: they may dispatch further events and grow the pointer list.
     PointerEventData data = s.data;

@@ -35,6 +35,11 @@ public:
 
     // Routes one sample now; `position` is in UI space (bottom-left origin, y up).
     void Dispatch(int64_t pointerId, PointerPhase phase, Vec2 position);
+    // Objects that take the pointers going down where no widget handles them (a pan over the
+    // whole screen); the one added last that is shown gets them.
+    void AddBackgroundTarget(SceneObject* object);
+    void RemoveBackgroundTarget(SceneObject* object);
+
     // Event data for code that acts as if a pointer had done something (cancelling a press).
     PointerEventData NewEventData() const;
     // The routing state of a pointer that is down, or null.
@@ -63,6 +68,7 @@ private:
 
     Scene& _scene;
     std::vector<PointerState> _pointers;
+    std::vector<Ref<SceneObject>> _background;
 };
 
 }  // namespace engine

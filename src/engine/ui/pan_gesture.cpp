@@ -3,7 +3,9 @@
 #include "engine/scene_object.h"
 #include "engine/screen.h"
 #include "engine/type_registry.h"
+#include "engine/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -19,11 +21,21 @@ std::span<const EnumName> ReflectEnumNames(GestureState) {
 void PanGesture::Reflect(Reflector& r) {
     Component::Reflect(r);
     r("movementThreshold", movementThreshold);
+    r("screenWide", screenWide);
     r.Op("Cancel", [this] { Cancel(); });
 }
 
 void PanGesture::OnCreate() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+}
+
+void PanGesture::OnEnable() {
+    if (screenWide) EventSystem::Of(*scene()).AddBackgroundTarget(gameObject());
+}
+
+void PanGesture::OnDisable() {
+    Cancel();
+    if (auto* es = scene()->GetSystem<EventSystem>()) es->RemoveBackgroundTarget(gameObject());
 }
 
 void PanGesture::SetState(GestureState s) {

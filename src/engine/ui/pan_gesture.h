@@ -4,7 +4,8 @@
 // reference pixels from where it started (at the touch itself with a threshold of 0); Executing
 // at each movement after that; Ended when the last finger lifts, or Failed when the pan never
 // began; then Idle again. Cancel() ends a pan without Ended. onStateChanged fires at each of these
-// steps, Executing included, with the focus point in UI space.
+// steps, Executing included, with the focus point in UI space. A screen-wide pan also takes the
+// fingers that go down where no widget handles them, so it covers the screen around the buttons.
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,13 @@ std::span<const EnumName> ReflectEnumNames(GestureState);
 class PanGesture : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
 public:
     float movementThreshold = 0;  // reference pixels
+    bool screenWide = false;
     Event<PanGesture&> onStateChanged;
 
     void Reflect(Reflector& r) override;
     void OnCreate() override;
-    void OnDisable() override { Cancel(); }
+    void OnEnable() override;
+    void OnDisable() override;
 
     GestureState state() const { return _state; }
     Vec2 focusPoint() const { return _focus; }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ui/pan_gesture.h"
+#include "engine/ui/selectable.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -92,6 +93,33 @@ TEST_F(PanGestureTest, TwoFingersPanAboutTheirCentreAndCancelStopsIt) {
                  {GestureState::Began, {200, 200}},
                  {GestureState::Executing, {300, 300}},
                  {GestureState::Cancelled, {300, 300}}});
+}
+
+TEST_F(PanGestureTest, AScreenWidePanTakesTheFingersNoWidgetHandles) {
+    scene.DestroyImmediate(pan->gameObject());
+    SceneObject* o = scene.Find("Canvas")->CreateChild("Joystick");
+    auto* wide = o->AddComponent<PanGesture>();
+    wide->screenWide = true;
+    wide->SetEnabled(false);
+    wide->SetEnabled(true);  // registered on enabling
+    int began = 0;
+    wide->onStateChanged.AddListener([&](PanGesture& g) { began += g.state() == GestureState::Began; });
+    auto* gas = AddWidget("Gas", {900, 100, 300, 300})->AddComponent<Selectable>();
+    AddWidget("Decoration", {0, 2000, 1248, 200});  // an image without a handler does not stop it
+    Down(0, {1000, 200});
+    Frame();
+    EXPECT_TRUE(gas->isPointerDown());
+    EXPECT_EQ(began, 0);
+    Down(1, {300, 2100});
+    Frame();
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(wide->touchCount(), 1);
+    Up(1, {300, 2100});
+    Frame();
+    o->SetActive(false);  // hidden: the fingers go nowhere
+    Down(1, {300, 1500});
+    Frame();
+    EXPECT_EQ(began, 1);
 }
 
 }  // namespace
