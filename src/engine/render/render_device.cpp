@@ -38,6 +38,14 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     }
 
     // No high-DPI back buffer: pointer events and Screen then share one pixel grid.
+    if (!options.headless) {
+        // With no display SDL quietly falls back to a driver that shows nothing.
+        std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") {
+            error = "no display available (SDL found none and fell back to its \"" + driver + "\" video driver)";
+            return nullptr;
+        }
+    }
     Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : 0;
     if (!options.headless && options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (!options.headless && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
