@@ -25,17 +25,37 @@ void Image::Reflect(Reflector& r) {
     r("fillOrigin", fillOrigin);
     r("fillAmount", fillAmount);
     r("fillClockwise", fillClockwise);
+    r("preserveAspect", preserveAspect);
     r.Op("SetFillAmount", [this](float a) { SetFillAmount(a); });
 }
 
-void Image::Populate(DrawList& list, const DrawKey& key) const {
+Rect Image::DrawnRect() const {
     const RectTransform* rt = rectTransform();
-    if (!rt) return;
+    if (!rt) return {};
+    Rect r = rt->rect();
+    if (!preserveAspect || !sprite) return r;
+    const PixelRect px = sprite->pixelRect();
+    if (px.width <= 0 || px.height <= 0 || r.width <= 0 || r.height <= 0) return r;
+    const float aspect = px.width / px.height;
+    if (r.width / r.height > aspect) {
+        const float w = r.height * aspect;
+        r.x += (r.width - w) / 2;
+        r.width = w;
+    } else {
+        const float h = r.width / aspect;
+        r.y += (r.height - h) / 2;
+        r.height = h;
+    }
+    return r;
+}
+
+void Image::Populate(DrawList& list, const DrawKey& key) const {
+    if (!rectTransform()) return;
     std::shared_ptr<Texture> tex = sprite ? sprite->texture : nullptr;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && tex) sprite->UvBounds(u0, v0, u1, v1);
     const Color c = drawColor();
-    const Rect& r = rt->rect();
+    const Rect r = DrawnRect();
     const Mat4 m = transform().localToWorld();
     // A point of the unit square (y up) to a vertex: renderer pixels and the sprite's texels.
     auto vertex = [&](Vec2 n) {

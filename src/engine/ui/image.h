@@ -5,6 +5,7 @@
 
 #include "engine/ui/graphic.h"
 #include "engine/ui/image_fill.h"
+#include "engine/ui/rect.h"
 
 namespace engine {
 
@@ -21,10 +22,13 @@ public:
     int fillOrigin = 0;
     float fillAmount = 1;
     bool fillClockwise = true;
+    bool preserveAspect = false;  // draw the sprite at its own proportions, centred in the rectangle
 
     void Reflect(Reflector& r) override;
     void SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
     void Populate(DrawList& list, const DrawKey& key) const override;
+    // The part of the rectangle (local units) the picture covers.
+    Rect DrawnRect() const;
 };
 
 }  // namespace engine

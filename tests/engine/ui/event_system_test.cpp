@@ -76,6 +76,9 @@ TEST_F(EventSystemTest, ATapLandsOnTheTopmostWidgetOnly) {
         {{800, 1000}, {}},
         {{900, 2000}, {}},        // nothing there
     };
+    EXPECT_EQ(UiSystem::Of(scene).RaycastAll(ScreenOf({400, 400})),
+              (std::vector<Graphic*>{scene.Find("Canvas/Front")->GetComponent<Graphic>(),
+                                     scene.Find("Canvas/Back")->GetComponent<Graphic>()}));
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);
         clicks.clear();

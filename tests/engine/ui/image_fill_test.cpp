@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/image_fill.h"
 #include "ui_test_scene.h"
@@ -100,6 +102,19 @@ TEST_F(ImageDrawTest, AFilledImageDrawsOnlyItsFilledPart) {
     EXPECT_FLOAT_EQ(maxX, 200);
     EXPECT_FLOAT_EQ(minY, 1344 - 250);
     EXPECT_FLOAT_EQ(maxY, 1344 - 200);
+}
+
+TEST_F(ImageDrawTest, PreservingTheAspectCentresThePictureAtItsProportions) {
+    MakeCanvas();
+    auto* icon = AddWidget("Icon", {0, 0, 400, 400})->GetComponent<Image>();
+    icon->sprite = Sprite::Create(Texture::Create(200, 100, Color::White()));  // twice as wide as tall
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(icon->DrawnRect(), (Rect{0, 0, 400, 400}));  // stretched over the rectangle
+    icon->preserveAspect = true;
+    EXPECT_EQ(icon->DrawnRect(), (Rect{0, 100, 400, 200}));  // full width, centred vertically
+    icon->GetComponent<RectTransform>()->sizeDelta = {400, 50};
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(icon->DrawnRect(), (Rect{150, 0, 100, 50}));  // full height, centred horizontally
 }
 
 }  // namespace
