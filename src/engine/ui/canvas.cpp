@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/type_registry.h"
 #include "engine/ui/event_system.h"
@@ -23,6 +24,9 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnEnable() {
+    if (!(referenceResolution.x > 0 && referenceResolution.y > 0))
+        Log::Error("Canvas: the reference resolution must be above 0 in both directions; the UI is drawn unscaled",
+                   gameObject());
     EventSystem::Of(*scene());
     UiSystem::Of(*scene()).AddCanvas(this);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/type_registry.h"
 #include "engine/ui/rect_transform.h"
@@ -24,6 +25,7 @@ void Carousel::Reflect(Reflector& r) {
 
 void Carousel::OnEnable() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
+    if (!(spacing > 0)) Log::Error("Carousel: spacing must be above 0 (it is " + ToLogText(spacing) + ")", gameObject());
     if (!content)
         for (auto& child : gameObject()->children())
             if (auto* rt = child->GetComponent<RectTransform>()) {

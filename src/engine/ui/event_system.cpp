@@ -161,7 +161,6 @@ void EventSystem::Move(PointerState& state, Vec2 position) {
                 Send<PointerUpHandler>(s.pressObject.get(), [&](PointerUpHandler& h) { h.OnPointerUp(s.data); });
                 s.pressObject = nullptr;
                 s.data.pressTarget = nullptr;
-                s.eligibleForClick = false;
             }
         }
     }

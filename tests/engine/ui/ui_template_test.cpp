@@ -80,4 +80,29 @@ TEST_F(UiTemplateTest, AnAuthoredScreenLoadsClonesAndRunsItsBindings) {
     EXPECT_EQ(carousel->centeredIndex(), 1);
 }
 
+TEST_F(UiTemplateTest, ImpossibleAuthoredSizesAreReportedAndTheScreenStillRuns) {
+    TempResources res;
+    res.Write("Screens/Bad.json", R"({
+      "name": "Bad",
+      "components": [{ "type": "Canvas", "referenceResolution": [0, 2688] }],
+      "children": [
+        { "name": "Strip", "components": [{ "type": "Image" }, { "type": "Carousel", "spacing": 0 }] },
+        { "name": "Ok", "components": [{ "type": "Image" }, { "type": "Button" }] }
+      ]
+    })");
+    auto prefab = Resources::LoadPrefab("Screens/Bad");
+    ASSERT_TRUE(prefab);
+    LogCapture log;
+    SceneObject* screen = scene.Instantiate(*prefab->root);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "reference resolution"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "spacing must be above 0"));
+    canvas = screen->GetComponent<Canvas>();
+    Frame();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+    auto* strip = screen->Find("Strip")->GetComponent<Carousel>();
+    EXPECT_EQ(strip->nearestIndex(), -1);
+    strip->CenterOn(3);  // nothing to centre on: no report, no crash
+    EXPECT_FALSE(strip->moving());
+}
+
 }  // namespace
