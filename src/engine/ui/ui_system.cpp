@@ -41,6 +41,7 @@ void UiSystem::Layout() {
     _order.clear();
     _orderCanvas.clear();
     const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (screen.x <= 0 || screen.y <= 0) return;  // no screen yet (a minimised window): nothing to lay out
     for (Canvas* canvas : roots) {
         canvas->Layout(screen);
         SceneObject* root = canvas->gameObject();
