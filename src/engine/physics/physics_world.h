@@ -1,0 +1,85 @@
+#pragma once
+// The Box2D world of one scene, as a scene system run in the physics-step phase of each fixed
+// step: pending forces go in, bodies that game code moved are placed again, the world steps, the
+// transforms are written back, then the contact hooks collected during the step are delivered.
+// Box2D aborts on world changes made inside its own callbacks, so no game code runs inside them.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/scene.h"
+
+class b2World;
+class b2Body;
+class b2Joint;
+
+namespace engine {
+
+class Collider2D;
+class Joint2D;
+class RigidBody2D;
+
+// Something that owns a b2Joint and must hear when Box2D destroys it with one of its bodies.
+class JointOwner2D {
+public:
+    virtual ~JointOwner2D() = default;
+    virtual void JointDestroyedWithBody(b2Joint* joint) = 0;
+};
+
+class PhysicsWorld : public SceneSystem {
+public:
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 3;
+
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    // The scene's world, created on first use.
+    static PhysicsWorld& Of(Scene& scene);
+
+    void PhysicsStep() override;
+    int order() const override { return -100; }  // before other step systems read positions
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+    Scene& scene() const { return _scene; }
+    int64_t stepCount() const { return _stepCount; }
+    bool stepping() const { return _stepping; }
+
+    // Physics layer internals.
+    b2World& world();
+    b2Body* anchorBody();  // static body at the origin that constraint joints hold on to
+    uint64_t NextSerial() { return ++_serial; }
+    void AddBody(RigidBody2D* body);
+    void RemoveBody(RigidBody2D* body);
+    void AddCollider(Collider2D* collider);
+    void RemoveCollider(Collider2D* collider);
+    void AddJoint(Joint2D* joint);
+    void RemoveJoint(Joint2D* joint);
+    // Colliders below `body`'s object pick their body again (a body was added or removed).
+    void ReattachColliders(RigidBody2D* body);
+    // Delivers queued contact hooks now unless a step or a delivery is under way (then that one
+    // delivers them). Called after Box2D ended contacts synchronously (disable, destroy).
+    void FlushEvents();
+    int pairCount() const;
+
+private:
+    struct Impl;
+    void SyncBeforeStep();
+    void WriteBackAfterStep(float dt);
+    void QueueStays();
+
+    Scene& _scene;
+    std::unique_ptr<Impl> _impl;
+    std::vector<RigidBody2D*> _bodies;  // parents before children, then registration order
+    std::vector<Collider2D*> _colliders;
+    std::vector<Joint2D*> _joints;
+    uint64_t _serial = 0;
+    int64_t _stepCount = 0;
+    uint32_t _matrixVersion = 0;
+    bool _stepping = false;
+    bool _dispatching = false;
+};
+
+}  // namespace engine

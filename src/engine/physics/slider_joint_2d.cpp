@@ -1,0 +1,88 @@
+#include "engine/physics/slider_joint_2d.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "engine/type_registry.h"
+
+namespace engine {
+namespace {
+b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
+}  // namespace
+
+void SliderJoint2D::Reflect(Reflector& r) {
+    Joint2D::Reflect(r);
+    r("angle", _angle);
+    r("useMotor", _useMotor);
+    r("motor", _motor);
+    r("useLimits", _useLimits);
+    r("limits", _limits);
+}
+
+b2Joint* SliderJoint2D::CreateJoint(const Frame& f) {
+    b2PrismaticJointDef d;
+    d.bodyA = f.a;
+    d.bodyB = f.b;
+    d.localAnchorA = B2(f.localAnchorA);
+    d.localAnchorB = B2(f.localAnchorB);
+    d.localAxisA = B2(f.localAxisA);
+    d.localAxisA.Normalize();
+    d.referenceAngle = f.referenceAngle;
+    d.collideConnected = enableCollision();
+    d.enableLimit = _useLimits;
+    d.lowerTranslation = std::min(_limits.min, _limits.max);
+    d.upperTranslation = std::max(_limits.min, _limits.max);
+    d.enableMotor = _useMotor;
+    d.motorSpeed = _motor.motorSpeed;
+    d.maxMotorForce = _motor.maxMotorTorque;
+    return world()->world().CreateJoint(&d);
+}
+
+void SliderJoint2D::Apply() {
+    auto* j = static_cast<b2PrismaticJoint*>(joint());
+    if (!j) return;
+    j->EnableMotor(_useMotor);
+    j->SetMotorSpeed(_motor.motorSpeed);
+    j->SetMaxMotorForce(_motor.maxMotorTorque);
+    j->EnableLimit(_useLimits);
+    j->SetLimits(std::min(_limits.min, _limits.max), std::max(_limits.min, _limits.max));
+}
+
+void SliderJoint2D::SetAngle(float degrees) {
+    _angle = degrees;
+    Redefine();
+}
+void SliderJoint2D::SetUseMotor(bool on) {
+    _useMotor = on;
+    Apply();
+}
+void SliderJoint2D::SetMotor(const JointMotor2D& m) {
+    _motor = m;
+    _useMotor = true;
+    Apply();
+}
+void SliderJoint2D::SetUseLimits(bool on) {
+    _useLimits = on;
+    Apply();
+}
+void SliderJoint2D::SetLimits(const JointLimits2D& l) {
+    _limits = l;
+    _useLimits = true;
+    Apply();
+}
+
+float SliderJoint2D::jointTranslation() const {
+    auto* j = static_cast<b2PrismaticJoint*>(joint());
+    return j ? j->GetJointTranslation() : 0.0f;
+}
+
+float SliderJoint2D::jointSpeed() const {
+    auto* j = static_cast<b2PrismaticJoint*>(joint());
+    return j ? j->GetJointSpeed() : 0.0f;
+}
+
+// Created after the bodies it holds, within one load or clone.
+ENGINE_REGISTER_COMPONENT(SliderJoint2D, "SliderJoint2D", engine::priority::kDefault + 10);
+
+}  // namespace engine

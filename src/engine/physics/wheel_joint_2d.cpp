@@ -1,0 +1,94 @@
+#include "engine/physics/wheel_joint_2d.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "engine/type_registry.h"
+
+namespace engine {
+namespace {
+b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
+}  // namespace
+
+void WheelJoint2D::Reflect(Reflector& r) {
+    Joint2D::Reflect(r);
+    r("suspension", _suspension);
+    r("useMotor", _useMotor);
+    r("motor", _motor);
+}
+
+b2Joint* WheelJoint2D::CreateJoint(const Frame& f) {
+    b2WheelJointDef d;
+    d.bodyA = f.a;
+    d.bodyB = f.b;
+    d.localAnchorA = B2(f.localAnchorA);
+    d.localAnchorB = B2(f.localAnchorB);
+    d.localAxisA = B2(f.localAxisA);
+    d.localAxisA.Normalize();
+    d.collideConnected = enableCollision();
+    d.enableMotor = _useMotor;
+    d.motorSpeed = _motor.motorSpeed * kDeg2Rad;
+    d.maxMotorTorque = _motor.maxMotorTorque;
+    if (_suspension.frequency > 0) {
+        b2LinearStiffness(d.stiffness, d.damping, _suspension.frequency, _suspension.dampingRatio, f.a, f.b);
+    } else {
+        // No spring would leave the wheel free along the axis; a zero frequency means rigid.
+        d.enableLimit = true;
+    }
+    return world()->world().CreateJoint(&d);
+}
+
+void WheelJoint2D::ApplyMotor() {
+    auto* j = static_cast<b2WheelJoint*>(joint());
+    if (!j) return;
+    j->EnableMotor(_useMotor);
+    j->SetMotorSpeed(_motor.motorSpeed * kDeg2Rad);
+    j->SetMaxMotorTorque(_motor.maxMotorTorque);
+}
+
+void WheelJoint2D::SetUseMotor(bool on) {
+    _useMotor = on;
+    ApplyMotor();
+}
+
+void WheelJoint2D::SetMotor(const JointMotor2D& m) {
+    _motor = m;
+    _useMotor = true;
+    ApplyMotor();
+}
+
+void WheelJoint2D::SetSuspension(const JointSuspension2D& s) {
+    bool axisChanged = s.angle != _suspension.angle;
+    bool rigidChanged = (s.frequency > 0) != (_suspension.frequency > 0);
+    _suspension = s;
+    if (axisChanged) {
+        Redefine();
+        return;
+    }
+    if (rigidChanged) {
+        Recreate();
+        return;
+    }
+    if (auto* j = static_cast<b2WheelJoint*>(joint()); j && s.frequency > 0) {
+        float k, c;
+        b2LinearStiffness(k, c, s.frequency, s.dampingRatio, j->GetBodyA(), j->GetBodyB());
+        j->SetStiffness(k);
+        j->SetDamping(c);
+    }
+}
+
+float WheelJoint2D::jointSpeed() const {
+    auto* j = static_cast<b2WheelJoint*>(joint());
+    return j ? j->GetJointAngularSpeed() * kRad2Deg : 0.0f;
+}
+
+float WheelJoint2D::jointTranslation() const {
+    auto* j = static_cast<b2WheelJoint*>(joint());
+    return j ? j->GetJointTranslation() : 0.0f;
+}
+
+// Created after the bodies it holds, within one load or clone.
+ENGINE_REGISTER_COMPONENT(WheelJoint2D, "WheelJoint2D", engine::priority::kDefault + 10);
+
+}  // namespace engine
