@@ -4,11 +4,16 @@
 
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/render/physics_debug_draw.h"
 #include "engine/render/renderer.h"
 #include "engine/scene_object.h"
 #include "engine/screen.h"
 
 namespace engine {
+
+RenderSystem::RenderSystem(Scene& scene) : _scene(scene) {
+    _debug.AddProvider([this](DebugDraw& d) { DrawPhysicsWorld(_scene, d); });
+}
 
 RenderSystem& RenderSystem::Of(Scene& scene) {
     if (auto* rs = scene.GetSystem<RenderSystem>()) return *rs;

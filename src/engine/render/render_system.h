@@ -57,7 +57,8 @@ public:
     // The same picture, as pixels.
     std::shared_ptr<Texture> CaptureFrame(std::string* error = nullptr);
 
-    explicit RenderSystem(Scene& scene) : _scene(scene) {}
+    // Starts with the physics world's colliders and joints as a debug overlay provider.
+    explicit RenderSystem(Scene& scene);
     void AfterLateUpdate() override;
     int order() const override { return 1000; }  // after the camera rig
 
