@@ -7,6 +7,8 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/carousel.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "ui_test_scene.h"
@@ -96,6 +98,49 @@ TEST_F(UiRenderTest, SpritesKeepTheirWayUpWhenDrawnWholeOrFilled) {
     EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 1100})), {0, 0, 1, 1}));
     EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 1050})), {0, 0, 1, 1}));  // the filled bottom quarter
     EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 1150})), Color::Black()));
+}
+
+// A carousel centred on its middle panel and a joystick pushed to the right draw their panels
+// and knob where their values say.
+TEST_F(UiRenderTest, CarouselPanelsAndTheJoystickKnobDrawWhereTheirValuesSay) {
+    SetScreen(624, 1344);
+    MakeCanvas();
+    AddWidget("Back", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0.2f, 0.2f, 0.2f, 1};
+    SceneObject* strip = AddWidget("Carousel", {0, 1800, 1248, 400});
+    strip->GetComponent<Image>()->color = {0.3f, 0.3f, 0.3f, 1};
+    SceneObject* content = strip->CreateChild("Content");
+    content->AddComponent<RectTransform>()->sizeDelta = {300, 400};
+    const Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* panel = AddWidget("Panel" + std::to_string(i), {0, 0, 300, 400}, content);
+        panel->GetComponent<RectTransform>()->pivot = {0.5f, 0};
+        panel->GetComponent<Image>()->color = colours[i];
+    }
+    auto* carousel = strip->AddComponent<Carousel>();
+    carousel->spacing = 400;
+    carousel->CenterOn(1, false);
+
+    SceneObject* base = AddWidget("Stick", {100, 300, 400, 400});
+    base->GetComponent<Image>()->color = {0.5f, 0.5f, 0.5f, 1};
+    SceneObject* knob = base->CreateChild("Knob");
+    knob->AddComponent<RectTransform>()->sizeDelta = {80, 80};
+    knob->AddComponent<Image>()->raycastTarget = false;
+    auto* stick = base->AddComponent<Joystick>();
+    stick->handle = knob->GetComponent<RectTransform>();
+    Down(0, {300, 500});
+    Frame();
+    Move(0, {700, 500});  // pushed right, past the rim
+    Frame();
+
+    std::string error;
+    auto frame = RenderSystem::Of(scene).CaptureFrame(&error);
+    ASSERT_TRUE(frame) << error;
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR")) frame->SavePng(std::string(dir) + "/ui_controls.png", error);
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 2000})), {0, 1, 0, 1}));  // panel 1 in the middle
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({224, 2000})), {1, 0, 0, 1}));
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({1024, 2000})), {0, 0, 1, 1}));
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({480, 500})), Color::White()));           // the knob at the rim
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 500})), {0.5f, 0.5f, 0.5f, 1}));  // the centre left bare
 }
 
 }  // namespace
