@@ -67,7 +67,7 @@ Random& ParticleSystem::Rng() {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
-    if (playOnAwake && !_emitting) Play(false);
+    if (playOnAwake && !_playing) Play(false);
 }
 
 std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
@@ -77,7 +77,8 @@ std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
 
 void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : WithChildren(withChildren)) {
-        if (p->_emitting) continue;
+        if (p->_playing && p->_emitting) continue;
+        p->_playing = true;
         p->_emitting = true;
         p->_time = 0;
         p->_rateCarry = 0;
@@ -87,6 +88,7 @@ void ParticleSystem::Play(bool withChildren) {
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
     for (ParticleSystem* p : WithChildren(withChildren)) {
+        p->_playing = false;
         p->_emitting = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) p->_particles.clear();
     }
@@ -153,7 +155,10 @@ void ParticleSystem::Simulate(float dt) {
         p.position += p.velocity * dt;
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
-    if (!_emitting) return;
+    if (!_emitting) {
+        if (_particles.empty()) _playing = false;  // a finished one-shot effect
+        return;
+    }
 
     Mat4 toWorld = transform().localToWorld();
     Vec3 here = transform().position();

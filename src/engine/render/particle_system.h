@@ -81,11 +81,14 @@ public:
     // Advances the effect by `dt` seconds (the frame loop does this with the game time).
     void Simulate(float dt);
 
+    // From Play until Stop; an effect that does not loop also stops once its cycle is over and
+    // its last particle has died.
+    bool isPlaying() const { return _playing; }
     // Emitting: from Play until Stop, or until the end of a cycle that does not loop.
     bool isEmitting() const { return _emitting; }
-    // Emitting or still showing particles.
-    bool isPlaying() const { return _emitting || !_particles.empty(); }
-    bool isStopped() const { return !isPlaying(); }
+    // Not playing and no particle left.
+    bool isStopped() const { return !_playing && _particles.empty(); }
+    bool IsAlive() const { return _emitting || !_particles.empty(); }
     int particleCount() const { return static_cast<int>(_particles.size()); }
     const std::vector<Particle>& particles() const { return _particles; }
     float time() const { return _time; }
@@ -96,6 +99,7 @@ private:
     Random& Rng();
 
     std::vector<Particle> _particles;
+    bool _playing = false;
     bool _emitting = false;
     float _time = 0;  // within the current cycle
     float _rateCarry = 0;

@@ -66,9 +66,13 @@ TEST_F(ParticleTest, PlayAndStopReachChildEffectsUnlessToldNot) {
 
     sparks->Emit(3);
     flame->Stop();
-    EXPECT_FALSE(flame->isEmitting());
+    EXPECT_FALSE(flame->isPlaying());
+    EXPECT_FALSE(sparks->isPlaying());
     EXPECT_FALSE(sparks->isEmitting());
     EXPECT_EQ(sparks->particleCount(), 3);  // stopping lets live particles finish
+    EXPECT_FALSE(sparks->isStopped());
+    sparks->Play(false);  // a boost restarted at once, its old flame still fading
+    EXPECT_TRUE(sparks->isEmitting());
     flame->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
     EXPECT_EQ(sparks->particleCount(), 0);
 }
