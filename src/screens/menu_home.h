@@ -1,0 +1,19 @@
+#pragma once
+// The screen before a level: its play button starts the level after the interstitial step.
+#include "core/zv_behaviour.h"
+#include "engine/ref.h"
+#include "engine/ui/button.h"
+
+namespace game {
+
+class MenuHome : public ZVBehaviour {
+public:
+    engine::Ref<engine::Button> bPlay;
+    engine::Ref<engine::Button> bSetting;
+
+    void Reflect(engine::Reflector& r) override;
+    // Buttons are wired once, the first time the screen is shown.
+    void OnStart() override;
+};
+
+}  // namespace game

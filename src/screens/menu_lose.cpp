@@ -1,0 +1,30 @@
+#include "screens/menu_lose.h"
+
+#include "core/game.h"
+#include "engine/log.h"
+#include "engine/type_registry.h"
+#include "screens/interstitial_request.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(MenuLose, "MenuLose", engine::priority::kDefault);
+
+void MenuLose::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("bRetry", bRetry);
+}
+
+void MenuLose::OnStart() {
+    engine::Button* button = bRetry.get();
+    if (!button) {
+        engine::Log::Error("MenuLose: no bRetry button", gameObject());
+        return;
+    }
+    button->onClick.AddListener([] {
+        RequestInterstitial([] {
+            if (Game* g = GAME.get()) g->set_state(Game::States::Home);
+        });
+    });
+}
+
+}  // namespace game

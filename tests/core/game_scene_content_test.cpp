@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "core/game.h"
+#include "core/map.h"
+#include "core/zv_bootstrapper.h"
+#include "engine/log.h"
+#include "engine/resources.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
+#include "save_store_fixture.h"
+
+using namespace engine;
+using States = game::Game::States;
+
+namespace {
+
+// The authored game scene as the app starts it: the hub first, then the scene; the player can
+// play the first map and come back home to a fresh clone of it.
+TEST(GameSceneContentTest, TheAuthoredSceneStartsHomeAndPlaysTheFirstMap) {
+    FreshSaveStore saves;
+    LogCapture log;
+    Scene scene;
+    game::ZVBootstrapper::ExecuteZVManager(scene);
+    auto prefab = Resources::LoadPrefab("Scenes/Game");
+    ASSERT_TRUE(prefab);
+    SceneObject* root = scene.Instantiate(*prefab->root);
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < 3; ++i) scene.Frame(0.02f);
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+    auto* g = root->GetComponent<game::Game>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->state(), States::Home);
+    ASSERT_NE(g->map(), nullptr);
+    EXPECT_EQ(g->map()->gameObject()->name, "Map0(Clone)");
+    for (const char* widget : {"Canvas/MenuHome/bPlay", "Canvas/MenuGame/bBack", "Canvas/MenuWin/bNext",
+                               "Canvas/MenuLose/bRetry", "Canvas/vehicleCarousel"})
+        EXPECT_NE(root->Find(widget), nullptr) << widget;
+    root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
+    EXPECT_EQ(g->state(), States::Playing);
+    EXPECT_TRUE(root->Find("Canvas/MenuGame")->activeInHierarchy());
+    EXPECT_FALSE(root->Find("Canvas/MenuHome")->activeInHierarchy());
+    scene.Frame(0.02f);
+    game::Map* played = g->map();
+    root->Find("Canvas/MenuGame/bBack")->GetComponent<Button>()->Click();
+    EXPECT_EQ(g->state(), States::Home);
+    EXPECT_NE(g->map(), played);
+    EXPECT_EQ(g->map()->gameObject()->name, "Map0(Clone)");
+}
+
+}  // namespace

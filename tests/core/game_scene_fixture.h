@@ -1,0 +1,60 @@
+#pragma once
+// A small whole game for the flow tests: three maps (spawn points at x = 5, 15, 25), a selector
+// template, three vehicles of two skins each (vehicles "Car", "Drone", "Jet"), the screens with
+// their buttons, the carousel, the camera and a services hub, loaded from JSON templates the way
+// the app loads the real game scene.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "core/map.h"
+#include "engine/scene.h"
+#include "save_store_fixture.h"
+#include "test_resource_folder.h"
+
+namespace engine {
+class Button;
+}
+
+namespace game_testing {
+
+// Records what a scenario needs to see in order: "<label>:create", ":enable", ":disable",
+// ":start", ":destroy"; test code adds its own entries.
+std::vector<std::string>& FlowJournal();
+
+// Runs a test's callback when its object is enabled.
+class EnableProbe : public engine::Component {
+public:
+    std::function<void()> onEnable;
+    void OnEnable() override {
+        if (onEnable) onEnable();
+    }
+};
+
+class GameSceneTest : public ::testing::Test {
+protected:
+    GameSceneTest();
+    ~GameSceneTest() override;
+
+    // Clones the game scene (its creation steps run); the first frame is left to the test.
+    engine::SceneObject* Load();
+    // Load, then one frame: the game is Home with its first map's vehicles placed.
+    engine::SceneObject* Start();
+    void Frame(int n = 1);
+    void Click(const std::string& path);
+    engine::SceneObject* Find(const std::string& path) const;
+    game::Game* game() const;
+    game::Map* map() const;
+    engine::SceneObject* playerObject() const;
+    int level() const;
+
+    FreshSaveStore saves;
+    TestResourceFolder folder;
+    std::unique_ptr<engine::Scene> scene;
+    engine::SceneObject* root = nullptr;
+    engine::SceneObject* hub = nullptr;
+};
+
+}  // namespace game_testing

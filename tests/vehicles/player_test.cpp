@@ -1,0 +1,155 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "../core/game_scene_fixture.h"
+#include "core/resources_manager.h"
+#include "engine/log.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/ui/carousel.h"
+#include "engine/ui/image.h"
+#include "vehicles/a_vehicle_controller.h"
+#include "vehicles/player.h"
+#include "vehicles/ui_vehicle.h"
+#include "vehicles/vehicle_selector.h"
+
+using namespace engine;
+using game::AVehicleController;
+using game::Player;
+using game::VehicleSelector;
+using game_testing::GameSceneTest;
+
+namespace {
+
+class PlayerTest : public GameSceneTest {
+protected:
+    void UnlockAll() {
+        saves.store.SetInt("UnlockedObjDrone", 1);
+        saves.store.SetInt("UnlockedObjJet", 1);
+    }
+    Player* player() const { return game::ZVBehaviour::PLAYER.get(); }
+    VehicleSelector* selector() const { return player()->vehicleSelector(); }
+    SceneObject* shown() const {
+        AVehicleController* v = selector() ? selector()->activeVehicle() : nullptr;
+        return v ? v->gameObject() : nullptr;
+    }
+    std::string shownName() const { return shown() ? shown()->name : "none"; }
+    Carousel* carousel() const { return Find("Canvas/vehicleCarousel")->GetComponent<Carousel>(); }
+    void Respawn() {
+        map()->RespawnPlayer();
+        Frame();
+    }
+};
+
+TEST_F(PlayerTest, EverySpawnShowsTheFirstVehicleAndLeavesTheDrivenOneBehindUncontrolled) {
+    UnlockAll();
+    Start();
+    ASSERT_EQ(selector()->vehicleInstances().size(), 3u);
+    EXPECT_EQ(shownName(), "CarRed(Clone)");
+    selector()->SetVehicle(1);
+    Frame();
+    SceneObject* drone = shown();
+    ASSERT_EQ(shownName(), "DroneRed(Clone)");
+    SceneObject* hiddenCar = selector()->vehicleInstances()[0]->gameObject();
+    Respawn();
+    EXPECT_EQ(shownName(), "CarRed(Clone)");
+    // The driven drone stays in the level, shown, a body without its controller.
+    ASSERT_TRUE(Ref<SceneObject>(drone));
+    EXPECT_TRUE(drone->activeSelf());
+    EXPECT_EQ(drone->GetComponent<AVehicleController>(), nullptr);
+    EXPECT_NE(drone->GetComponent<RigidBody2D>(), nullptr);
+    // The old selector's hidden vehicles stay hidden and keep their components.
+    EXPECT_FALSE(hiddenCar->activeSelf());
+    EXPECT_NE(hiddenCar->GetComponent<AVehicleController>(), nullptr);
+    EXPECT_EQ(hiddenCar->parent()->GetComponent<VehicleSelector>(), nullptr);
+}
+
+TEST_F(PlayerTest, TwoRespawnsLeaveTwoVehiclesThatTheNextResetRemoves) {
+    Start();
+    Respawn();
+    Respawn();
+    EXPECT_EQ(playerObject()->childCount(), 3);
+    Click("Canvas/MenuHome/bPlay");
+    Frame();
+    Click("Canvas/MenuGame/bBack");
+    Frame(2);
+    // Only the new level's selector remains.
+    ASSERT_EQ(playerObject()->childCount(), 1);
+    EXPECT_NE(playerObject()->child(0)->GetComponent<VehicleSelector>(), nullptr);
+}
+
+TEST_F(PlayerTest, SwitchingHandsPlaceAndMotionToTheIncomingVehicleRaisedByItsOffset) {
+    UnlockAll();
+    Start();
+    SceneObject* car = shown();
+    car->transform().SetPosition({3, 4, 0});
+    car->GetComponent<RigidBody2D>()->SetVelocity({5, 1});
+    selector()->SetVehicle(2);
+    SceneObject* jet = shown();
+    ASSERT_EQ(shownName(), "JetRed(Clone)");
+    EXPECT_FALSE(car->activeSelf());
+    EXPECT_NEAR(jet->transform().position().x, 3, 1e-4);
+    EXPECT_NEAR(jet->transform().position().y, 4.5f, 1e-4);
+    EXPECT_NEAR(jet->GetComponent<RigidBody2D>()->velocity().x, 5, 1e-4);
+    // Switching to the vehicle shown lifts it by its own offset and keeps it shown.
+    selector()->SetVehicle(2);
+    EXPECT_EQ(shown(), jet);
+    EXPECT_TRUE(jet->activeSelf());
+    EXPECT_NEAR(jet->transform().position().y, 5, 1e-4);
+}
+
+TEST_F(PlayerTest, IndicesWrapByOneStepAtEachEnd) {
+    UnlockAll();
+    Start();
+    struct Case {
+        int index;
+        int shown;
+    };
+    for (Case c : {Case{-1, 2}, Case{-5, 2}, Case{3, 0}, Case{6, 0}, Case{1, 1}}) {
+        selector()->SetVehicle(c.index);
+        EXPECT_EQ(selector()->activeCarIndex(), c.shown) << c.index;
+    }
+}
+
+TEST_F(PlayerTest, TheCarouselListsTheWholeCatalogueAndOnlyUnlockedPanelsSwitch) {
+    Start();
+    ASSERT_EQ(carousel()->panelCount(), 3);
+    const char* names[] = {"Car", "Drone", "Jet"};
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* panel = carousel()->PanelAt(i);
+        EXPECT_EQ(panel->name, names[i]);
+        auto* ui = panel->GetComponent<game::UIVehicle>();
+        ASSERT_NE(ui, nullptr);
+        EXPECT_EQ(ui->isUnlocked(), i == 0);
+        EXPECT_EQ(panel->Find("Lock")->activeSelf(), i != 0) << i;
+    }
+    // A locked panel leaves the current vehicle; a respawn rebuilds exactly N panels.
+    SceneObject* car = shown();
+    carousel()->onPanelCentered.Invoke(1, 0);
+    EXPECT_EQ(shown(), car);
+    EXPECT_TRUE(car->activeSelf());
+    Respawn();
+    EXPECT_EQ(carousel()->panelCount(), 3);
+}
+
+TEST_F(PlayerTest, CentringAnUnlockedPanelSwitchesVehicle) {
+    UnlockAll();
+    Start();
+    carousel()->onPanelCentered.Invoke(2, 0);
+    EXPECT_EQ(shownName(), "JetRed(Clone)");
+    player()->EnableCarChange(false);
+    EXPECT_FALSE(carousel()->gameObject()->activeSelf());
+}
+
+TEST_F(PlayerTest, EquippedSkinsAreBuiltFromTheirOwnLineAndAnUnknownNameFallsBack) {
+    UnlockAll();
+    saves.store.SetString("NAMESKINCarLine1", "CarBlue");
+    saves.store.SetString("NAMESKINDroneLine1", "CarBlue");  // names a skin of another line
+    LogCapture log;
+    Start();
+    ASSERT_EQ(selector()->vehicleInstances().size(), 3u);
+    EXPECT_EQ(selector()->vehicleInstances()[0]->gameObject()->name, "CarBlue(Clone)");
+    EXPECT_EQ(selector()->vehicleInstances()[1]->gameObject()->name, "DroneRed(Clone)");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "equipped skin 'CarBlue' is not in line 'DroneLine'"));
+}
+
+}  // namespace
