@@ -10,7 +10,9 @@
 #include "engine/save_store.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace scenario {
 namespace {
@@ -111,7 +113,12 @@ engine::SceneObject* ScenarioRunner::FindObject(engine::Scene& scene, const std:
 std::optional<Vec2> ScenarioRunner::ScreenPoint(engine::Scene& scene, const std::string& tail, std::string& why) {
     engine::SceneObject* o = FindObject(scene, tail, true, why);
     if (!o) return std::nullopt;
-    if (auto* rect = o->GetComponent<engine::RectTransform>()) return rect->ScreenCenter();
+    if (auto* rect = o->GetComponent<engine::RectTransform>()) {
+        // Lay the UI out first: a widget shown this frame has no place until then. UI space has y
+        // up from the bottom, pointers y down from the top.
+        engine::UiSystem::Of(scene).Layout();
+        return engine::EventSystem::UiToInput(rect->ScreenCenter());
+    }
     if (engine::Camera* cam = engine::Camera::main()) {
         engine::Vec3 p = cam->WorldToScreenPoint(o->transform().position());
         return Vec2{p.x, p.y};
