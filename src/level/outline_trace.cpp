@@ -1,6 +1,7 @@
 #include "level/outline_trace.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -9,18 +10,19 @@ namespace game {
 
 namespace {
 
-// Boundary edges in insertion order; a cancelled edge leaves a hole that later insertions skip,
-// so an edge used a third time comes back at the end with the direction of that use.
+// Boundary edges in insertion order, keyed by the unordered vertex pair (smaller index first); a
+// cancelled edge leaves a hole, so an edge used a third time comes back at the end with the
+// direction of that use.
 class EdgeTable {
 public:
     void Toggle(int a, int b) {
-        std::string key = std::to_string(std::min(a, b)) + ":" + std::to_string(std::max(a, b));
+        uint64_t key = (uint64_t(uint32_t(std::min(a, b))) << 32) | uint32_t(std::max(a, b));
         if (auto it = _index.find(key); it != _index.end()) {
             _entries[it->second].alive = false;
             _index.erase(it);
             return;
         }
-        _index.emplace(std::move(key), _entries.size());
+        _index.emplace(key, _entries.size());
         _entries.push_back({a, b, true});
     }
     template <class F> void ForEach(F&& f) const {
@@ -34,7 +36,7 @@ private:
         bool alive;
     };
     std::vector<Entry> _entries;
-    std::unordered_map<std::string, size_t> _index;
+    std::unordered_map<uint64_t, size_t> _index;
 };
 
 }  // namespace
