@@ -21,45 +21,54 @@ std::unique_ptr<GameWindow> GameWindow::Open(const DeviceOptions& options, std::
     return w;
 }
 
-void GameWindow::ToggleFullscreen() { _device->SetFullscreen(!_device->fullscreen()); }
+void GameWindow::ToggleFullscreen() {
+    if (_device) _device->SetFullscreen(!_device->fullscreen());
+}
+
+std::unique_ptr<GameWindow> GameWindow::ForDevice(std::shared_ptr<RenderDevice> device) {
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    w->_device = std::move(device);
+    return w;
+}
 
 bool GameWindow::Pump(Scene& scene) {
     SDL_Event e;
     bool open = true;
-    Input& input = Input::Of(scene);
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                open = false;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !_paused) {
-                    _paused = true;
-                    input.ReleaseAll();  // keys held while leaving would otherwise stay down
-                    scene.Pause(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _paused) {
-                    _paused = false;
-                    scene.Pause(false);
-                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    Screen::SetSize(_device->width(), _device->height());
-                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                    open = false;
-                }
-                break;
-            case SDL_KEYDOWN:
-                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) ToggleFullscreen();
-                if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
-                    DebugDraw& debug = RenderSystem::Of(scene).debugDraw();
-                    debug.enabled = !debug.enabled;
-                }
-                input.HandleSdlEvent(e);
-                break;
-            default:
-                input.HandleSdlEvent(e);
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) open = HandleEvent(e, scene) && open;
     return open;
+}
+
+bool GameWindow::HandleEvent(const SDL_Event& e, Scene& scene) {
+    Input& input = Input::Of(scene);
+    switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !_paused) {
+                _paused = true;
+                input.ReleaseAll();  // keys held while leaving would otherwise stay down
+                scene.Pause(true);
+            } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && _paused) {
+                _paused = false;
+                scene.Pause(false);
+            } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _device) {
+                Screen::SetSize(_device->width(), _device->height());
+            } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                return false;
+            }
+            return true;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) ToggleFullscreen();
+            if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F3) {
+                DebugDraw& debug = RenderSystem::Of(scene).debugDraw();
+                debug.enabled = !debug.enabled;
+            }
+            input.HandleSdlEvent(e);
+            return true;
+        default:
+            input.HandleSdlEvent(e);
+            return true;
+    }
 }
 
 double GameWindow::Now() {

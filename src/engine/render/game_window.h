@@ -7,6 +7,8 @@
 
 #include "engine/render/render_device.h"
 
+union SDL_Event;
+
 namespace engine {
 
 class Scene;
@@ -19,6 +21,10 @@ public:
     const std::shared_ptr<RenderDevice>& device() const { return _device; }
     // Takes every pending event; false once the window has been closed.
     bool Pump(Scene& scene);
+    // What Pump does with one event; false when it asks to quit.
+    bool HandleEvent(const SDL_Event& event, Scene& scene);
+    // A window over an existing device (tests drive HandleEvent on an offscreen one).
+    static std::unique_ptr<GameWindow> ForDevice(std::shared_ptr<RenderDevice> device);
     // The scene is paused because the window lost focus.
     bool paused() const { return _paused; }
     void ToggleFullscreen();
