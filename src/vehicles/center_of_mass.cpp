@@ -1,0 +1,22 @@
+#include "vehicles/center_of_mass.h"
+
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(CenterOfMass, "CenterOfMass", engine::priority::kDefault);
+
+void CenterOfMass::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("centerOfMass", centerOfMass);
+}
+
+void CenterOfMass::OnStart() {
+    _rb2D = GetComponent<engine::RigidBody2D>();
+    if (engine::RigidBody2D* body = _rb2D.get()) body->SetCenterOfMass(centerOfMass);
+    else engine::Log::Error("CenterOfMass: no rigid body on this object", gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// Shows or hides a piece of UI when its event asset is raised with a boolean.
+#include <memory>
+
+#include "core/zv_behaviour.h"
+#include "engine/ref.h"
+#include "engine/scene_object.h"
+
+namespace game {
+
+class EventSO;
+
+class UIEffector : public ZVBehaviour {
+public:
+    std::shared_ptr<EventSO> effectorEvent;
+    engine::Ref<engine::SceneObject> ui;
+
+    void Reflect(engine::Reflector& r) override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    int _listener = 0;
+};
+
+}  // namespace game

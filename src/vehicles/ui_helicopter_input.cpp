@@ -1,0 +1,52 @@
+#include "vehicles/ui_helicopter_input.h"
+
+#include "engine/input.h"
+#include "engine/scene.h"
+#include "engine/scene_object.h"
+#include "engine/type_registry.h"
+#include "vehicles/player.h"
+#include "vehicles/player_input.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(UIHelicopterInput, "UIHelicopterInput", engine::priority::kDefault);
+
+void UIHelicopterInput::Reflect(engine::Reflector& r) {
+    UIPlayerInput::Reflect(r);
+    r("joystick", joystick);
+    r("iFuelFill", iFuelFill);
+    r("fuelGradient", fuelGradient);
+}
+
+void UIHelicopterInput::OnEnable() {
+    // The selector shows the new vehicle before it selects this panel.
+    Player* p = player();
+    helicopter = p ? p->gameObject()->GetComponentInChildren<Helicopter>(false) : nullptr;
+}
+
+void UIHelicopterInput::OnUpdate() {
+    PlayerInput* in = playerInput();
+    if (!in) return;
+    in->input = joystick ? joystick->value() : engine::Vec2{};
+    const engine::Input& keys = engine::Input::Of(*scene());
+    const float h = keys.GetAxisRaw("Horizontal");
+    const float v = keys.GetAxisRaw("Vertical");
+    if (h != 0 || v != 0) in->input = {h, v};
+    Helicopter* heli = helicopter.get();
+    if (!heli) return;
+    const float f = heli->fuelPercent();
+    if (engine::Image* fill = iFuelFill.get()) {
+        fill->SetFillAmount(f);
+        if (fuelGradient) fill->color = fuelGradient->Evaluate(f);
+    }
+}
+
+void UIHelicopterInput::ResetInput() {
+    if (joystick) joystick->Release();
+}
+
+void UIHelicopterInput::OnInputEnabled(bool enable) {
+    if (joystick) joystick->gameObject()->SetActive(enable);
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// Friction trail under the back wheel while it touches a trail layer. A plain component, not a
+// game behaviour, so an abandoned vehicle keeps its trail.
+#include <cstdint>
+
+#include "engine/component.h"
+#include "engine/physics/circle_collider_2d.h"
+#include "engine/ref.h"
+#include "engine/render/particle_system.h"
+
+namespace game {
+
+class WheelVfx : public engine::Component {
+public:
+    engine::Ref<engine::CircleCollider2D> backWheel;
+    engine::Ref<engine::ParticleSystem> fxFrictionTrail;
+    int trailLayers = 0;  // layer mask
+
+    void Reflect(engine::Reflector& r) override;
+    void OnStart() override;
+    void OnCollisionStay2D(const engine::Collision2D& collision) override;
+    void OnCollisionExit2D(const engine::Collision2D& collision) override;
+};
+
+}  // namespace game
