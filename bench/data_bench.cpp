@@ -43,7 +43,12 @@ BENCHMARK(BM_RevenueRecordRoundTrip)->Arg(4)->Arg(32);
 void BM_GetVehicleList(benchmark::State& state) {
     CurrentStore saves;
     engine::Scene scene;
-    auto* catalogue = scene.CreateObject("Catalogue")->AddComponent<game::ResourcesManager>();
+    // Created hidden, so its authored count can be set before its creation step checks it.
+    engine::SceneObject* object = scene.CreateObject("Catalogue");
+    object->SetActive(false);
+    auto* catalogue = object->AddComponent<game::ResourcesManager>();
+    catalogue->numberMaps = game::ResourcesManager::CountMapTemplates();
+    object->SetActive(true);
     for (const char* name : {"Car", "Drone", "Helicopter", "JetSki", "ForkLift"}) {
         auto v = std::make_shared<game::VehicleSO>();
         v->name = name;

@@ -8,6 +8,7 @@ ENGINE_REGISTER_ASSET(SkinSO, "SkinSO");
 
 void SkinSO::Reflect(engine::Reflector& r) {
     Asset::Reflect(r);
+    r("skinIcon", skinIcon);
     r("skinTemplate", skinTemplate);
     r("price", price);
     r("unlockedByDefault", unlockedByDefault);

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/asset.h"
+#include "engine/render/sprite.h"
 #include "engine/resources.h"
 
 namespace game {
@@ -12,6 +13,7 @@ class SkinSO : public engine::Asset {
 public:
     ENGINE_ASSET_TYPE("SkinSO");
 
+    std::shared_ptr<engine::Sprite> skinIcon;  // shown in the skin's shop cell
     // The complete vehicle in this look: cloned as the playable vehicle and as the shop preview.
     std::shared_ptr<engine::Prefab> skinTemplate;
     int price = 0;  // coins

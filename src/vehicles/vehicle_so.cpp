@@ -8,6 +8,7 @@ ENGINE_REGISTER_ASSET(VehicleSO, "VehicleSO");
 
 void VehicleSO::Reflect(engine::Reflector& r) {
     Asset::Reflect(r);
+    r("icon", icon);
     r("hUDType", hUDType);
     r("skinLine", skinLine);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/asset.h"
+#include "engine/render/sprite.h"
 #include "progression/skin_line_so.h"
 #include "vehicles/hud_type.h"
 
@@ -13,6 +14,8 @@ class VehicleSO : public engine::Asset {
 public:
     ENGINE_ASSET_TYPE("VehicleSO");
 
+    // Picture on the vehicle's carousel panel.
+    std::shared_ptr<engine::Sprite> icon;
     HUDType hUDType = HUDType::Car;
     // The looks of this vehicle; each look's template is a complete playable vehicle.
     std::shared_ptr<SkinLineSO> skinLine;

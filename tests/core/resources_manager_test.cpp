@@ -266,10 +266,13 @@ TEST(VehicleKeyTest, UnlockKeyIsTheRawPrefixAndName) {
 
 TEST(VehicleKeyTest, AuthoredCatalogueLoadsVehiclesWithTheirSkinLines) {
     TestResourceFolder folder;
-    folder.Write("Skins/CarRed.json", R"({ "type": "SkinSO", "price": 0, "unlockedByDefault": true })");
+    folder.Write("Icons/Car.json", R"({ "type": "Sprite", "pixelsPerUnit": 50 })");
+    folder.Write("Skins/CarRedVehicle.json", R"({ "name": "CarRed" })");
+    folder.Write("Skins/CarRed.json", R"({ "type": "SkinSO", "skinIcon": "Icons/Car", "skinTemplate": "Skins/CarRedVehicle",
+                                          "price": 0, "unlockedByDefault": true })");
     folder.Write("Skins/CarBlue.json", R"({ "type": "SkinSO", "price": 250 })");
     folder.Write("Skins/CarLine.json", R"({ "type": "SkinLineSO", "skins": ["Skins/CarRed", "Skins/CarBlue"] })");
-    folder.Write("Vehicles/Car.json", R"({ "type": "VehicleSO", "hUDType": "Car", "skinLine": "Skins/CarLine" })");
+    folder.Write("Vehicles/Car.json", R"({ "type": "VehicleSO", "icon": "Icons/Car", "hUDType": "Car", "skinLine": "Skins/CarLine" })");
     folder.Write("Vehicles/Heli.json", R"({ "type": "VehicleSO", "hUDType": "Helicopter" })");
     folder.Write("Catalogue.json",
                  R"({ "components": [ { "type": "ResourcesManager", "vehicleList": ["Vehicles/Car", "Vehicles/Heli"] } ] })");
@@ -288,6 +291,11 @@ TEST(VehicleKeyTest, AuthoredCatalogueLoadsVehiclesWithTheirSkinLines) {
     EXPECT_EQ(list[0]->skinLine->skins[1]->name, "CarBlue");
     EXPECT_EQ(list[0]->skinLine->skins[1]->price, 250);
     EXPECT_TRUE(list[0]->skinLine->skins[0]->unlockedByDefault);
+    ASSERT_TRUE(list[0]->icon);
+    EXPECT_FLOAT_EQ(list[0]->icon->pixelsPerUnit, 50);
+    EXPECT_EQ(list[0]->skinLine->skins[0]->skinIcon, list[0]->icon);
+    ASSERT_TRUE(list[0]->skinLine->skins[0]->skinTemplate);
+    EXPECT_EQ(list[0]->skinLine->skins[0]->skinTemplate->root->name, "CarRed");
 }
 
 }  // namespace
