@@ -1,0 +1,54 @@
+#include "level/crashing_bridge.h"
+
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/collision_2d.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/scene.h"
+#include "engine/tweens.h"
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(CrashingBridge, "CrashingBridge", engine::priority::kDefault);
+
+void CrashingBridge::Reflect(engine::Reflector& r) {
+    AActivable::Reflect(r);
+    r("model", model);
+    r("rb", rb);
+    r("fallSpeed", fallSpeed);
+}
+
+void CrashingBridge::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    engine::SceneObject* other = collision.rigidbody ? collision.rigidbody->gameObject()
+                                 : collision.collider ? collision.collider->gameObject()
+                                                      : nullptr;
+    if (other && other->CompareTag("Car")) Shake();
+}
+
+void CrashingBridge::Shake() {
+    if (_shaking) return;
+    _shaking = true;
+    engine::SceneObject* shaken = model.get();
+    if (fallSpeed < kMinShake || !shaken) {
+        Fall();
+        return;
+    }
+    // Every target is fixed from the height at the first touch.
+    const float y0 = shaken->transform().localPosition().y;
+    _shake = engine::Tweens::NewSequence(scene());
+    _shake->Append(engine::Tweens::LocalMoveY(shaken, y0 - 0.1f, fallSpeed * 0.25f)->SetEase(engine::Ease::InOutQuart))
+        .Append(engine::Tweens::LocalMoveY(shaken, y0 + 0.2f, fallSpeed * 0.5f)->SetEase(engine::Ease::InOutQuart))
+        .Append(engine::Tweens::LocalMoveY(shaken, y0 - 0.1f, fallSpeed * 0.25f)->SetEase(engine::Ease::InOutQuart));
+    _shake->SetTarget(this);
+    _shake->OnComplete([this] { Fall(); });
+}
+
+void CrashingBridge::Fall() {
+    _fallen = true;
+    if (engine::RigidBody2D* body = rb.get()) {
+        body->SetConstraints(engine::Constraints2D::None);
+        body->AddForce({0, kFallForce});
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#include "level/disable_timer.h"
+
+#include "engine/scene_object.h"
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(DisableTimer, "DisableTimer", engine::priority::kDefault);
+
+void DisableTimer::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("upTime", upTime);
+}
+
+void DisableTimer::OnStart() {
+    InvokeCallback(upTime, [this] { gameObject()->SetActive(false); });
+}
+
+}  // namespace game

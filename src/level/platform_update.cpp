@@ -1,0 +1,19 @@
+#include "level/platform_update.h"
+
+#include "engine/scene_object.h"
+#include "engine/type_registry.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(PlatformUpdate, "PlatformUpdate", engine::priority::kDefault);
+
+void PlatformUpdate::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("posPlatf", posPlatf);
+}
+
+void PlatformUpdate::OnFixedUpdate() {
+    if (engine::SceneObject* target = posPlatf.get()) transform().SetPosition(target->transform().position());
+}
+
+}  // namespace game
