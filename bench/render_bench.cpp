@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/render/material.h"
@@ -55,10 +56,17 @@ struct LevelScene {
     RenderSystem* rs = nullptr;
     bool ok = false;
 
-    LevelScene() {
+    explicit LevelScene(bool software = false) {
         Screen::SetSize(624, 1344);
         rs = &RenderSystem::Of(scene);
-        ok = rs->UseOffscreen(624, 1344);
+        DeviceOptions options;
+        options.width = 624;
+        options.height = 1344;
+        options.software = software;
+        std::string error;
+        std::shared_ptr<RenderDevice> device = RenderDevice::Create(options, error);
+        ok = device != nullptr;
+        rs->SetDevice(device);
         SceneObject* cam = scene.CreateObject("Main Camera");
         cam->transform().SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 6;
@@ -130,16 +138,18 @@ void BM_RenderFrameOffscreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrameOffscreen)->Unit(benchmark::kMillisecond);
 
-// The same frame read back, which waits until the GPU has finished drawing it.
+// The same frame read back, which waits until the GPU has finished drawing it; with the
+// argument 1, on SDL's software renderer (the fallback without GL).
 void BM_RenderFrameAndReadBack(benchmark::State& state) {
-    LevelScene level;
+    LevelScene level(state.range(0) == 1);
     if (!level.ok) {
         state.SkipWithError("no offscreen renderer");
         return;
     }
     for (auto _ : state) benchmark::DoNotOptimize(level.rs->CaptureFrame());
     state.counters["triangles"] = static_cast<double>(level.rs->lastFrame().triangleCount());
+    state.SetLabel(level.rs->device()->rendererName());
 }
-BENCHMARK(BM_RenderFrameAndReadBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

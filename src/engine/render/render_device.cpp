@@ -49,18 +49,24 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     Uint32 flags = options.headless ? SDL_WINDOW_HIDDEN : 0;
     if (!options.headless && options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (!options.headless && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    d->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, flags);
-    if (d->_window) {
-        Uint32 rflags = SDL_RENDERER_ACCELERATED;
-        if (!options.headless && options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-        d->_renderer = SDL_CreateRenderer(d->_window, -1, rflags);
-        if (!d->_renderer && !options.headless) d->_renderer = SDL_CreateRenderer(d->_window, -1, SDL_RENDERER_SOFTWARE);
-    } else if (!options.headless) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
-        return nullptr;
+    if (options.headless && options.software) {
+        d->_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (d->_surface) d->_renderer = SDL_CreateSoftwareRenderer(d->_surface);
+    } else {
+        d->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags);
+        if (d->_window) {
+            Uint32 rflags = SDL_RENDERER_ACCELERATED;
+            if (!options.headless && options.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
+            d->_renderer = SDL_CreateRenderer(d->_window, -1, rflags);
+            if (!d->_renderer && !options.headless)
+                d->_renderer = SDL_CreateRenderer(d->_window, -1, SDL_RENDERER_SOFTWARE);
+        } else if (!options.headless) {
+            error = std::string("cannot open a window (") + SDL_GetError() + ")";
+            return nullptr;
+        }
     }
-    if (!d->_renderer && options.headless) {
+    if (!d->_renderer && options.headless && !options.software) {
         // No accelerated offscreen renderer: draw into a plain surface instead.
         if (d->_window) SDL_DestroyWindow(d->_window);
         d->_window = nullptr;

@@ -25,6 +25,8 @@ struct DeviceOptions {
     bool resizable = true;
     bool vsync = true;
     bool fullscreen = false;
+    // Headless only: draw with SDL's software renderer on a plain surface (no GL at all).
+    bool software = false;
     std::string title = "Slopeshift";
 };
 

@@ -199,3 +199,38 @@ TEST_F(RenderFixture, ScreenSourcesDrawOverTheWorldAndTheOverlayOverBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The software fallback (no GL on the machine) must draw the same picture, probe for probe.
+TEST_F(RenderFixture, TheSoftwareRendererDrawsTheSameProbes) {
+    DeviceOptions options;
+    options.width = 200;
+    options.height = 400;
+    options.software = true;
+    std::string error;
+    std::shared_ptr<RenderDevice> device = RenderDevice::Create(options, error);
+    ASSERT_TRUE(device) << error;
+    EXPECT_EQ(device->rendererName(), "software");
+    rs->SetDevice(device);
+
+    auto tex = Texture::Create(8, 8, kWhite);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) tex->SetPixel(x, y, Color::Black());
+    tex->filterMode = TextureFilter::Point;
+    auto mat = FlatMaterial(kWhite);
+    mat->mainTexture = tex;
+    mat->mainTextureScale = {2, 1};
+    AddQuad("Strip", {0, 4, 0}, 4, 2, mat);
+    AddQuad("Near", {0, -4, -1}, 4, 4, FlatMaterial(kRed));
+    AddQuad("Far", {1, -3, 1}, 4, 4, FlatMaterial(kGreen));
+    Capture();
+    EXPECT_TRUE(ColorNear(At({-1.5f, 4}), Color::Black()));
+    EXPECT_TRUE(ColorNear(At({-0.5f, 4}), kWhite));
+    EXPECT_TRUE(ColorNear(At({0.5f, 4}), Color::Black()));
+    EXPECT_TRUE(ColorNear(At({0.5f, -3.5f}), kRed));  // the nearer quad covers the farther
+    EXPECT_TRUE(ColorNear(At({2.5f, -1.5f}), kGreen));
+    EXPECT_TRUE(ColorNear(At({0, 0}), kBackground));
+}
+
+}  // namespace
