@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "game_scene_fixture.h"
 #include "services/zv_manager.h"
+#include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
 
@@ -123,6 +124,25 @@ TEST_F(GameFlowTest, AWinReportsAndAdvancesTheLevelBeforeTheWinScreenThenNextPla
     EXPECT_FALSE(old);
     EXPECT_EQ(root->Find("Map0(Clone)"), nullptr);
     EXPECT_NE(root->Find("Map1(Clone)"), nullptr);
+}
+
+TEST_F(GameFlowTest, TheFinishTriggerWinsOnlyWhilePlaying) {
+    Start();
+    game::VehicleSelector* selector = game::ZVBehaviour::PLAYER->vehicleSelector();
+    ASSERT_TRUE(selector && selector->activeVehicle());
+    SceneObject* car = selector->activeVehicle()->gameObject();
+    auto enterFinish = [&] {
+        car->transform().SetPosition({9, 4, 0});
+        Frame(2);
+        car->transform().SetPosition({0, 4, 0});
+        Frame(2);
+    };
+    enterFinish();
+    EXPECT_EQ(game()->state(), States::Home);
+    Play();
+    enterFinish();
+    EXPECT_EQ(game()->state(), States::Win);
+    EXPECT_EQ(level(), 2);
 }
 
 TEST_F(GameFlowTest, RetryAndBackReplayAFreshCloneOfTheSameMapAndBackReportsNothing) {

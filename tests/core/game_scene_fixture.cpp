@@ -49,7 +49,11 @@ std::string MapJson(int i) {
     std::string n = std::to_string(i);
     return R"({ "version": 1, "name": "Map)" + n + R"(",
       "components": [ { "type": "FlowProbe", "label": "map)" + n + R"(" }, { "type": "Map", "spawnpoint": "Spawn" } ],
-      "children": [ { "name": "Spawn", "position": [)" + std::to_string(10 * i + 5) + R"(, 2] } ] })";
+      "children": [ { "name": "Spawn", "position": [)" + std::to_string(10 * i + 5) + R"(, 2] },
+        { "name": "Finish", "position": [)" + std::to_string(10 * i + 9) + R"(, 0], "components": [
+            { "type": "BoxCollider2D", "isTrigger": true, "size": [1, 8], "offset": [0, 4] },
+            { "type": "CarTrigger", "onCarTrigger": [ { "target": "Finish#WinFlag", "op": "Win" } ] },
+            { "type": "WinFlag" } ] } ] })";
 }
 
 std::string VehicleJson(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
-// A small whole game for the flow tests: three maps (spawn points at x = 5, 15, 25), a selector
+// A small whole game for the flow tests: three maps (spawn points at x = 5, 15, 25, finish
+// triggers 4 m further on, no ground), a selector
 // template, three vehicles of two skins each (vehicles "Car", "Drone", "Jet"), the screens with
 // their buttons, the carousel, the camera and a services hub, loaded from JSON templates the way
 // the app loads the real game scene.
