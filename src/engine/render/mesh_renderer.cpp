@@ -62,13 +62,20 @@ void MeshRenderer::Collect(DrawList& list, const RenderView& view) {
     thread_local std::vector<Vec2> pixels;
     pixels.resize(mesh->vertices.size());
     float minDepth = 0, maxDepth = 0;
+    Vec2 lo, hi;
     for (size_t i = 0; i < mesh->vertices.size(); ++i) {
         float d = 0;
-        pixels[i] = view.WorldToPixel(toWorld.MultiplyPoint(mesh->vertices[i]), &d);
-        if (i == 0) minDepth = maxDepth = d;
+        Vec2 p = pixels[i] = view.WorldToPixel(toWorld.MultiplyPoint(mesh->vertices[i]), &d);
+        if (i == 0) {
+            minDepth = maxDepth = d;
+            lo = hi = p;
+        }
         minDepth = std::min(minDepth, d);
         maxDepth = std::max(maxDepth, d);
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }
+    if (!view.Overlaps(lo, hi)) return;  // off screen: most of a level at any moment
     DrawKey key{DrawBand::World, sortingOrder, (minDepth + maxDepth) / 2};
     bool hasUv = !mesh->uv.empty(), hasColors = !mesh->colors.empty();
 

@@ -24,6 +24,8 @@ struct RenderView {
         return {width * 0.5f + c.x * _ppu, height * 0.5f - c.y * _ppu};
     }
     Vec3 PixelToWorld(Vec2 pixel, float depth = 0) const;
+    // Whether a pixel-space box between `lo` and `hi` touches the target at all.
+    bool Overlaps(Vec2 lo, Vec2 hi) const { return hi.x >= 0 && hi.y >= 0 && lo.x <= width && lo.y <= height; }
 
 private:
     Mat4 _worldToCamera;

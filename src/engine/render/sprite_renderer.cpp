@@ -37,6 +37,12 @@ void SpriteRenderer::Collect(DrawList& list, const RenderView& view) {
         v[i] = {view.WorldToPixel(toWorld.MultiplyPoint(corners[i]), &d), color, uvs[i]};
         depth += d / 4;
     }
+    Vec2 pixLo = v[0].position, pixHi = v[0].position;
+    for (const RenderVertex& c : v) {
+        pixLo = {std::min(pixLo.x, c.position.x), std::min(pixLo.y, c.position.y)};
+        pixHi = {std::max(pixHi.x, c.position.x), std::max(pixHi.y, c.position.y)};
+    }
+    if (!view.Overlaps(pixLo, pixHi)) return;  // off screen
     list.Begin(sprite->texture, {DrawBand::World, sortingOrder, depth});
     list.AddQuad(v[0], v[1], v[2], v[3]);
 }

@@ -234,3 +234,18 @@ TEST_F(RenderFixture, TheSoftwareRendererDrawsTheSameProbes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderFixture, ObjectsOutsideTheViewAddNoTriangles) {
+    AddQuad("Seen", {4.5f, 0, 0}, 2, 2, FlatMaterial(kRed));  // half inside the right edge
+    AddQuad("Beyond", {30, 0, 0}, 2, 2, FlatMaterial(kRed));
+    SceneObject* s = scene.CreateObject("FarSprite");
+    s->transform().SetPosition({0, -40, 0});
+    s->AddComponent<SpriteRenderer>()->sprite = Sprite::Create(Texture::Create(4, 4, kGreen));
+    Capture();
+    EXPECT_EQ(rs->lastFrame().items().size(), 1u);
+    EXPECT_TRUE(ColorNear(At({4.2f, 0}), kRed));
+}
+
+}  // namespace
