@@ -36,13 +36,15 @@ std::optional<WindowSize> ParseWindowSize(const std::string& text) {
     return WindowSize{w, h};
 }
 
-void LoadGameScene(engine::Scene& scene) {
-    const char* path = "Scenes/Game";
-    if (!engine::Resources::Exists(path)) {
+bool LoadGameScene(engine::Scene& scene, std::string path) {
+    if (path == "Scenes/Game" && !engine::Resources::Exists(path)) {
         engine::Log::Warning("no game scene yet (Scenes/Game): showing the renderer showcase (Scenes/Showcase)");
         path = "Scenes/Showcase";
     }
-    if (auto prefab = engine::Resources::LoadPrefab(path)) scene.Instantiate(*prefab->root);
+    auto prefab = engine::Resources::LoadPrefab(path);
+    if (!prefab) return false;
+    scene.Instantiate(*prefab->root);
+    return true;
 }
 
 bool SaveScreenshot(engine::Scene& scene, const std::string& file) {
@@ -68,6 +70,7 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string windowText;
     std::string screenshot;
+    std::string scenePath = "Scenes/Game";
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
@@ -77,6 +80,7 @@ int main(int argc, char** argv) {
     app.add_option("--resources", resources, "Folder of the game's resources");
     app.add_option("--data-dir", dataDir, "Folder of the player's saved data");
     app.add_option("--window", windowText, "Window (or headless picture) size, WxH (default 540x1168)");
+    app.add_option("--scene", scenePath, "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
     app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
     CLI11_PARSE(app, argc, argv);
 
@@ -126,7 +130,11 @@ int main(int argc, char** argv) {
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
     scene.random.Seed(seed);
     game::ZVBootstrapper::ExecuteZVManager(scene);
-    LoadGameScene(scene);
+    if (!LoadGameScene(scene, scenePath)) {
+        std::fprintf(stderr, "slopeshift: cannot load the scene \"%s\" (see the log above)\n", scenePath.c_str());
+        scene.Quit();
+        return 1;
+    }
 
     int ran = 0;
     bool ok = true;
