@@ -249,3 +249,25 @@ TEST_F(RenderFixture, ObjectsOutsideTheViewAddNoTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderFixture, BadScreenshotPathsAndPixelBuffersAreRefusedWithAReason) {
+    std::string error;
+    LogCapture log;
+    EXPECT_FALSE(rs->SaveScreenshot("/no/such/folder/shot.png", &error));
+    EXPECT_NE(error.find("/no/such/folder/shot.png"), std::string::npos) << error;
+
+    auto tex = Texture::Create(2, 2, kRed);
+    uint64_t version = tex->version();
+    tex->SetPixels(3, 3, std::vector<uint8_t>(8));  // 8 bytes cannot be 3 x 3 RGBA
+    EXPECT_EQ(tex->width(), 2);
+    EXPECT_EQ(tex->version(), version);
+    EXPECT_TRUE(ColorNear(tex->GetPixel(1, 1), kRed));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "3x3"));
+
+    EXPECT_FALSE(Texture::LoadFile("/no/such/picture.png", error));
+    EXPECT_NE(error.find("/no/such/picture.png"), std::string::npos) << error;
+}
+
+}  // namespace
