@@ -27,6 +27,8 @@ void RotorMove::EnableMotor(bool enable) {
         body->SetFreezeRotation(!enable);
     }
     if (engine::HingeJoint2D* hinge = motor.get()) hinge->SetEnabled(enable);
+    // A rotor frozen for a while has fallen asleep, and a new joint does not wake its bodies.
+    if (engine::RigidBody2D* body = rb2D.get(); body && enable) body->WakeUp();
 }
 
 }  // namespace game
