@@ -92,6 +92,25 @@ TEST_F(RenderAssetsTest, ParticleEffectsLoadTheirGradientAndSettingsFromData) {
     EXPECT_EQ(p->bursts[0].count, 4);
 }
 
+TEST_F(RenderAssetsTest, TextureAssetsTakeTheirPixelsFromAPictureAndKeepTheirSampling) {
+    res.Write("Tex/halves.json", R"({"type": "Texture", "image": "Pics/halves", "wrapMode": "clamp",
+        "filterMode": "point"})");
+    res.Write("Tex/empty.json", R"({"type": "Texture"})");
+    LogCapture log;
+    auto tex = Texture::Load("Tex/halves");
+    ASSERT_TRUE(tex);
+    EXPECT_EQ(tex->width(), 4);
+    EXPECT_EQ(tex->wrapMode, TextureWrap::Clamp);
+    EXPECT_EQ(tex->filterMode, TextureFilter::Point);
+    EXPECT_TRUE(ColorNear(tex->GetPixel(3, 1), kGreen));
+    auto picture = Texture::Load("Pics/halves");  // a PNG resource gives its sprite's texture
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->height(), 2);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    Texture::Load("Tex/empty");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "without an \"image\""));
+}
+
 TEST(GameWindowTest, WithNoDisplayOpeningTheWindowSaysSo) {
     // The tests run under the offscreen driver: what SDL falls back to on a machine with no display.
     DeviceOptions options;
