@@ -8,6 +8,7 @@
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "save_store_fixture.h"
+#include "vehicles/player_input.h"
 
 using namespace engine;
 using States = game::Game::States;
@@ -40,11 +41,21 @@ TEST(GameSceneContentTest, TheAuthoredSceneStartsHomeAndPlaysTheFirstMap) {
     EXPECT_TRUE(root->Find("Canvas/MenuGame")->activeInHierarchy());
     EXPECT_FALSE(root->Find("Canvas/MenuHome")->activeInHierarchy());
     scene.Frame(0.02f);
+    // The back and duplicate buttons wait for the first input of the life.
+    EXPECT_FALSE(root->Find("Canvas/MenuGame/bBack")->activeSelf());
+    root->Find("Player")->GetComponent<game::PlayerInput>()->input = {1, 0};
+    scene.Frame(0.02f);
+    EXPECT_TRUE(root->Find("Canvas/MenuGame/bBack")->activeSelf());
+    EXPECT_TRUE(root->Find("Canvas/MenuGame/bDuplicate")->activeSelf());
+    EXPECT_FALSE(root->Find("Canvas/vehicleCarousel")->activeSelf());
     game::Map* played = g->map();
     root->Find("Canvas/MenuGame/bBack")->GetComponent<Button>()->Click();
     EXPECT_EQ(g->state(), States::Home);
     EXPECT_NE(g->map(), played);
     EXPECT_EQ(g->map()->gameObject()->name, "Map0(Clone)");
+    // The next life starts with the carousel back.
+    scene.Frame(0.02f);
+    EXPECT_TRUE(root->Find("Canvas/vehicleCarousel")->activeSelf());
 }
 
 }  // namespace
