@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     CLI::App app{"Slopeshift, a side-view physics driving game"};
     bool headless = false;
     bool dev = false;
+    bool overlay = false;
     int frames = 0;
     unsigned seed = 12345;
     float frameTime = 1.0f / 60.0f;
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::string scenePath = "Scenes/Game";
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
+    app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
         ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Seed of the game's random generator");
@@ -128,6 +130,7 @@ int main(int argc, char** argv) {
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
+    if (overlay) engine::RenderSystem::Of(scene).debugDraw().enabled = true;
     scene.random.Seed(seed);
     game::ZVBootstrapper::ExecuteZVManager(scene);
     if (!LoadGameScene(scene, scenePath)) {
