@@ -18,14 +18,14 @@ void PressButton::Reflect(engine::Reflector& r) {
 
 void PressButton::OnPointerDown(engine::PointerEventData& e) {
     Selectable::OnPointerDown(e);
-    if (!IsInteractable()) return;
+    if (!interactable) return;
     _isPressed = true;
     onPointerDown.Invoke();
 }
 
 void PressButton::OnPointerUp(engine::PointerEventData& e) {
     Selectable::OnPointerUp(e);
-    if (!IsInteractable()) return;
+    if (!interactable) return;
     _isPressed = false;
     onPointerUp.Invoke();
 }

@@ -11,8 +11,8 @@ public:
     engine::BoundEvent<> onPointerUp;
 
     bool isPressed() const { return _isPressed; }
-    // Releases the button as if the finger had been lifted; a button that is not interactable
-    // ignores it and stays pressed.
+    // Releases the button as if the finger had been lifted, also while it is hidden; a button
+    // whose interactable flag is off ignores it and stays pressed.
     void CancelPress();
 
     void Reflect(engine::Reflector& r) override;
