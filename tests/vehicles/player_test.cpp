@@ -6,11 +6,13 @@
 #include "engine/log.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/ui/carousel.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/image.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/ui_vehicle.h"
 #include "vehicles/vehicle_selector.h"
+#include "vehicles/vehicle_so.h"
 
 using namespace engine;
 using game::AVehicleController;
@@ -122,13 +124,21 @@ TEST_F(PlayerTest, TheCarouselListsTheWholeCatalogueAndOnlyUnlockedPanelsSwitch)
         EXPECT_EQ(ui->isUnlocked(), i == 0);
         EXPECT_EQ(panel->Find("Lock")->activeSelf(), i != 0) << i;
     }
-    // A locked panel leaves the current vehicle; a respawn rebuilds exactly N panels.
+    // A locked panel leaves the current vehicle.
     SceneObject* car = shown();
     carousel()->onPanelCentered.Invoke(1, 0);
     EXPECT_EQ(shown(), car);
     EXPECT_TRUE(car->activeSelf());
+    // A respawn rebuilds exactly N panels, each showing its vehicle's icon, under the lock too.
+    auto& catalogue = game::ZVBehaviour::RESOURCESMANAGER->vehicleList;
+    for (auto& vehicle : catalogue) vehicle->icon = std::make_shared<Sprite>();
     Respawn();
-    EXPECT_EQ(carousel()->panelCount(), 3);
+    ASSERT_EQ(carousel()->panelCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* panel = carousel()->PanelAt(i);
+        EXPECT_EQ(panel->GetComponent<Image>()->sprite, catalogue[static_cast<size_t>(i)]->icon) << i;
+        EXPECT_EQ(panel->Find("Lock")->GetComponent<Image>()->sprite, catalogue[static_cast<size_t>(i)]->icon) << i;
+    }
 }
 
 TEST_F(PlayerTest, CentringAnUnlockedPanelSwitchesVehicle) {
