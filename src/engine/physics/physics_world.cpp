@@ -43,20 +43,30 @@ PairKey KeyOf(const Collider2D* x, const Collider2D* y) {
     return x->serial() < y->serial() ? PairKey{x->serial(), y->serial()} : PairKey{y->serial(), x->serial()};
 }
 
-template <class F>
-void ForEachTarget(Collider2D* own, F&& f) {
-    // The collider's object, then its body's object when that is another one.
+// The physics components themselves never listen to contact hooks.
+bool IsPhysicsComponent(const Component* c) {
+    return dynamic_cast<const Collider2D*>(c) || dynamic_cast<const RigidBody2D*>(c) || dynamic_cast<const Joint2D*>(c);
+}
+
+// Components that may hear a hook of `own`: on the collider's object, then on its body's object
+// when that is another one.
+std::vector<Ref<Component>> ListenersOf(Collider2D* own) {
+    std::vector<Ref<Component>> list;
     SceneObject* first = own->gameObject();
     RigidBody2D* rb = own->attachedRigidbody();
     SceneObject* second = rb ? rb->gameObject() : nullptr;
     for (SceneObject* o : {first, second == first ? nullptr : second}) {
         if (!o) continue;
-        std::vector<Ref<Component>> list;
-        list.reserve(o->components().size());
-        for (auto& c : o->components()) list.emplace_back(c.get());
-        for (auto& ref : list)
-            if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(c);
+        for (auto& c : o->components())
+            if (!IsPhysicsComponent(c.get())) list.emplace_back(c.get());
     }
+    return list;
+}
+
+template <class F>
+void ForEachListener(const std::vector<Ref<Component>>& list, F&& f) {
+    for (auto& ref : list)
+        if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(c);
 }
 
 Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool withContacts) {
@@ -85,8 +95,10 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool withContacts)
 }
 
 void Deliver(const Event& e, Collider2D* own, Collider2D* other) {
+    std::vector<Ref<Component>> listeners = ListenersOf(own);
+    if (listeners.empty()) return;
     if (e.trigger) {
-        ForEachTarget(own, [&](Component* c) {
+        ForEachListener(listeners, [&](Component* c) {
             if (e.kind == EventKind::Enter) c->OnTriggerEnter2D(other);
             else if (e.kind == EventKind::Stay) c->OnTriggerStay2D(other);
             else c->OnTriggerExit2D(other);
@@ -94,7 +106,7 @@ void Deliver(const Event& e, Collider2D* own, Collider2D* other) {
         return;
     }
     Collision2D col = MakeCollision(own, other, e.kind != EventKind::Exit);
-    ForEachTarget(own, [&](Component* c) {
+    ForEachListener(listeners, [&](Component* c) {
         if (e.kind == EventKind::Enter) c->OnCollisionEnter2D(col);
         else if (e.kind == EventKind::Stay) c->OnCollisionStay2D(col);
         else c->OnCollisionExit2D(col);
