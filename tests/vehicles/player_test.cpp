@@ -52,7 +52,12 @@ TEST_F(PlayerTest, EverySpawnShowsTheFirstVehicleAndLeavesTheDrivenOneBehindUnco
     SceneObject* drone = shown();
     ASSERT_EQ(shownName(), "DroneRed(Clone)");
     SceneObject* hiddenCar = selector()->vehicleInstances()[0]->gameObject();
+    drone->GetComponent<RigidBody2D>()->SetVelocity({5, 0});
+    float x = drone->transform().position().x;
     Respawn();
+    Frame(10);
+    // Physics alone moves it on.
+    EXPECT_GT(drone->transform().position().x, x + 0.5f);
     EXPECT_EQ(shownName(), "CarRed(Clone)");
     // The driven drone stays in the level, shown, a body without its controller.
     ASSERT_TRUE(Ref<SceneObject>(drone));
@@ -97,6 +102,12 @@ TEST_F(PlayerTest, SwitchingHandsPlaceAndMotionToTheIncomingVehicleRaisedByItsOf
     EXPECT_EQ(shown(), jet);
     EXPECT_TRUE(jet->activeSelf());
     EXPECT_NEAR(jet->transform().position().y, 5, 1e-4);
+    // Back to the car: the same clone, placed where the jet is now.
+    jet->transform().SetPosition({-7, 1, 0});
+    selector()->SetVehicle(0);
+    EXPECT_EQ(shown(), car);
+    EXPECT_NEAR(car->transform().position().x, -7, 1e-4);
+    EXPECT_NEAR(car->transform().position().y, 1.5f, 1e-4);
 }
 
 TEST_F(PlayerTest, IndicesWrapByOneStepAtEachEnd) {
