@@ -205,6 +205,9 @@ TEST(MapCountTest, AuthoredCatalogueMatchesTheShippedTemplates) {
             EXPECT_LT(rm->ignoreFirstMapRandom, rm->numberMaps) << path;
         }
     }
+    // The catalogue loads "Maps/Map<i>" itself, so a template counted in a subfolder would not load.
+    for (int i = 0; i < templates; ++i)
+        EXPECT_TRUE(Resources::Exists(std::string(ResourcesManager::PATH_MAP) + "Map" + std::to_string(i))) << i;
     if (found == 0) GTEST_SKIP() << "no authored ResourcesManager under " << Resources::Root();
 }
 
