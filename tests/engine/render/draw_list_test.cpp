@@ -17,6 +17,8 @@ struct TileCase {
     size_t minPieces;
 };
 
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
+
 class TiledTriangleTest : public ::testing::TestWithParam<TileCase> {};
 
 TEST_P(TiledTriangleTest, PiecesCoverTheTriangleWithCoordinatesInsideOneTile) {

@@ -65,6 +65,8 @@ struct OverlapCase {
     bool firstOnTop;
 };
 
+void PrintTo(const OverlapCase& c, std::ostream* os) { *os << c.name; }
+
 class DepthSortTest : public RenderFixture, public ::testing::WithParamInterface<OverlapCase> {};
 
 TEST_P(DepthSortTest, NearerOrHigherOrderIsDrawnOnTop) {
