@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/scenario/scenario_session.h"
 #include "core/zv_bootstrapper.h"
 #include "engine/app_info.h"
 #include "engine/build_info.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     std::string windowText;
     std::string screenshot;
     std::string scenePath = "Scenes/Game";
+    std::string scenarioFile;
+    std::string journalFile;
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
@@ -84,7 +87,21 @@ int main(int argc, char** argv) {
     app.add_option("--window", windowText, "Window (or headless picture) size, WxH (default 540x1168)");
     app.add_option("--scene", scenePath, "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
     app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
+    app.add_option("--scenario", scenarioFile, "Play this scenario file, then quit (exit 1: an expectation failed)");
+    app.add_option("--journal", journalFile, "Write the run journal (JSON Lines) to this file");
     CLI11_PARSE(app, argc, argv);
+
+    std::string sessionError;
+    auto session = scenario::ScenarioSession::Open(scenarioFile, journalFile, sessionError);
+    if (!session) {
+        std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
+        return 2;
+    }
+    if (const scenario::Scenario* sc = session->scenario()) {
+        // The command line wins over the file.
+        if (app.count("--seed") == 0) seed = sc->seed;
+        if (app.count("--frame-time") == 0) frameTime = static_cast<float>(sc->frameTime);
+    }
 
     WindowSize size;
     if (!windowText.empty()) {
@@ -127,6 +144,10 @@ int main(int argc, char** argv) {
     // Declared before the scene so that it outlives it: the last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
     engine::SaveStore::SetCurrent(store.get());
+    if (!session->Prepare(*store, sessionError)) {
+        std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
+        return 2;
+    }
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
@@ -139,10 +160,33 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    session->Connect(scene);
+
     int ran = 0;
     bool ok = true;
+    if (session->scripted() && headless) {
+        // The scenario decides when the run ends; its waits count the run clock, which goes on
+        // while the scenario holds the game paused (no frames run then).
+        const double step = app.count("--frame-time") ? frameTime : session->scenario()->frameTime;
+        double clock = 0;
+        while (session->BeforeFrame(scene, clock)) {
+            if (!session->paused()) {
+                scene.Frame(frameTime);
+                ++ran;
+            }
+            clock += step;
+        }
+        if (!screenshot.empty()) ok = SaveScreenshot(scene, screenshot);
+        int code = session->Finish(scene);
+        std::printf("scenario %s: %s after %d frames\n", scenarioFile.c_str(), code == 0 ? "passed" : "failed", ran);
+        scene.Quit();
+        return code == 0 && ok ? 0 : 1;
+    }
     if (headless) {
-        for (; ran < frames; ++ran) scene.Frame(frameTime);
+        for (; ran < frames; ++ran) {
+            session->BeforeFrame(scene, scene.time.unscaledTime);
+            scene.Frame(frameTime);
+        }
         if (!screenshot.empty()) ok = SaveScreenshot(scene, screenshot);
     } else {
         // Vsync paces the loop at the display's rate; the sleep covers renderers without it.
@@ -159,6 +203,7 @@ int main(int argc, char** argv) {
             // A stall (a drag of the window, a breakpoint) must not become one enormous step.
             float dt = static_cast<float>(std::min(now - last, 0.1));
             last = now;
+            if (!session->BeforeFrame(scene, scene.time.unscaledTime + dt)) break;
             scene.Frame(dt);
             ++ran;
             if (!screenshot.empty() && ran == frames) ok = SaveScreenshot(scene, screenshot);
@@ -168,6 +213,7 @@ int main(int argc, char** argv) {
     }
     std::printf("ran %d frames (%.2f s of game time), %zu live components\n", ran, scene.time.time,
                 scene.liveComponentCount());
+    int code = session->Finish(scene);
     scene.Quit();
-    return ok ? 0 : 1;
+    return ok && code == 0 ? 0 : 1;
 }

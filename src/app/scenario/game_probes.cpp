@@ -1,0 +1,101 @@
+// The game's side of a scripted run: the values conditions can read (state, level, the shown
+// vehicle) and the journal events only the game knows of (state changes, maps, vehicles).
+#include "app/scenario/scenario_session.h"
+#include "core/data_manager.h"
+#include "core/game.h"
+#include "core/map.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/scene.h"
+#include "vehicles/a_vehicle_controller.h"
+#include "vehicles/player.h"
+#include "vehicles/vehicle_selector.h"
+#include "vehicles/vehicle_so.h"
+
+namespace scenario {
+namespace {
+
+const char* StateName(game::Game::States s) {
+    for (auto& n : ReflectEnumNames(s))
+        if (n.value == static_cast<int>(s)) return n.name;
+    return "None";
+}
+
+const char* HudName(game::HUDType h) {
+    for (auto& n : ReflectEnumNames(h))
+        if (n.value == static_cast<int>(h)) return n.name;
+    return "Car";
+}
+
+engine::RigidBody2D* ShownBody() {
+    game::Player* player = game::ZVBehaviour::PLAYER.get();
+    game::VehicleSelector* selector = player ? player->vehicleSelector() : nullptr;
+    game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
+    return vehicle ? vehicle->rbody2D.get() : nullptr;
+}
+
+// Watches, at the end of each frame, what the game shows: the map clone and the shown vehicle.
+class GameJournalWatch final : public engine::SceneSystem {
+public:
+    explicit GameJournalWatch(Journal& journal) : _journal(journal) {}
+    void EndFrame() override {
+        game::Game* g = game::ZVBehaviour::GAME.get();
+        game::Map* map = g ? g->map() : nullptr;
+        if (map && map->handle() != _map) {
+            _map = map->handle();
+            std::string name = map->gameObject()->name;
+            const std::string clone = "(Clone)";
+            if (name.size() > clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
+                name.erase(name.size() - clone.size());
+            _journal.Write("map", {{"name", name}});
+        }
+        game::Player* player = game::ZVBehaviour::PLAYER.get();
+        game::VehicleSelector* selector = player ? player->vehicleSelector() : nullptr;
+        game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
+        if (vehicle && vehicle->handle() != _vehicle) {
+            _vehicle = vehicle->handle();
+            int index = selector->activeCarIndex();
+            const auto& sos = selector->vehicleSOs();
+            if (index >= 0 && static_cast<size_t>(index) < sos.size() && sos[static_cast<size_t>(index)]) {
+                const auto& so = sos[static_cast<size_t>(index)];
+                _journal.Write("vehicle", {{"name", so->name}, {"hud", HudName(so->hUDType)}});
+            }
+        }
+    }
+    int order() const override { return 1000; }
+
+private:
+    Journal& _journal;
+    engine::Handle _map, _vehicle;
+};
+
+}  // namespace
+
+void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) {
+    if (game::Game* g = game::ZVBehaviour::GAME.get())
+        g->onStateChange.AddListener([&journal](game::Game::States s) { journal.Write("state", {{"value", StateName(s)}}); });
+    scene.AddSystem(std::make_unique<GameJournalWatch>(journal));
+    if (!runner) return;
+    runner->AddProbe("state", []() -> std::optional<Value> {
+        game::Game* g = game::ZVBehaviour::GAME.get();
+        if (!g) return std::nullopt;
+        return Value(std::string(StateName(g->state())));
+    });
+    runner->AddProbe("level", []() -> std::optional<Value> {
+        game::DataManager* d = game::ZVBehaviour::DATAMANAGER.get();
+        if (!d) return std::nullopt;
+        return Value(static_cast<double>(d->GetLevel()));
+    });
+    auto body = [](auto read) {
+        return [read]() -> std::optional<Value> {
+            engine::RigidBody2D* rb = ShownBody();
+            if (!rb) return std::nullopt;
+            return Value(static_cast<double>(read(*rb)));
+        };
+    };
+    runner->AddProbe("vehicle.x", body([](engine::RigidBody2D& rb) { return rb.position().x; }));
+    runner->AddProbe("vehicle.y", body([](engine::RigidBody2D& rb) { return rb.position().y; }));
+    runner->AddProbe("vehicle.vx", body([](engine::RigidBody2D& rb) { return rb.velocity().x; }));
+    runner->AddProbe("vehicle.vy", body([](engine::RigidBody2D& rb) { return rb.velocity().y; }));
+}
+
+}  // namespace scenario

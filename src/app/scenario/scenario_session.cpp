@@ -1,0 +1,63 @@
+#include "app/scenario/scenario_session.h"
+
+#include "engine/json_reflect.h"
+#include "engine/resources.h"
+#include "engine/save_store.h"
+#include "engine/scene.h"
+#include "services/zv_config.h"
+
+namespace scenario {
+
+std::unique_ptr<ScenarioSession> ScenarioSession::Open(const std::string& scenarioFile, const std::string& journalFile,
+                                                       std::string& error) {
+    auto session = std::make_unique<ScenarioSession>();
+    if (!scenarioFile.empty()) {
+        auto parsed = ParseScenario(scenarioFile, error);
+        if (!parsed) return nullptr;
+        session->_runner = std::make_unique<ScenarioRunner>(std::move(*parsed), session->_journal);
+    }
+    if (!session->_journal.Open(journalFile, error)) return nullptr;
+    return session;
+}
+
+bool ScenarioSession::Prepare(engine::SaveStore& store, std::string& error) {
+    if (!_runner) return true;
+    _runner->SeedStore(store);
+    const auto& config = _runner->scenario().config;
+    if (config.empty()) return true;
+    auto asset = engine::Resources::Load<zorvan::kitbag::ZVConfig>("Config/ZVConfig");
+    if (!asset) {
+        error = _runner->scenario().file + ": /config: the kit's configuration (Config/ZVConfig) cannot be loaded";
+        return false;
+    }
+    engine::LoadContext ctx;
+    ctx.file = _runner->scenario().file;
+    engine::JsonReader reader(config, "/config", ctx);
+    asset->Reflect(reader);
+    reader.ReportUnknown();
+    if (!ctx.errors.empty()) {
+        error = ctx.errors.front();
+        return false;
+    }
+    return true;
+}
+
+void ScenarioSession::Connect(engine::Scene& scene) {
+    _journal.SetClock([&scene] { return scene.time.frameCount; }, [this] { return _clock; });
+    _journal.ConnectEngineSources();
+    ConnectGame(_runner.get(), _journal, scene);
+}
+
+bool ScenarioSession::BeforeFrame(engine::Scene& scene, double clock) {
+    _clock = clock;
+    return _runner ? _runner->BeforeFrame(scene, clock) : true;
+}
+
+int ScenarioSession::Finish(engine::Scene& scene) {
+    int code = _runner ? _runner->exitCode() : 0;
+    if (_runner) _runner->WriteEnd(scene);
+    _journal.Disconnect();
+    return code;
+}
+
+}  // namespace scenario

@@ -1,0 +1,44 @@
+#pragma once
+// One scripted run of the app: the scenario, its runner and the journal, wired to the scene.
+// main() only calls these at the right moments of start-up and of the loop.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/scenario/journal.h"
+#include "app/scenario/scenario_runner.h"
+
+namespace scenario {
+
+class ScenarioSession {
+public:
+    // Null with `error` (naming the file and the JSON path) when the scenario is invalid or the
+    // journal cannot be written. An empty scenario file gives a session that only journals.
+    static std::unique_ptr<ScenarioSession> Open(const std::string& scenarioFile, const std::string& journalFile,
+                                                 std::string& error);
+
+    bool scripted() const { return static_cast<bool>(_runner); }
+    const Scenario* scenario() const { return _runner ? &_runner->scenario() : nullptr; }
+
+    // Before the scene starts: the store's seed values and the configuration's overrides.
+    // False with `error` for a configuration field that does not fit.
+    bool Prepare(engine::SaveStore& store, std::string& error);
+    // Once the scene exists: the journal's clock and sources, and the game's values.
+    void Connect(engine::Scene& scene);
+    // Before each frame, with the unscaled run clock. False once the scenario is over.
+    bool BeforeFrame(engine::Scene& scene, double clock);
+    bool paused() const { return _runner && _runner->paused(); }
+    // The last journal event; returns the exit code of the run.
+    int Finish(engine::Scene& scene);
+
+private:
+    Journal _journal;
+    std::unique_ptr<ScenarioRunner> _runner;
+    double _clock = 0;
+};
+
+// Adds the game's values (state, level, coins, vehicle...) and journal events (state changes,
+// maps, vehicles, coins) once the game scene runs.
+void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene);
+
+}  // namespace scenario
