@@ -3,6 +3,7 @@
 
 #include "../core/game_scene_fixture.h"
 #include "core/resources_manager.h"
+#include "engine/follow_camera.h"
 #include "engine/log.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/ui/carousel.h"
@@ -97,6 +98,11 @@ TEST_F(PlayerTest, SwitchingHandsPlaceAndMotionToTheIncomingVehicleRaisedByItsOf
     EXPECT_NEAR(jet->transform().position().x, 3, 1e-4);
     EXPECT_NEAR(jet->transform().position().y, 4.5f, 1e-4);
     EXPECT_NEAR(jet->GetComponent<RigidBody2D>()->velocity().x, 5, 1e-4);
+    // The follow camera on the Cam object now frames the jet.
+    auto* rig = Find("Cam")->GetComponent<FollowCamera>();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->follow.get(), jet);
+    EXPECT_EQ(rig->lookAt.get(), jet);
     // Switching to the vehicle shown lifts it by its own offset and keeps it shown.
     selector()->SetVehicle(2);
     EXPECT_EQ(shown(), jet);
