@@ -1,7 +1,9 @@
 // Particle effects driven by the frame loop and by hand.
 #include <gtest/gtest.h>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_view.h"
 #include "engine/scene.h"
 
 using namespace engine;
@@ -107,6 +109,32 @@ TEST_F(ParticleTest, ATrailEmitsPerMetreMovedAlongThePathInWorldSpace) {
     p->transform().SetPosition({5, 0, 0});
     scene.Frame(0.02f);
     EXPECT_NEAR(p->particles().front().position.x, 0.1f, 1e-4f);
+}
+
+TEST_F(ParticleTest, LocalSpaceParticlesTravelWithTheEmitterWorldSpaceOnesStayBehind) {
+    auto* local = AddEffect("OnPlatform");
+    auto* world = AddEffect("InTheAir");
+    local->simulationSpace = SimulationSpace::Local;
+    for (auto* p : {local, world}) {
+        p->startSpeed = {0, 0};
+        p->startLifetime = {5, 5};
+        p->Emit(1);
+    }
+    for (auto* p : {local, world}) p->transform().SetPosition({3, 1, 0});
+    scene.Frame(0.02f);
+    RenderView view;
+    view.Update();
+    DrawList list;
+    local->Collect(list, view);
+    world->Collect(list, view);
+    ASSERT_EQ(list.items().size(), 2u);
+    auto centre = [&](size_t item) {
+        const DrawItem& it = list.items()[item];
+        const auto& v = list.vertices();
+        return (v[it.firstVertex].position + v[it.firstVertex + 2].position) / 2;
+    };
+    EXPECT_NEAR(centre(0).x, view.WorldToPixel({3, 1, 0}).x, 0.01f);  // moved with its object
+    EXPECT_NEAR(centre(1).x, view.WorldToPixel({0, 0, 0}).x, 0.01f);  // left where it was emitted
 }
 
 TEST_F(ParticleTest, GravityDragAndTheParticleCapApply) {
