@@ -1,6 +1,7 @@
 #include "engine/resources.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,9 +170,15 @@ private:
             return nullptr;
         }
         if (type.empty() && info.accepts(obj)) return obj;
+        // "Type[n]" picks the n-th component of that type (an object with two wheel joints).
+        int skip = 0;
+        if (size_t open = type.find('['); open != std::string::npos && type.back() == ']') {
+            skip = std::atoi(type.c_str() + open + 1);
+            type.resize(open);
+        }
         for (auto& c : obj->components()) {
             if (!type.empty() && type != c->TypeName()) continue;
-            if (info.accepts(c.get())) return c.get();
+            if (info.accepts(c.get()) && skip-- == 0) return c.get();
         }
         error = "\"" + objPath + "\" has no " + (type.empty() ? std::string("component of the field's type") : type);
         return nullptr;

@@ -1,0 +1,149 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "../engine/physics/physics_test_util.h"
+#include "engine/log.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/physics/slider_joint_2d.h"
+#include "engine/resources.h"
+#include "engine/transform.h"
+#include "progression/skin_line_so.h"
+#include "progression/skin_so.h"
+#include "vehicle_test_scene.h"
+#include "vehicles/a_vehicle_controller.h"
+#include "vehicles/car_controller.h"
+#include "vehicles/fork_controller.h"
+#include "vehicles/helicopter.h"
+#include "vehicles/vehicle_so.h"
+
+using namespace engine;
+using game::AVehicleController;
+using vehicles_testing::VehicleScene;
+
+namespace {
+
+const char* const kVehicles[] = {"Car", "Drone", "Helicopter", "JetSki", "ForkLift"};
+
+// The first (default) skin's template of an authored vehicle, cloned at `pos`.
+AVehicleController* Spawn(VehicleScene& s, const std::string& vehicle, Vec2 pos) {
+    auto so = Resources::Load<game::VehicleSO>("Vehicles/" + vehicle + "/" + vehicle);
+    if (!so || !so->skinLine || so->skinLine->skins.empty() || !so->skinLine->skins[0]->skinTemplate) return nullptr;
+    SceneObject* clone = s.scene->Instantiate(*so->skinLine->skins[0]->skinTemplate->root, nullptr,
+                                              {pos.x, pos.y, 0}, Quat::Identity());
+    return clone ? clone->GetComponent<AVehicleController>() : nullptr;
+}
+
+TEST(VehicleTemplatesTest, EveryVehicleLoadsWithItsSkinsControllerOnTheRootAndCarTaggedColliders) {
+    LogCapture log;
+    for (const char* name : kVehicles) {
+        SCOPED_TRACE(name);
+        auto so = Resources::Load<game::VehicleSO>(std::string("Vehicles/") + name + "/" + name);
+        ASSERT_TRUE(so);
+        ASSERT_TRUE(so->skinLine);
+        EXPECT_GE(so->skinLine->skins.size(), 3u);
+        EXPECT_TRUE(so->skinLine->skins[0]->unlockedByDefault);
+        VehicleScene s;
+        AVehicleController* c = Spawn(s, name, {0, 5});
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->gameObject()->parent(), nullptr);
+        ASSERT_TRUE(c->rbody2D);
+        EXPECT_EQ(c->rbody2D->gameObject(), c->gameObject());
+        std::vector<Collider2D*> colliders = c->gameObject()->GetComponentsInChildren<Collider2D>(true);
+        EXPECT_FALSE(colliders.empty());
+        for (Collider2D* col : colliders) EXPECT_EQ(col->gameObject()->tag, "Car") << col->gameObject()->name;
+        s.Steps(2);
+    }
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+TEST(VehicleTemplatesTest, CarReachesTheEndOfAFlat30mStripUnderFullGas) {
+    VehicleScene s;
+    physics_test::MakeGround(*s.scene, 0, 200);
+    AVehicleController* car = Spawn(s, "Car", {0, 1});
+    ASSERT_NE(car, nullptr);
+    s.Steps(25);
+    s.SetInput(1, 0);
+    int steps = 0;
+    while (car->rbody2D->position().x < 30 && steps < 500) {
+        s.Steps(1);
+        ++steps;
+    }
+    EXPECT_LT(steps, 300);  // under 6 s
+    EXPECT_LT(std::abs(std::remainder(car->rbody2D->rotation(), 360.f)), 20);
+    EXPECT_LT(car->rbody2D->velocity().x, 40);
+}
+
+TEST(VehicleTemplatesTest, CarClimbsATwentyDegreeRamp) {
+    VehicleScene s;
+    physics_test::MakeGround(*s.scene, 0, 40);
+    SceneObject* ramp = s.scene->CreateObject("Ramp");
+    // Its top face starts at (20, 0) and rises 30 m along the slope.
+    const float a = 20 * 3.14159265f / 180;
+    ramp->transform().SetPosition(
+        {20 + 15 * std::cos(a) + 0.5f * std::sin(a), 15 * std::sin(a) - 0.5f * std::cos(a), 0});
+    ramp->transform().SetRotation(Quat::FromZ(20));
+    ramp->AddComponent<BoxCollider2D>()->SetSize({30, 1});
+    AVehicleController* car = Spawn(s, "Car", {10, 1});
+    ASSERT_NE(car, nullptr);
+    s.Steps(25);
+    s.SetInput(1, 0);
+    float top = 0;
+    for (int i = 0; i < 400 && top < 9; ++i) {
+        s.Steps(1);
+        top = std::max(top, car->rbody2D->position().y);
+    }
+    EXPECT_GE(top, 9);  // near the ramp's top at 10.3 m
+}
+
+TEST(VehicleTemplatesTest, DroneHoldsAltitudeWithASteadyClimbInput) {
+    VehicleScene s;
+    AVehicleController* drone = Spawn(s, "Drone", {0, 10});
+    ASSERT_NE(drone, nullptr);
+    // Lift per unit y 42 N against 2 kg: about 0.467 holds it.
+    s.SetInput(0, 0.467f);
+    s.Steps(250);
+    EXPECT_NEAR(drone->rbody2D->position().y, 10, 1.5f);
+    EXPECT_NEAR(std::remainder(drone->rbody2D->rotation(), 360.f), 0, 3);
+    s.SetInput(0, 1);
+    s.Steps(100);
+    EXPECT_GT(drone->rbody2D->position().y, 14);
+}
+
+TEST(VehicleTemplatesTest, HelicopterHoversUntilItsFuelRunsOut) {
+    VehicleScene s;
+    AVehicleController* heli = Spawn(s, "Helicopter", {0, 20});
+    ASSERT_NE(heli, nullptr);
+    auto* fuel = heli->gameObject()->GetComponent<game::Helicopter>();
+    ASSERT_NE(fuel, nullptr);
+    s.SetInput(0, 0.6f);
+    s.Steps(300);
+    EXPECT_GT(heli->rbody2D->position().y, 19);
+    EXPECT_NEAR(fuel->fuelPercent(), 0.5f, 0.01f);
+    s.Steps(305);
+    const float top = heli->rbody2D->position().y;
+    s.Steps(50);
+    EXPECT_LT(heli->rbody2D->position().y, top - 1);
+}
+
+TEST(VehicleTemplatesTest, ForkLiftRaisesItsForkWhileTheActionButtonIsHeld) {
+    VehicleScene s;
+    physics_test::MakeGround(*s.scene, 0, 100);
+    AVehicleController* fork = Spawn(s, "ForkLift", {0, 1});
+    ASSERT_NE(fork, nullptr);
+    auto* lift = fork->gameObject()->GetComponent<game::ForkController>()->liftJoint.get();
+    ASSERT_NE(lift, nullptr);
+    s.Steps(50);
+    const float low = lift->jointTranslation();
+    s.input->action1 = true;
+    s.Steps(75);
+    EXPECT_GT(lift->jointTranslation(), low + 1.0f);
+    s.input->action1 = false;
+    s.Steps(100);
+    EXPECT_LT(lift->jointTranslation(), low + 0.3f);
+}
+
+}  // namespace
