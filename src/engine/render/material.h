@@ -1,6 +1,7 @@
 #pragma once
 // How a mesh is painted: a colour that tints everything, and an optional texture placed by an
 // offset and a scale of the mesh's texture coordinates (the texture repeats beyond 0..1).
+// {"type": "Material", "color": "#ffffff", "texture": "Pics/grass", "textureScale": [4, 1]}
 #include <memory>
 #include <string_view>
 

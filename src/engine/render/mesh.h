@@ -1,6 +1,8 @@
 #pragma once
 // Triangle mesh data: vertex positions in object space, three vertex indices per triangle, and
 // optional per-vertex texture coordinates and colours (each list empty or one entry a vertex).
+// As a data asset: {"type": "Mesh", "vertices": [[0, 0], [1, 0], [0, 1]], "triangles": [0, 2, 1],
+//                   "uv": [[0, 0], [1, 0], [0, 1]], "colors": ["#ffffff", "#ffffff", "#ff0000"]}
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,7 +1,9 @@
 #pragma once
 // A rectangle of a texture drawn as a picture in the world or the UI: its pivot is the point
 // that sits on the object's position, and pixelsPerUnit sets its size in world units. A PNG
-// resource loads as a sprite covering the whole picture.
+// resource loads as a sprite covering the whole picture (pivot in the centre, 100 pixels a metre);
+// a region of one is a data asset: {"type": "Sprite", "texture": "Pics/atlas",
+//   "rect": {"x": 0, "y": 0, "width": 64, "height": 32}, "pivot": [0.5, 0], "pixelsPerUnit": 64}
 #include <memory>
 
 #include "engine/asset.h"
