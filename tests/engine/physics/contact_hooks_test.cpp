@@ -128,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(Removals, ExitOnRemovalTest,
                          ::testing::Values(Removal::DisableCollider, Removal::HideObject, Removal::DestroyObject,
                                            Removal::DestroyCollider));
 
+TEST(ContactHooksTest, ColliderDisabledWhileHiddenStaysOffWhenShown) {
+    // No hook tells a collider it was disabled while its object was hidden; the step notices.
+    Scene scene;
+    BoxCollider2D* ground = MakeGround(scene);
+    auto* groundRec = ground->gameObject()->AddComponent<HookRecorder>();
+    RigidBody2D* box = MakeBox(scene, "Box", {0, 0.5f}, {1, 1});
+    Steps(scene, 5);
+    box->gameObject()->SetActive(false);
+    box->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    box->gameObject()->SetActive(true);
+    Steps(scene, 30);
+    EXPECT_LT(box->position().y, -0.5f);  // fell through the ground
+    EXPECT_EQ(groundRec->Count("center:Box"), 1);
+    EXPECT_EQ(box->GetComponent<BoxCollider2D>()->shapeCount(), 0);
+}
+
 TEST(ContactHooksTest, HooksMayChangeTheWorld) {
     Scene scene;
     SceneObject* zone = scene.CreateObject("Zone");
