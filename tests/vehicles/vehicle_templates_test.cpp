@@ -18,6 +18,8 @@
 #include "vehicles/car_controller.h"
 #include "vehicles/fork_controller.h"
 #include "vehicles/helicopter.h"
+#include "vehicles/ui_car_input.h"
+#include "vehicles/ui_helicopter_input.h"
 #include "vehicles/vehicle_so.h"
 
 using namespace engine;
@@ -144,6 +146,39 @@ TEST(VehicleTemplatesTest, ForkLiftRaisesItsForkWhileTheActionButtonIsHeld) {
     s.input->action1 = false;
     s.Steps(100);
     EXPECT_LT(lift->jointTranslation(), low + 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VehicleHudTemplateTest, PanelsLoadInHudTypeOrderAndTheForkLiftPanelWritesTheActionButton) {
+    LogCapture log;
+    VehicleScene s;
+    auto prefab = Resources::LoadPrefab("UI/VehicleHUD");
+    ASSERT_TRUE(prefab);
+    SceneObject* hud = s.scene->Instantiate(*prefab->root);
+    ASSERT_NE(hud, nullptr);
+    const char* const panels[] = {"CarHUD", "HelicopterHUD", "JetskiHUD", "ForkLiftHUD"};
+    for (const char* name : panels) {
+        SceneObject* panel = hud->Find(name);
+        ASSERT_NE(panel, nullptr) << name;
+        s.input->HUDs.emplace_back(panel->GetComponent<game::UIPlayerInput>());
+        ASSERT_TRUE(s.input->HUDs.back()) << name;
+    }
+    s.input->SetVehicleHUD(game::HUDType::ForkLift);
+    s.Steps(1);
+    auto* fork = hud->Find("ForkLiftHUD")->GetComponent<game::UICarInput>();
+    ASSERT_TRUE(fork->actionButton);
+    EXPECT_FALSE(hud->Find("CarHUD")->GetComponent<game::UICarInput>()->actionButton);
+    PointerEventData e;
+    fork->actionButton->OnPointerDown(e);
+    s.Steps(1);
+    EXPECT_TRUE(s.input->action1);
+    auto* heli = hud->Find("HelicopterHUD")->GetComponent<game::UIHelicopterInput>();
+    EXPECT_TRUE(heli->fuelGradient);
+    EXPECT_TRUE(heli->iFuelFill);
+    for (const auto& entry : log.entries()) EXPECT_NE(entry.level, LogLevel::Error) << entry.text;
 }
 
 }  // namespace
