@@ -246,6 +246,11 @@ void PhysicsWorld::SyncBeforeStep() {
 
 void PhysicsWorld::WriteBackAfterStep(float dt) {
     for (RigidBody2D* b : _bodies) b->FinishStep(dt);
+    bool reparented = false;
+    for (RigidBody2D* b : _bodies) reparented |= b->RefreshDepth();
+    if (reparented)
+        std::stable_sort(_bodies.begin(), _bodies.end(),
+                         [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
     // Parents come first, so a child's world placement is written under its final parent.
     for (RigidBody2D* b : _bodies) b->WriteTransform();
     for (RigidBody2D* b : _bodies) b->RecordTransformVersion();

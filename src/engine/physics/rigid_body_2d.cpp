@@ -471,6 +471,13 @@ void RigidBody2D::WriteTransform() {
     transform().SetRotation(Quat::FromZ(_body->GetAngle() * kRad2Deg));
 }
 
+bool RigidBody2D::RefreshDepth() {
+    int d = DepthOf(gameObject());
+    if (d == _depth) return false;
+    _depth = d;
+    return true;
+}
+
 void RigidBody2D::RecordTransformVersion() {
     if (_body) _transformVersion = transform().hierarchyVersion();
 }

@@ -121,6 +121,9 @@ public:
     void RefreshMass();
     uint64_t serial() const { return _serial; }
     int depth() const { return _depth; }
+    // Refreshes the stored depth in the hierarchy; true when it changed (the object was moved
+    // under another parent).
+    bool RefreshDepth();
     void SyncFromTransformIfMoved();
     void PrepareStep(float dt);
     void FinishStep(float dt);

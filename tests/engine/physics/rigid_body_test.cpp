@@ -161,6 +161,26 @@ TEST(RigidBodyTest, GameCodeMovingTheObjectTeleportsTheBody) {
     EXPECT_NEAR(rb->transform().position().z, 2, 1e-6);  // depth is not the physics' business
 }
 
+TEST(RigidBodyTest, ChildBodyTransformIsWrittenUnderItsParentsFinalPlacement) {
+    // A body below a moving body keeps its own world motion: its object must not be dragged by
+    // the parent's write-back, also when it was made before its parent and moved under it.
+    Scene scene;
+    SceneObject* rider = scene.CreateObject("Rider");
+    rider->transform().SetPosition({0, 5, 0});
+    RigidBody2D* rb = AddBody(rider);
+    rb->SetGravityScale(0);
+    rider->AddComponent<BoxCollider2D>();
+    RigidBody2D* carrier = MakeBox(scene, "Carrier", {0, 0}, {1, 1}, BodyType2D::Kinematic);
+    rider->SetParent(carrier->gameObject());
+    for (int i = 1; i <= 10; ++i) {
+        carrier->MovePosition(carrier->position() + Vec2{0.1f, 0});
+        scene.Frame(kStep);
+        ASSERT_NEAR(carrier->transform().position().x, 0.1f * i, 1e-4);
+        ASSERT_NEAR(rider->transform().position().x, 0, 1e-4);
+        ASSERT_NEAR(rb->position().x, 0, 1e-4);
+    }
+}
+
 TEST(RigidBodyTest, MassOverrideAndCentreOfMassSurviveColliderChanges) {
     Scene scene;
     RigidBody2D* rb = MakeBox(scene, "Box", {0, 0}, {2, 1}, BodyType2D::Dynamic, 5);
