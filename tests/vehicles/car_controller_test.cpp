@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
+#include "engine/layers.h"
+#include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
 #include "engine/render/particle_system.h"
+#include "engine/transform.h"
 #include "vehicle_test_scene.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/center_of_mass.h"
+#include "vehicles/wheel_vfx.h"
 
 using namespace engine;
 using game::CarController;
@@ -139,6 +143,36 @@ TEST(CenterOfMassTest, SetsTheCentreOfMassOfItsBodyAtFirstActivation) {
     s.Steps(1);
     EXPECT_FLOAT_EQ(body->centerOfMass().x, 0.25f);
     EXPECT_FLOAT_EQ(body->centerOfMass().y, -0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CarControllerTest, FrictionTrailShowsWhileTheBackWheelTouchesATrailLayer) {
+    SceneObject* trailObject = s.scene->CreateObject("FrictionTrail");
+    auto* trail = trailObject->AddComponent<ParticleSystem>();
+    trail->Play();
+    SceneObject* wheel = car.back->gameObject();
+    wheel->SetActive(false);  // authored fields first, then the first activation
+    auto* vfx = wheel->AddComponent<game::WheelVfx>();
+    vfx->backWheel = wheel->GetComponent<CircleCollider2D>();
+    vfx->fxFrictionTrail = trail;
+    vfx->trailLayers = 1 << Layers::Default;
+    wheel->SetActive(true);
+    s.Steps(1);
+    s.Steps(3);
+    EXPECT_TRUE(trail->isEmitting());
+    EXPECT_NEAR(trailObject->transform().position().y, 0, 0.05f);
+    EXPECT_NEAR(trailObject->transform().position().x, car.back->position().x, 0.1f);
+    // Off the ground: the contact ends and the trail stops.
+    car.chassis->SetPosition({0, 20});
+    s.Steps(3);
+    EXPECT_FALSE(trail->isEmitting());
+    // Another layer's ground leaves it off.
+    vfx->trailLayers = 1 << Layers::Water;
+    s.Steps(120);
+    EXPECT_FALSE(trail->isEmitting());
 }
 
 }  // namespace
