@@ -169,7 +169,13 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
     auto asset = Resources::LoadAsset(path);
     if (auto t = std::dynamic_pointer_cast<Texture>(asset)) return t;
     if (auto s = std::dynamic_pointer_cast<Sprite>(asset)) return s->texture;
-    if (asset) Log::Error("\"" + std::string(path) + "\" is a " + asset->TypeName() + ", not a texture");
+    if (asset) {
+        std::string message(path);  // built step by step: GCC 12 warns falsely on "literal" + string
+        message += " is a ";
+        message += asset->TypeName();
+        message += ", not a texture";
+        Log::Error(message);
+    }
     return nullptr;
 }
 
