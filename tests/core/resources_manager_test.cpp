@@ -230,6 +230,7 @@ protected:
     }
 
     FreshSaveStore saves;
+    TestResourceFolder folder;  // no maps, as the catalogue's numberMaps 0 says
     Scene scene;
     std::vector<std::shared_ptr<VehicleSO>> vehicles;
     ResourcesManager* catalogue_ = nullptr;
