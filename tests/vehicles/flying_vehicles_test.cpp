@@ -268,3 +268,27 @@ TEST(ForkControllerTest, ActionButtonRunsTheLiftMotor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DroneControllerTest, PropellersSpinAboutTheirUpAxisWithTheInputOnlyWhileOn) {
+    VehicleScene s;
+    Drone d = MakeDrone(s);
+    SceneObject* prop = d.body->gameObject()->CreateChild("Propeller");
+    d.controller->propellers = {prop};
+    d.controller->propellerRotateSpeed = 40;
+    auto turned = [&] {
+        const Vec3 x = prop->transform().localRotation() * Vec3{1, 0, 0};
+        return std::atan2(-x.z, x.x) * 57.2957795f;
+    };
+    s.Steps(50);  // no input: half speed, 20 degrees in 1 s
+    EXPECT_NEAR(turned(), 20, 0.5f);
+    s.SetInput(0.6f, 0.8f);  // length 1: one and a half times
+    s.Steps(25);
+    EXPECT_NEAR(turned(), 50, 0.5f);
+    d.controller->set_on(false);
+    s.Steps(25);
+    EXPECT_NEAR(turned(), 50, 0.5f);
+}
+
+}  // namespace

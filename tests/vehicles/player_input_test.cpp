@@ -128,10 +128,13 @@ TEST_F(PlayerInputTest, CarPanelGasWinsOverBrakeAndTheKeyboardOverridesX) {
     Up(car->bGas.get());
     s.Steps(1);
     EXPECT_FLOAT_EQ(s.input->input.x, -1);
+    // The up key tilts through the joystick; the horizontal axis replaces only x.
+    Input::Of(*s.scene).PressKey(Key::UpArrow);
     Input::Of(*s.scene).SetAxisOverride("Horizontal", 1);
-    s.Steps(1);
+    s.Steps(2);
+    Input::Of(*s.scene).ReleaseKey(Key::UpArrow);
     EXPECT_FLOAT_EQ(s.input->input.x, 1);
-    EXPECT_FLOAT_EQ(s.input->input.y, car->joystick->vertical());
+    EXPECT_FLOAT_EQ(s.input->input.y, 1);
     EXPECT_FALSE(s.input->action1);  // the car panel has no action button
 }
 

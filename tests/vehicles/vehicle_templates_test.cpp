@@ -182,3 +182,21 @@ TEST(VehicleHudTemplateTest, PanelsLoadInHudTypeOrderAndTheForkLiftPanelWritesTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VehicleTemplatesTest, WheeledVehiclesLandATwoMetreDropUpright) {
+    for (const char* name : {"Car", "ForkLift", "JetSki"}) {
+        SCOPED_TRACE(name);
+        VehicleScene s;
+        physics_test::MakeGround(*s.scene, 0, 100);
+        AVehicleController* v = Spawn(s, name, {0, 3});
+        ASSERT_NE(v, nullptr);
+        v->rbody2D->SetVelocity({4, 0});
+        s.SetInput(1, 0);
+        s.Steps(150);
+        EXPECT_LT(std::abs(std::remainder(v->rbody2D->rotation(), 360.f)), 30);
+    }
+}
+
+}  // namespace
