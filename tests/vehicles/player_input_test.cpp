@@ -40,6 +40,13 @@ void Up(PressButton* b) {
     b->OnPointerUp(e);
 }
 
+// The reference portrait screen for the test's length (joystick travel scales with its height).
+struct ReferenceScreen {
+    int w = Screen::width(), h = Screen::height();
+    ReferenceScreen() { Screen::SetSize(1248, 2688); }
+    ~ReferenceScreen() { Screen::SetSize(w, h); }
+};
+
 // The player's input with a car, a helicopter and a jet-ski panel, a fork-lift panel (the car
 // panel with an action button) and a duplicate button.
 class PlayerInputTest : public ::testing::Test {
@@ -255,7 +262,7 @@ TEST(UIEffectorTest, BooleanPayloadShowsOrHidesItsUi) {
 }
 
 TEST(UiJoystickTest, BaseFollowsAFarDragAndTheValueKeepsLengthOne) {
-    Screen::SetSize(1248, 2688);
+    ReferenceScreen screen;
     VehicleScene s;
     SceneObject* o = s.scene->CreateObject("UiJoystick");
     SceneObject* bg = o->CreateChild("iBg");
@@ -289,6 +296,42 @@ TEST(UiJoystickTest, BaseFollowsAFarDragAndTheValueKeepsLengthOne) {
     joy->pan()->OnPointerUp(e);
     EXPECT_EQ(moves.back().second, game::UiJoystick::e_Action::ENDED);
     EXPECT_FALSE(bg->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiJoystickTest, StaticBaseStaysWhereTheTouchBeganAndTheValueMayExceedOne) {
+    ReferenceScreen screen;
+    VehicleScene s;
+    SceneObject* o = s.scene->CreateObject("UiJoystick");
+    auto* bg = o->CreateChild("iBg")->AddComponent<Image>();
+    auto* knob = o->CreateChild("iPoint")->AddComponent<Image>();
+    o->SetActive(false);
+    auto* joy = o->AddComponent<game::UiJoystick>();
+    joy->iBg = bg;
+    joy->iPoint = knob;
+    joy->isStatic = true;
+    o->SetActive(true);
+    s.Steps(1);
+    Vec2 last;
+    joy->onMove.AddListener([&](Vec2 v, game::UiJoystick::e_Action) { last = v; });
+    PointerEventData e;
+    e.pointerId = 5;
+    e.position = {300, 300};
+    joy->pan()->OnPointerDown(e);
+    e.position = {300, 700};
+    e.delta = {0, 400};
+    joy->pan()->OnDrag(e);
+    EXPECT_NEAR(last.y, 2, 1e-4f);
+    EXPECT_NEAR(bg->gameObject()->transform().position().y, 300, 0.01f);
+    EXPECT_NEAR(knob->gameObject()->transform().position().y, 500, 0.01f);  // clamped to 200 px
+    // A hidden joystick ignores the gesture.
+    o->SetActive(false);
+    e.position = {300, 800};
+    joy->pan()->OnDrag(e);
+    EXPECT_NEAR(last.y, 2, 1e-4f);
 }
 
 }  // namespace
