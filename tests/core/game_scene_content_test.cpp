@@ -8,7 +8,10 @@
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "save_store_fixture.h"
+#include "vehicles/a_vehicle_controller.h"
+#include "vehicles/player.h"
 #include "vehicles/player_input.h"
+#include "vehicles/vehicle_selector.h"
 
 using namespace engine;
 using States = game::Game::States;
@@ -36,6 +39,15 @@ TEST(GameSceneContentTest, TheAuthoredSceneStartsHomeAndPlaysTheFirstMap) {
     for (const char* widget : {"Canvas/MenuHome/bPlay", "Canvas/MenuGame/bBack", "Canvas/MenuWin/bNext",
                                "Canvas/MenuLose/bRetry", "Canvas/vehicleCarousel"})
         EXPECT_NE(root->Find(widget), nullptr) << widget;
+    // The whole catalogue in the carousel, panels named after the vehicles; the car shown at the
+    // spawn point with its pedals.
+    for (const char* panel : {"Car", "Drone", "JetSki", "Helicopter", "ForkLift"})
+        EXPECT_NE(root->Find(std::string("Canvas/vehicleCarousel/Content/") + panel), nullptr) << panel;
+    game::VehicleSelector* selector = game::ZVBehaviour::PLAYER->vehicleSelector();
+    ASSERT_TRUE(selector && selector->activeVehicle());
+    Vec3 spawn = g->map()->spawnpoint->transform().position();
+    EXPECT_NEAR(selector->activeVehicle()->transform().position().x, spawn.x, 0.5f);
+    EXPECT_TRUE(root->Find("Canvas/VehicleHUD/CarHUD")->activeInHierarchy());
     root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
     EXPECT_EQ(g->state(), States::Playing);
     EXPECT_TRUE(root->Find("Canvas/MenuGame")->activeInHierarchy());
