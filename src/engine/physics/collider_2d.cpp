@@ -287,6 +287,15 @@ void Collider2D::SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material) 
         f->SetFriction(friction());
         f->SetRestitution(bounciness());
     }
+    // Contacts mix the two surfaces when they are made: touching ones take the new values now.
+    if (_fixtures.empty()) return;
+    for (b2ContactEdge* ce = _fixtures.front()->GetBody()->GetContactList(); ce; ce = ce->next) {
+        b2Contact* c = ce->contact;
+        if (OwnsFixture(c->GetFixtureA()) || OwnsFixture(c->GetFixtureB())) {
+            c->ResetFriction();
+            c->ResetRestitution();
+        }
+    }
 }
 
 float Collider2D::friction() const { return _material ? _material->friction : 0.4f; }

@@ -96,6 +96,19 @@ TEST(ColliderTest, PathCountMayBeZeroAndPathsCanBeAddedLater) {
     EXPECT_NEAR(box->position().y, -2.5f, 0.02f);
 }
 
+TEST(ColliderTest, MaterialChangeReachesContactsAlreadyTouching) {
+    Scene scene;
+    BoxCollider2D* ground = MakeGround(scene);
+    RigidBody2D* box = MakeBox(scene, "Box", {0, 0.5f}, {1, 1});
+    Steps(scene, 10);
+    auto ice = std::make_shared<PhysicsMaterial2D>();
+    ice->friction = 0;  // mixed as sqrt(f1 * f2): no grip at all
+    ground->SetSharedMaterial(ice);
+    box->SetVelocity({5, 0});
+    Steps(scene, 25);
+    EXPECT_NEAR(box->velocity().x, 5, 0.05f);
+}
+
 TEST(ColliderTest, BoundsFollowTheShapeOffsetAndRotation) {
     Scene scene;
     SceneObject* o = scene.CreateObject("Box");
