@@ -71,6 +71,18 @@ RaycastHit2D Physics2D::Raycast(Scene& scene, Vec2 origin, Vec2 direction, float
     return cb.hit;
 }
 
+bool Physics2D::IsTouchingLayers(const Collider2D* collider, int layerMask) {
+    return collider && collider->IsTouchingLayers(layerMask);
+}
+
+int Physics2D::GetContacts(const RigidBody2D* body, const ContactFilter2D& filter, std::span<ContactPoint2D> out) {
+    return body ? body->GetContacts(filter, out) : 0;
+}
+
+int Physics2D::GetContacts(const Collider2D* collider, const ContactFilter2D& filter, std::span<ContactPoint2D> out) {
+    return collider ? collider->GetContacts(filter, out) : 0;
+}
+
 Vec2 Physics2D::gravity() {
     Scene* s = Scene::Current();
     return s ? PhysicsWorld::Of(*s).gravity() : Vec2{0, -9.81f};

@@ -3,6 +3,7 @@
 // scene, like the layer names).
 #include <cstdint>
 #include <limits>
+#include <span>
 
 #include "engine/layers.h"
 #include "engine/math.h"
@@ -12,6 +13,8 @@ namespace engine {
 class Collider2D;
 class RigidBody2D;
 class Scene;
+struct ContactFilter2D;
+struct ContactPoint2D;
 
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
@@ -39,6 +42,11 @@ public:
                                 float distance = std::numeric_limits<float>::infinity(),
                                 int layerMask = kDefaultRaycastLayers);
     static RaycastHit2D Raycast(Scene& scene, Vec2 origin, Vec2 direction, float distance, int layerMask);
+
+    // The same as the collider's and body's own reads, for code that prefers the static form.
+    static bool IsTouchingLayers(const Collider2D* collider, int layerMask = kAllLayers);
+    static int GetContacts(const RigidBody2D* body, const ContactFilter2D& filter, std::span<ContactPoint2D> out);
+    static int GetContacts(const Collider2D* collider, const ContactFilter2D& filter, std::span<ContactPoint2D> out);
 
     static Vec2 gravity();
     static void SetGravity(Vec2 g);

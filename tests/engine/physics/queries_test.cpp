@@ -101,6 +101,10 @@ TEST_F(QueriesTest, TouchingLayersAndContactFilterByNormalAngleLayerAndTriggers)
     everything.useTriggers = true;
     EXPECT_EQ(box->GetContacts(everything, buf), 5);
     EXPECT_EQ(box->GetContacts(everything, std::span(buf, 3)), 3);  // never more than asked
+    // Through the collider: only its own contacts, here all of the body's.
+    EXPECT_EQ(Physics2D::GetContacts(boxCollider, fromBelow, buf), 2);
+    EXPECT_EQ(Physics2D::GetContacts(ground, everything, buf), 2);
+    EXPECT_NEAR(buf[0].normal.y, -1, 1e-4);  // toward the ground this time
 }
 
 TEST_F(QueriesTest, LayerMatrixLetsIgnoredLayersPassThrough) {
