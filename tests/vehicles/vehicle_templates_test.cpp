@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
+#include "engine/layers.h"
 #include "engine/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
@@ -79,26 +80,52 @@ TEST(VehicleTemplatesTest, CarReachesTheEndOfAFlat30mStripUnderFullGas) {
     EXPECT_LT(car->rbody2D->velocity().x, 40);
 }
 
-TEST(VehicleTemplatesTest, CarClimbsATwentyDegreeRamp) {
-    VehicleScene s;
-    physics_test::MakeGround(*s.scene, 0, 40);
-    SceneObject* ramp = s.scene->CreateObject("Ramp");
-    // Its top face starts at (20, 0) and rises 30 m along the slope.
-    const float a = 20 * 3.14159265f / 180;
-    ramp->transform().SetPosition(
-        {20 + 15 * std::cos(a) + 0.5f * std::sin(a), 15 * std::sin(a) - 0.5f * std::cos(a), 0});
-    ramp->transform().SetRotation(Quat::FromZ(20));
-    ramp->AddComponent<BoxCollider2D>()->SetSize({30, 1});
-    AVehicleController* car = Spawn(s, "Car", {10, 1});
-    ASSERT_NE(car, nullptr);
-    s.Steps(25);
-    s.SetInput(1, 0);
-    float top = 0;
-    for (int i = 0; i < 400 && top < 9; ++i) {
-        s.Steps(1);
-        top = std::max(top, car->rbody2D->position().y);
+TEST(VehicleTemplatesTest, CarAndForkLiftClimbATwentyDegreeRamp) {
+    for (const char* name : {"Car", "ForkLift"}) {
+        SCOPED_TRACE(name);
+        VehicleScene s;
+        physics_test::MakeGround(*s.scene, 0, 40);
+        SceneObject* ramp = s.scene->CreateObject("Ramp");
+        // Its top face starts at (20, 0) and rises 30 m along the slope.
+        const float a = 20 * 3.14159265f / 180;
+        ramp->transform().SetPosition(
+            {20 + 15 * std::cos(a) + 0.5f * std::sin(a), 15 * std::sin(a) - 0.5f * std::cos(a), 0});
+        ramp->transform().SetRotation(Quat::FromZ(20));
+        ramp->AddComponent<BoxCollider2D>()->SetSize({30, 1});
+        AVehicleController* v = Spawn(s, name, {10, 1});
+        ASSERT_NE(v, nullptr);
+        s.Steps(25);
+        s.SetInput(1, 0);
+        float top = 0;
+        for (int i = 0; i < 750 && top < 9; ++i) {
+            s.Steps(1);
+            top = std::max(top, v->rbody2D->position().y);
+        }
+        EXPECT_GE(top, 9);  // near the ramp's top at 10.3 m
     }
-    EXPECT_GE(top, 9);  // near the ramp's top at 10.3 m
+}
+
+TEST(VehicleTemplatesTest, JetSkiIsFastInWaterAndStuckOnLand) {
+    for (bool water : {true, false}) {
+        SCOPED_TRACE(water ? "water" : "land");
+        VehicleScene s;
+        physics_test::MakeGround(*s.scene, 0, 200);
+        if (water) {
+            SceneObject* sea = s.scene->CreateObject("Sea");
+            sea->layer = Layers::NameToLayer("Water");
+            sea->transform().SetPosition({0, 1, 0});
+            auto* box = sea->AddComponent<BoxCollider2D>();
+            box->SetSize({200, 2});
+            box->SetTrigger(true);
+        }
+        AVehicleController* jet = Spawn(s, "JetSki", {0, 0.5f});
+        ASSERT_NE(jet, nullptr);
+        s.SetInput(1, 0);
+        s.Steps(150);
+        if (water) EXPECT_GT(jet->rbody2D->velocity().x, 8);
+        else EXPECT_LT(std::abs(jet->rbody2D->position().x), 0.5f);
+        EXPECT_LE(jet->rbody2D->velocity().Length(), 14.5f);
+    }
 }
 
 TEST(VehicleTemplatesTest, DroneHoldsAltitudeWithASteadyClimbInput) {
