@@ -206,6 +206,7 @@ void Collider2D::CreateShapes() {
     ShapeBuilder builder(t);
     BuildShapes(builder);
     _builtScale = scale;
+    _relativeVersion = RelativeVersion();
     _filterLayer = layer();
     _filterVersion = Physics2D::matrixVersion();
     if (rb && body) rb->RefreshMass();
@@ -242,6 +243,14 @@ void Collider2D::Reattach() {
     if (want != _attached.get() || (want == nullptr) != (_ownBody != nullptr)) CreateShapes();
 }
 
+uint64_t Collider2D::RelativeVersion() const {
+    // Versions add up along the parent chain, so the difference counts the changes of the
+    // transforms between this object and the body's.
+    RigidBody2D* rb = _attached.get();
+    if (!rb || rb->gameObject() == gameObject()) return 0;
+    return transform().hierarchyVersion() - rb->transform().hierarchyVersion();
+}
+
 void Collider2D::Refilter() {
     for (b2Fixture* f : _fixtures) f->Refilter();
     _filterLayer = layer();
@@ -256,6 +265,11 @@ void Collider2D::BeforeStep(uint32_t matrixVersion) {
     }
     if (_fixtures.empty() && !_ownBody) return;
     if (layer() != _filterLayer || matrixVersion != _filterVersion) Refilter();
+    // Moved relative to its body (an animated child): the shapes follow.
+    if (_attached && RelativeVersion() != _relativeVersion) {
+        CreateShapes();
+        return;
+    }
     if (_ownBody && _ownBody->IsEnabled()) {
         uint64_t v = transform().hierarchyVersion();
         if (v == _ownBodyVersion) return;

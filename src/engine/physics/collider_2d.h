@@ -100,6 +100,7 @@ public:
     void BeforeStep(uint32_t matrixVersion);
     void Refilter();
     void Reattach();
+    uint64_t RelativeVersion() const;
 
 protected:
     virtual void BuildShapes(ShapeBuilder& builder) const = 0;
@@ -119,6 +120,7 @@ private:
     b2Body* _ownBody = nullptr;  // static body of a collider that has no rigid body
     uint64_t _serial = 0;
     uint64_t _ownBodyVersion = ~0ull;
+    uint64_t _relativeVersion = 0;  // placement changes between this object and its body's
     Vec3 _builtScale{1, 1, 1};
     int _filterLayer = -1;
     uint32_t _filterVersion = 0;

@@ -109,6 +109,21 @@ TEST(ColliderTest, MaterialChangeReachesContactsAlreadyTouching) {
     EXPECT_NEAR(box->velocity().x, 5, 0.05f);
 }
 
+TEST(ColliderTest, ChildColliderMovedRelativeToItsBodyFollows) {
+    Scene scene;
+    RigidBody2D* body = MakeBox(scene, "Body", {0, 0}, {1, 1}, BodyType2D::Kinematic);
+    SceneObject* arm = body->gameObject()->CreateChild("Arm");
+    auto* armBox = arm->AddComponent<BoxCollider2D>();
+    EXPECT_NEAR(armBox->bounds().center.x, 0, 1e-4);
+    arm->transform().SetLocalPosition({3, 0, 0});
+    scene.Frame(kStep);
+    EXPECT_NEAR(armBox->bounds().center.x, 3, 1e-4);
+    body->MovePosition({1, 0});  // moving the body alone changes nothing relative to it
+    scene.Frame(kStep);
+    EXPECT_NEAR(armBox->bounds().center.x, 4, 1e-4);
+    EXPECT_EQ(armBox->attachedRigidbody(), body);
+}
+
 TEST(ColliderTest, BoundsFollowTheShapeOffsetAndRotation) {
     Scene scene;
     SceneObject* o = scene.CreateObject("Box");
