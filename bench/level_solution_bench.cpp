@@ -1,0 +1,90 @@
+// Headless simulation speed of each map's recorded solution: the real game scene played by the
+// scenario runner, as CTest plays it, reported as game seconds simulated per wall second.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/scenario/scenario_session.h"
+#include "core/zv_bootstrapper.h"
+#include "engine/data_directory.h"
+#include "engine/resources.h"
+#include "engine/save_store.h"
+#include "engine/save_store_flusher.h"
+#include "engine/scene.h"
+
+namespace {
+
+struct SolutionRun {
+    double gameSeconds = 0;
+    int exitCode = -1;
+    std::string error;
+};
+
+// One run from a fresh save folder, frame by frame as `slopeshift --headless --scenario` does.
+SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& dataDir) {
+    SolutionRun run;
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+    engine::DataDirectory::SetOverride(dataDir.string());
+    auto session = scenario::ScenarioSession::Open(file, "", run.error);
+    if (!session || !session->scenario()) return run;
+    const scenario::Scenario& sc = *session->scenario();
+    // The store outlives the scene: its last hooks still write to it.
+    std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
+    engine::SaveStore::SetCurrent(store.get());
+    if (session->Prepare(*store, run.error)) {
+        engine::Scene scene;
+        scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
+        scene.random.Seed(sc.seed);
+        game::ZVBootstrapper::ExecuteZVManager(scene);
+        if (auto prefab = engine::Resources::LoadPrefab("Scenes/Game")) {
+            scene.Instantiate(*prefab->root);
+            session->Connect(scene);
+            double clock = 0;
+            while (session->BeforeFrame(scene, clock)) {
+                if (!session->paused()) scene.Frame(static_cast<float>(sc.frameTime));
+                clock += sc.frameTime;
+            }
+            run.gameSeconds = scene.time.time;
+            run.exitCode = session->Finish(scene);
+        } else {
+            run.error = "the game scene does not load";
+        }
+        scene.Quit();
+    }
+    engine::SaveStore::SetCurrent(nullptr);
+    return run;
+}
+
+void BM_LevelSolution(benchmark::State& state, int map) {
+    const std::string file =
+        std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" + std::to_string(map) + ".json";
+    const auto dataDir = std::filesystem::temp_directory_path() / ("level_solution_bench_" + std::to_string(map));
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        SolutionRun run = PlaySolution(file, dataDir);
+        if (run.exitCode != 0) {
+            state.SkipWithError(("the solution of Map" + std::to_string(map) + " did not win: " +
+                                 (run.error.empty() ? "exit code " + std::to_string(run.exitCode) : run.error))
+                                    .c_str());
+            break;
+        }
+        gameSeconds += run.gameSeconds;
+    }
+    std::filesystem::remove_all(dataDir);
+    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+    state.counters["game_s"] = gameSeconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
+const bool kRegistered = [] {
+    for (int map = 0; map < 6; ++map)
+        benchmark::RegisterBenchmark(("LevelSolution/Map" + std::to_string(map)).c_str(), BM_LevelSolution, map)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
+
+}  // namespace
