@@ -81,7 +81,7 @@ void PlayerInput::SetVehicleHUD(HUDType type) {
     const size_t i = static_cast<size_t>(type);
     UIPlayerInput* panel = i < HUDs.size() ? HUDs[i].get() : nullptr;
     if (!panel) {
-        engine::Log::Error("PlayerInput: no control panel for HUD type " + std::to_string(static_cast<int>(type)),
+        engine::Log::Warning("PlayerInput: no control panel for HUD type " + std::to_string(static_cast<int>(type)),
                            gameObject());
         _activeVehicleHUD = nullptr;
         return;

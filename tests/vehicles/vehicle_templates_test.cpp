@@ -21,6 +21,7 @@
 #include "vehicles/helicopter.h"
 #include "vehicles/ui_car_input.h"
 #include "vehicles/ui_helicopter_input.h"
+#include "vehicles/vehicle_selector.h"
 #include "vehicles/vehicle_so.h"
 
 using namespace engine;
@@ -224,6 +225,44 @@ TEST(VehicleTemplatesTest, WheeledVehiclesLandATwoMetreDropUpright) {
         s.Steps(150);
         EXPECT_LT(std::abs(std::remainder(v->rbody2D->rotation(), 360.f)), 30);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The authored vehicles under a vehicle selector: a switch mid-flight hands place and motion over.
+TEST(VehicleTemplatesTest, SwitchingFromTheMovingCarToTheDroneKeepsItsMomentum) {
+    LogCapture log;
+    VehicleScene s;
+    physics_test::MakeGround(*s.scene, 0, 200);
+    SceneObject* selectorObject = s.scene->CreateObject("VehicleSelector", s.playerObject);
+    auto* selector = selectorObject->AddComponent<game::VehicleSelector>();
+    std::vector<std::shared_ptr<game::VehicleSO>> vehicles;
+    for (const char* name : {"Car", "Drone"})
+        vehicles.push_back(Resources::Load<game::VehicleSO>(std::string("Vehicles/") + name + "/" + name));
+    selector->InitVehicles(vehicles);
+    AVehicleController* car = selector->activeVehicle();
+    ASSERT_NE(car, nullptr);
+    car->rbody2D->SetPosition({0, 1});
+    s.SetInput(1, 0);
+    s.Steps(100);
+    const Vec2 v = car->rbody2D->velocity();
+    const Vec3 p = car->gameObject()->transform().position();
+    ASSERT_GT(v.x, 5);
+    selector->SetVehicle(1);
+    AVehicleController* drone = selector->activeVehicle();
+    ASSERT_NE(drone, car);
+    EXPECT_FALSE(car->gameObject()->activeSelf());
+    EXPECT_NEAR(drone->rbody2D->velocity().x, v.x, 1e-3f);
+    EXPECT_NEAR(drone->gameObject()->transform().position().y, p.y + drone->yOffset, 1e-3f);
+    s.SetInput(0, 0.5f);
+    s.Steps(1);
+    // It flies on from there rather than from where it was cloned, at most at its own top speed.
+    EXPECT_NEAR(drone->rbody2D->position().x, p.x, 0.3f);
+    EXPECT_GT(drone->rbody2D->velocity().x, 7);
+    EXPECT_LT(drone->rbody2D->velocity().Length(), 8.5f);
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
 }  // namespace
