@@ -70,7 +70,7 @@ public:
 private:
     std::unique_ptr<SceneObject> BuildNode(const Json& j, const std::string& path, SceneObject* parent) {
         static const std::set<std::string> known = {"version", "name", "tag", "layer", "active", "position",
-                                                    "rotation", "scale", "components", "children", "instance"};
+                                                    "rotation", "scale", "components", "children", "instance", "set"};
         std::unique_ptr<SceneObject> node;
         if (auto inst = j.find("instance"); inst != j.end()) {
             node = Instance(*inst, path + "/instance");
@@ -80,6 +80,7 @@ private:
         }
         for (auto& [key, val] : j.items())
             if (!known.count(key)) _ctx.Error(path + "/" + key, "unknown field");
+        if (auto set = j.find("set"); set != j.end()) Override(*node, *set, path + "/set", j.contains("instance"));
 
         JsonReader fields(j, path, _ctx);
         fields("name", node->name);
@@ -141,6 +142,39 @@ private:
             return nullptr;
         }
         return CloneTree(*prefab->root);
+    }
+
+    // "set" on an instance node: {"Child/Path#Type": {fields}} changes fields of components the
+    // instanced template already has ("" or "." is the instance itself). Read with the others in
+    // the second pass, so references name objects of this file.
+    void Override(SceneObject& node, const Json& set, const std::string& path, bool isInstance) {
+        if (!isInstance) {
+            _ctx.Error(path, "\"set\" changes the fields of an instanced template: this node has no \"instance\"");
+            return;
+        }
+        if (!set.is_object()) {
+            _ctx.Error(path, "expected {\"path#Type\": {fields}}");
+            return;
+        }
+        for (auto& [key, fields] : set.items()) {
+            std::string entry = path + "/" + key;
+            size_t hash = key.find('#');
+            if (hash == std::string::npos || !fields.is_object()) {
+                _ctx.Error(entry, "expected \"path#Type\": {fields}");
+                continue;
+            }
+            SceneObject* target = node.Find(key.substr(0, hash));
+            std::string type = key.substr(hash + 1);
+            Component* found = nullptr;
+            if (target)
+                for (auto& c : target->components())
+                    if (type == c->TypeName()) { found = c.get(); break; }
+            if (!found) {
+                _ctx.Error(entry, target ? "no " + type + " there" : "no object \"" + key.substr(0, hash) + "\" in the instance");
+                continue;
+            }
+            _pending.push_back({found, &fields, entry});
+        }
     }
 
     void AddComponent(SceneObject& node, const Json& c, const std::string& path) {

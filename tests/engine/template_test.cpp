@@ -89,7 +89,10 @@ TEST(TemplateTest, NestedInstancesAndAssetReferences) {
     res.Write("Parts/Crate.json", R"({ "name": "Crate", "components": [{ "type": "TestRecorder", "counter": 4 }] })");
     res.Write("Map.json", R"({ "name": "Map", "children": [
         { "instance": "Parts/Crate", "name": "Crate1", "position": [3, 1] },
-        { "instance": "Parts/Crate", "name": "Crate2", "active": false } ] })");
+        { "instance": "Parts/Crate", "name": "Crate2", "active": false,
+          "set": { ".#TestRecorder": { "counter": 9, "target": "Crate1" } } },
+        { "instance": "Parts/Crate", "name": "Crate3", "set": { "Lid#TestRecorder": {}, ".#Nope": {} } } ] })");
+    LogCapture log;
     auto all = Resources::LoadAll<TestAsset>("Data");
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0]->name, "A");
@@ -103,6 +106,14 @@ TEST(TemplateTest, NestedInstancesAndAssetReferences) {
     EXPECT_EQ(c1->GetComponent<Recorder>()->counter, 4);
     EXPECT_EQ(c1->transform().localPosition(), (Vec3{3, 1, 0}));
     EXPECT_FALSE(map->root->Find("Crate2")->activeSelf());
+    // "set" changes the instanced template's own fields, with references into this file.
+    auto* crate2 = map->root->Find("Crate2")->GetComponent<Recorder>();
+    EXPECT_EQ(crate2->counter, 9);
+    EXPECT_EQ(crate2->target.get(), c1);
+    EXPECT_EQ(Resources::LoadPrefab("Parts/Crate")->root->GetComponent<Recorder>()->counter, 4);
+
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "/children/2/set/Lid#TestRecorder: no object \"Lid\" in the instance"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "/children/2/set/.#Nope: no Nope there"));
 
     all.clear();
     map.reset();
