@@ -80,7 +80,10 @@ void BM_LevelSolution(benchmark::State& state, int map) {
 }
 
 const bool kRegistered = [] {
-    for (int map = 0; map < 6; ++map)
+    // Every recorded solution, Map0 upwards until the first missing one.
+    for (int map = 0; std::filesystem::exists(std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" +
+                                              std::to_string(map) + ".json");
+         ++map)
         benchmark::RegisterBenchmark(("LevelSolution/Map" + std::to_string(map)).c_str(), BM_LevelSolution, map)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
