@@ -69,6 +69,11 @@ TEST(VehicleTemplatesTest, CarReachesTheEndOfAFlat30mStripUnderFullGas) {
     physics_test::MakeGround(*s.scene, 0, 200);
     AVehicleController* car = Spawn(s, "Car", {0, 1});
     ASSERT_NE(car, nullptr);
+    // "#WheelJoint2D[1]" names the root's second wheel joint.
+    auto* controller = static_cast<game::CarController*>(car);
+    ASSERT_TRUE(controller->frontwheel && controller->backwheel);
+    EXPECT_EQ(controller->frontwheel->connectedBody()->gameObject()->name, "FrontWheel");
+    EXPECT_EQ(controller->backwheel->connectedBody()->gameObject()->name, "BackWheel");
     s.Steps(25);
     s.SetInput(1, 0);
     int steps = 0;
