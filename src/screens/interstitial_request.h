@@ -5,8 +5,7 @@
 namespace game {
 
 // Offers the advertising manager an interstitial (delay -1, not forced) and runs `action` when it
-// hands control back. There is no advertising manager in the hub yet, so this goes on at once,
-// within the call, exactly as the advertising manager does when no interstitial is shown.
+// hands control back: at once, within the call, when no interstitial is shown.
 void RequestInterstitial(std::function<void()> action);
 
 }  // namespace game

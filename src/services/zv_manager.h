@@ -12,6 +12,7 @@ namespace zorvan::kitbag {
 class ZVConfig;
 class ZVDataManager;
 class MmpManager;
+class AdsManager;
 
 class ZVManager : public BaseManager {
 public:
@@ -23,9 +24,10 @@ public:
     std::shared_ptr<ZVConfig> zvConfig;
 
     // One property per service, filled by the service itself at creation.
-    engine::Ref<BaseManager> abTestingManager, adsManager, analyticsManager, gdprManager, i18nManager,
+    engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager, i18nManager,
         noInternetManager, pushNotificationManager, rateManager, requestManager, settingManager, soundManager,
         vibrationManager, socialManager;
+    engine::Ref<AdsManager> adsManager;
     engine::Ref<MmpManager> mmpManager;
     engine::Ref<ZVDataManager> dataManager;
 

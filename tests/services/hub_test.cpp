@@ -9,6 +9,7 @@
 #include "engine/resources.h"
 #include "engine/scene.h"
 #include "sdk/analytics_sdk.h"
+#include "services/ads_manager.h"
 #include "services/mmp_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -146,6 +147,23 @@ TEST_F(HubTest, AttributionKeysAreUsedButNeverLogged) {
     keyless->mmpManager->Init();
     EXPECT_FALSE(keyless->mmpManager->tenjinManager->service().started());
     EXPECT_TRUE(log2.Contains(LogLevel::Warning, "TENJIN_API_KEY"));
+}
+
+TEST_F(HubTest, WithoutAdKeysInterstitialRequestsHandControlBackAtOnce) {
+    LogCapture log;
+    ZVManager* hub = Launch();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Kitbag][CONFIG][Ads] not init"));
+    AdsManager* ads = hub->adsManager.get();
+    ASSERT_NE(ads, nullptr);
+    int ran = 0;
+    EXPECT_FALSE(ads->armed());
+    EXPECT_FALSE(ads->ShowInterstitial([&] { ++ran; }, -1, false));
+    EXPECT_EQ(ran, 1);  // within the call
+    EXPECT_TRUE(ads->armed());
+    EXPECT_FALSE(ads->ShowInterstitial([&] { ++ran; }, -1, true));
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(ads->interstitialVisible);
+    EXPECT_EQ(saves.store.GetInt("INTERSTITIALS_NB1"), 0);
 }
 
 }  // namespace

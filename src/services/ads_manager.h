@@ -1,0 +1,28 @@
+#pragma once
+// The hub's advertising service. This build has no ad mediation SDK behind it yet: with no ad-unit
+// key configured it says "[Ads] not init" at start-up and never shows an ad, so every interstitial
+// request hands control straight back (the first request of a run only arms the pacing).
+#include <functional>
+
+#include "services/base_manager.h"
+
+namespace zorvan::kitbag {
+
+class AdsManager : public BaseManager {
+public:
+    bool interstitialVisible = false;
+    bool rewardedVisible = false;
+
+    void OnCreate() override;
+
+    // True when an interstitial will be shown; otherwise `action` has already run, within the call.
+    bool ShowInterstitial(std::function<void()> action, float delai, bool force);
+    bool IsInterstitial(bool force) const;
+    // Set by the first request of a run.
+    bool armed() const { return _canDisplayInterstitial; }
+
+private:
+    bool _canDisplayInterstitial = false;
+};
+
+}  // namespace zorvan::kitbag
