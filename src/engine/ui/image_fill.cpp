@@ -44,7 +44,10 @@ void AddRadial(int origin, float amount, bool clockwise, std::vector<Vec2>& out)
         const float t = Wrap(dir > 0 ? corner - start : start - corner);
         if (t > 0 && t < sweep) corners[static_cast<size_t>(n++)] = t;
     }
-    std::sort(corners.begin(), corners.begin() + n);
+    // At most four: a plain insertion sort (std::sort here trips a false -Warray-bounds in GCC 12 at -O2).
+    for (int i = 1; i < n; ++i)
+        for (int j = i; j > 0 && corners[static_cast<size_t>(j)] < corners[static_cast<size_t>(j - 1)]; --j)
+            std::swap(corners[static_cast<size_t>(j)], corners[static_cast<size_t>(j - 1)]);
     const Vec2 centre{0.5f, 0.5f};
     Vec2 prev = EdgePoint(start);
     for (int i = 0; i <= n; ++i) {
