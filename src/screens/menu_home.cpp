@@ -4,6 +4,9 @@
 #include "engine/log.h"
 #include "engine/type_registry.h"
 #include "screens/interstitial_request.h"
+#include "services/ads_manager.h"
+#include "services/no_internet_manager.h"
+#include "services/zv_manager.h"
 
 namespace game {
 
@@ -27,6 +30,14 @@ void MenuHome::OnStart() {
             if (Game* g = GAME.get()) g->set_state(Game::States::Playing);
         });
     });
+}
+
+void MenuHome::OnLateUpdate() {
+    zorvan::kitbag::ZVManager* hub = ZVMANAGER.get();
+    if (!hub || !hub->noInternetManager) return;
+    const zorvan::kitbag::AdsManager* ads = hub->adsManager.get();
+    if (ads && (ads->rewardedVisible || ads->interstitialVisible)) return;
+    hub->noInternetManager->CheckInternet();
 }
 
 }  // namespace game

@@ -14,6 +14,8 @@ public:
     void Reflect(engine::Reflector& r) override;
     // Buttons are wired once, the first time the screen is shown.
     void OnStart() override;
+    // After every frame update: the connectivity notice, unless a full-screen ad is up.
+    void OnLateUpdate() override;
 };
 
 }  // namespace game

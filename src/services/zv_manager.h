@@ -13,6 +13,7 @@ class ZVConfig;
 class ZVDataManager;
 class MmpManager;
 class AdsManager;
+class NoInternetManager;
 
 class ZVManager : public BaseManager {
 public:
@@ -25,9 +26,10 @@ public:
 
     // One property per service, filled by the service itself at creation.
     engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager, i18nManager,
-        noInternetManager, pushNotificationManager, rateManager, requestManager, settingManager, soundManager,
+        pushNotificationManager, rateManager, requestManager, settingManager, soundManager,
         vibrationManager, socialManager;
     engine::Ref<AdsManager> adsManager;
+    engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;
     engine::Ref<ZVDataManager> dataManager;
 

@@ -11,6 +11,8 @@
 #include "sdk/analytics_sdk.h"
 #include "services/ads_manager.h"
 #include "services/mmp_manager.h"
+#include "services/no_internet_manager.h"
+#include "engine/network_reachability.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -164,6 +166,26 @@ TEST_F(HubTest, WithoutAdKeysInterstitialRequestsHandControlBackAtOnce) {
     EXPECT_EQ(ran, 2);
     EXPECT_FALSE(ads->interstitialVisible);
     EXPECT_EQ(saves.store.GetInt("INTERSTITIALS_NB1"), 0);
+}
+
+TEST_F(HubTest, TheNoConnectionNoticeShowsOfflineOnlyWhileAdsAreOn) {
+    ZVManager* hub = Launch();
+    NoInternetManager* notice = hub->noInternetManager.get();
+    ASSERT_NE(notice, nullptr);
+    engine::SceneObject* canvas = notice->canvas.get();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_FALSE(canvas->activeSelf());  // hidden at creation
+    struct Case { engine::NetworkReachability net; int adsShow; bool shown; };
+    for (Case c : {Case{engine::NetworkReachability::NotReachable, 1, true},
+                   Case{engine::NetworkReachability::ReachableViaLocalAreaNetwork, 1, false},
+                   Case{engine::NetworkReachability::NotReachable, 0, false},
+                   Case{engine::NetworkReachability::ReachableViaCarrierDataNetwork, 1, false}}) {
+        engine::Network::SetReachabilityOverride(c.net);
+        saves.store.SetInt("ADSSHOW1", c.adsShow);
+        notice->CheckInternet();
+        EXPECT_EQ(canvas->activeSelf(), c.shown) << static_cast<int>(c.net) << " ads " << c.adsShow;
+    }
+    engine::Network::SetReachabilityOverride(std::nullopt);
 }
 
 }  // namespace
