@@ -39,14 +39,14 @@ bool DecodeWithMixer(const std::string& file, PcmBuffer& out, std::string& error
 
 // With no device SDL_mixer decodes nothing; SDL itself still reads WAV.
 bool DecodeWav(const std::string& file, PcmBuffer& out, std::string& error) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &wavFormat, &buffer, &length)) {
         error = SDL_GetError();
         return false;
     }
-    out.format = {spec.freq, spec.format, spec.channels};
+    out.format = {wavFormat.freq, wavFormat.format, wavFormat.channels};
     out.bytes.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return true;
