@@ -6,6 +6,7 @@
 #include "screens/interstitial_request.h"
 #include "services/ads_manager.h"
 #include "services/no_internet_manager.h"
+#include "services/setting_manager.h"
 #include "services/zv_manager.h"
 
 namespace game {
@@ -15,11 +16,16 @@ ENGINE_REGISTER_COMPONENT(MenuHome, "MenuHome", engine::priority::kDefault);
 void MenuHome::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("bPlay", bPlay);
-    // bSetting opens the kit's settings screen once the hub has a settings service.
     r("bSetting", bSetting);
 }
 
 void MenuHome::OnStart() {
+    if (engine::Button* setting = bSetting.get()) {
+        setting->onClick.AddListener([] {
+            zorvan::kitbag::ZVManager* hub = ZVMANAGER.get();
+            if (hub && hub->settingManager) hub->settingManager->Show();
+        });
+    }
     engine::Button* button = bPlay.get();
     if (!button) {
         engine::Log::Error("MenuHome: no bPlay button", gameObject());

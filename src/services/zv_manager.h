@@ -14,6 +14,7 @@ class ZVDataManager;
 class MmpManager;
 class AdsManager;
 class NoInternetManager;
+class SettingManager;
 
 class ZVManager : public BaseManager {
 public:
@@ -26,9 +27,10 @@ public:
 
     // One property per service, filled by the service itself at creation.
     engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager, i18nManager,
-        pushNotificationManager, rateManager, requestManager, settingManager, soundManager,
+        pushNotificationManager, rateManager, requestManager, soundManager,
         vibrationManager, socialManager;
     engine::Ref<AdsManager> adsManager;
+    engine::Ref<SettingManager> settingManager;
     engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;
     engine::Ref<ZVDataManager> dataManager;

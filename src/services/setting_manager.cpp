@@ -1,0 +1,118 @@
+#include "services/setting_manager.h"
+
+#include <string>
+
+#include "engine/app_info.h"
+#include "engine/type_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "services/zv_config.h"
+#include "services/zv_data_manager.h"
+#include "services/zv_manager.h"
+
+namespace zorvan::kitbag {
+
+ENGINE_REGISTER_COMPONENT(SettingManager, "SettingManager", engine::priority::kService);
+
+namespace {
+
+void ShowButton(engine::Button* button, bool shown) {
+    if (button) button->gameObject()->SetActive(shown);
+}
+
+bool ButtonShown(const engine::Ref<engine::Button>& button) {
+    return button && button->gameObject()->activeSelf();
+}
+
+void Tint(engine::Button* button, bool on) {
+    if (!button) return;
+    if (auto* image = button->gameObject()->GetComponent<engine::Image>())
+        image->color = on ? SettingManager::COLOR_ON : SettingManager::COLOR_OFF;
+}
+
+}  // namespace
+
+void SettingManager::Reflect(engine::Reflector& r) {
+    BaseManager::Reflect(r);
+    r("content", content);
+    r("bClose", bClose);
+    r("bCloseBlackBG", bCloseBlackBG);
+    r("bDataPrivacy", bDataPrivacy);
+    r("bSoundEffect", bSoundEffect);
+    r("bSoundMusic", bSoundMusic);
+    r("bVibration", bVibration);
+    r("panelBts", panelBts);
+    r("bLang", bLang);
+    r("tVersion", tVersion);
+}
+
+void SettingManager::OnCreate() {
+    ZVManager* hub = zvManager();
+    if (hub) hub->settingManager = this;
+    const ZVConfig* config = hub ? hub->zvConfig.get() : nullptr;
+    ShowButton(bSoundEffect.get(), config && config->SoundEffect);
+    ShowButton(bSoundMusic.get(), config && config->SoundMusic);
+    ShowButton(bVibration.get(), config && config->Vibration);
+    // No localisation service yet, so there is no other language to step to.
+    ShowButton(bLang.get(), false);
+    // No privacy dialog yet: its button would lead nowhere.
+    ShowButton(bDataPrivacy.get(), false);
+
+    if (engine::Text* version = tVersion.get()) {
+        std::string line = "v" + engine::AppInfo::Version() + "  sdk" + ZVConfig::VERSION;
+        const std::string sample = hub && hub->dataManager ? hub->dataManager->GetPlayerSample() : "";
+        if (!sample.empty()) line += " (" + sample + ")";
+        version->SetText(line);
+    }
+}
+
+void SettingManager::OnStart() {
+    if (panelBts) {
+        panelBts->SetActive(ButtonShown(bSoundEffect) || ButtonShown(bSoundMusic) || ButtonShown(bVibration) ||
+                            ButtonShown(bLang));
+    }
+    engine::Ref<SettingManager> self = this;
+    auto on = [self](void (SettingManager::*action)()) {
+        return [self, action] {
+            if (SettingManager* s = self.get()) (s->*action)();
+        };
+    };
+    if (bClose) bClose->onClick.AddListener(on(&SettingManager::Hide));
+    if (bCloseBlackBG) bCloseBlackBG->onClick.AddListener(on(&SettingManager::Hide));
+    auto toggle = [self](void (ZVDataManager::*flip)()) {
+        return [self, flip] {
+            SettingManager* s = self.get();
+            ZVManager* hub = s ? s->zvManager() : nullptr;
+            if (!hub || !hub->dataManager) return;
+            (hub->dataManager.get()->*flip)();
+            s->UpdateIHM();
+        };
+    };
+    // Music and vibration switches only store the choice: there is no sound or haptics service
+    // to apply it to yet.
+    if (bSoundEffect) bSoundEffect->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundEffect));
+    if (bSoundMusic) bSoundMusic->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundMusic));
+    if (bVibration) bVibration->onClick.AddListener(toggle(&ZVDataManager::ToggleVibration));
+    UpdateIHM();
+}
+
+void SettingManager::Show() {
+    if (content) content->SetActive(true);
+}
+
+void SettingManager::Hide() {
+    if (content) content->SetActive(false);
+}
+
+void SettingManager::UpdateIHM() {
+    ZVManager* hub = zvManager();
+    if (!hub || !hub->zvConfig || !hub->dataManager) return;
+    const ZVConfig& config = *hub->zvConfig;
+    const ZVDataManager& data = *hub->dataManager;
+    if (config.SoundEffect) Tint(bSoundEffect.get(), data.GetSoundEffect());
+    if (config.SoundMusic) Tint(bSoundMusic.get(), data.GetSoundMusic());
+    if (config.Vibration) Tint(bVibration.get(), data.GetVibration());
+}
+
+}  // namespace zorvan::kitbag

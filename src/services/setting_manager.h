@@ -1,0 +1,40 @@
+#pragma once
+// The kit's settings panel: sound effect, music and vibration switches, the version line and the
+// close buttons. The home screen's settings button opens it with Show.
+#include "engine/math.h"
+#include "engine/ref.h"
+#include "engine/scene_object.h"
+#include "services/base_manager.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+namespace zorvan::kitbag {
+
+class SettingManager : public BaseManager {
+public:
+    static constexpr engine::Color COLOR_ON{1, 1, 1, 1};
+    static constexpr engine::Color COLOR_OFF{0.7f, 0.7f, 0.7f, 1};
+
+    engine::Ref<engine::SceneObject> content;
+    engine::Ref<engine::Button> bClose, bCloseBlackBG, bDataPrivacy;
+    engine::Ref<engine::Button> bSoundEffect, bSoundMusic, bVibration;
+    engine::Ref<engine::SceneObject> panelBts;
+    engine::Ref<engine::Button> bLang;
+    engine::Ref<engine::Text> tVersion;
+
+    void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
+    void OnStart() override;
+
+    void Show();
+    // Tints each offered switch with the player's stored choice.
+    void UpdateIHM();
+
+private:
+    void Hide();
+};
+
+}  // namespace zorvan::kitbag
