@@ -9,7 +9,7 @@
 #include "progression/skin_so.h"
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
-#include "test_resource_folder.h"
+#include "engine/temp_resources.h"
 
 using namespace engine;
 using game::SkinLineSO;
@@ -46,7 +46,7 @@ protected:
     }
     game::UnusedAssetRelease& release() { return *scene.GetSystem<game::UnusedAssetRelease>(); }
 
-    TestResourceFolder folder;
+    TempResources folder;
     Scene scene;
     SoundLoader* loader = nullptr;
 };

@@ -13,7 +13,7 @@
 #include "core/map.h"
 #include "engine/scene.h"
 #include "save_store_fixture.h"
-#include "test_resource_folder.h"
+#include "engine/temp_resources.h"
 
 namespace engine {
 class Button;
@@ -52,7 +52,7 @@ protected:
     int level() const;
 
     FreshSaveStore saves;
-    TestResourceFolder folder;
+    TempResources folder;
     std::unique_ptr<engine::Scene> scene;
     engine::SceneObject* root = nullptr;
     engine::SceneObject* hub = nullptr;

@@ -16,7 +16,7 @@
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
 #include "save_store_fixture.h"
-#include "test_resource_folder.h"
+#include "engine/temp_resources.h"
 #include "vehicles/vehicle_so.h"
 
 using namespace engine;
@@ -57,7 +57,7 @@ protected:
     }
 
     FreshSaveStore saves;
-    TestResourceFolder folder;
+    TempResources folder;
     Scene scene;
     DataManager* data = nullptr;
     ResourcesManager* catalogue_ = nullptr;
@@ -154,7 +154,7 @@ TEST_F(CatalogueTest, ClonesOfTheChosenTemplateAreNamedAfterIt) {
 // --- the number of maps against the files ---
 
 TEST(MapCountTest, CountsConsecutiveTemplatesInSubfoldersUpToTheFirstGap) {
-    TestResourceFolder folder;
+    TempResources folder;
     for (const char* file : {"Maps/Map0.json", "Maps/World1/Map1.json", "Maps/Map2.json", "Maps/Map4.json",
                              "Maps/Map10.json", "Other/Map3.json", "Maps/Notes.json"})
         folder.Write(file, MapTemplate(0));
@@ -164,7 +164,7 @@ TEST(MapCountTest, CountsConsecutiveTemplatesInSubfoldersUpToTheFirstGap) {
 }
 
 TEST(MapCountTest, CreationReportsANumberThatDisagreesWithTheFiles) {
-    TestResourceFolder folder;
+    TempResources folder;
     for (int i = 0; i < 3; ++i) folder.Write("Maps/Map" + std::to_string(i) + ".json", MapTemplate(i));
     folder.Write("Scene.json", R"({ "name": "Catalogue", "components": [ { "type": "ResourcesManager", "numberMaps": 4 } ] })");
     LogCapture log;
@@ -230,7 +230,7 @@ protected:
     }
 
     FreshSaveStore saves;
-    TestResourceFolder folder;  // no maps, as the catalogue's numberMaps 0 says
+    TempResources folder;  // no maps, as the catalogue's numberMaps 0 says
     Scene scene;
     std::vector<std::shared_ptr<VehicleSO>> vehicles;
     ResourcesManager* catalogue_ = nullptr;
@@ -269,7 +269,7 @@ TEST(VehicleKeyTest, UnlockKeyIsTheRawPrefixAndName) {
 }
 
 TEST(VehicleKeyTest, AuthoredCatalogueLoadsVehiclesWithTheirSkinLines) {
-    TestResourceFolder folder;
+    TempResources folder;
     folder.Write("Icons/Car.json", R"({ "type": "Sprite", "pixelsPerUnit": 50 })");
     folder.Write("Skins/CarRedVehicle.json", R"({ "name": "CarRed" })");
     folder.Write("Skins/CarRed.json", R"({ "type": "SkinSO", "skinIcon": "Icons/Car", "skinTemplate": "Skins/CarRedVehicle",

@@ -1,36 +1,29 @@
 #pragma once
 // A throw-away resources folder for tests: files written into it, the resource root pointed at it
-// while the fixture lives.
+// while the fixture lives, the previous root restored afterwards.
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "engine/resources.h"
+#include "temp_folder.h"
 
 class TempResources {
 public:
-    TempResources() {
-        _previous = engine::Resources::Root();
-        _dir = std::filesystem::temp_directory_path() /
-               ("slopeshift-res-" + std::to_string(::getpid()) + "-" + std::to_string(_counter++));
-        std::filesystem::create_directories(_dir);
-        engine::Resources::SetRoot(_dir.string());
-    }
-    ~TempResources() {
-        engine::Resources::SetRoot(_previous);
-        std::error_code ec;
-        std::filesystem::remove_all(_dir, ec);
-    }
-    void Write(const std::string& path, const std::string& text) {
-        auto file = _dir / path;
+    TempResources() : _previous(engine::Resources::Root()) { engine::Resources::SetRoot(_folder.path().string()); }
+    ~TempResources() { engine::Resources::SetRoot(_previous); }
+    TempResources(const TempResources&) = delete;
+    TempResources& operator=(const TempResources&) = delete;
+
+    // `path` is a resource path with its extension ("Maps/Map0.json").
+    void Write(const std::string& path, const std::string& text) const {
+        auto file = _folder / path;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
+        TempFolder::Write(file, text);
     }
-    std::string File(const std::string& path) const { return (_dir / path).string(); }
+    void Remove(const std::string& path) const { std::filesystem::remove(_folder / path); }
+    std::string File(const std::string& path) const { return (_folder / path).string(); }
 
 private:
-    static inline int _counter = 0;
-    std::filesystem::path _dir;
+    TempFolder _folder;  // destroyed after the root is restored
     std::string _previous;
 };
