@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include <box2d/box2d.h>
-
+#include "engine/physics/box2d_convert.h"
 #include "engine/type_registry.h"
 
 namespace engine {
-namespace {
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-}  // namespace
 
 void HingeJoint2D::Reflect(Reflector& r) {
     Joint2D::Reflect(r);

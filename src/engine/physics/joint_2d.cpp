@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include <box2d/box2d.h>
+#include "engine/physics/box2d_convert.h"
 
 #include "engine/log.h"
 #include "engine/scene.h"
 
 namespace engine {
 namespace {
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
 
 void RefilterBody(b2Body* body) {

@@ -56,6 +56,8 @@ protected:
         Vec2 localAxisA{1, 0};     // the own body's axis of `axisAngle`, in A's frame
     };
     virtual b2Joint* CreateJoint(const Frame& frame) = 0;
+    // Bodies, anchors and unit axis of a wheel or slider definition (defined in box2d_convert.h).
+    template <class Def> void FillAxisJoint(Def& d, const Frame& f) const;
     // The authored direction (degrees, own body frame) used by wheel and slider joints.
     virtual float axisAngle() const { return 0; }
     // Recreates the Box2D joint from the saved definition if it exists.

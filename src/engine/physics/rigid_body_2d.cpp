@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include <box2d/box2d.h>
+#include "engine/physics/box2d_convert.h"
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/contact_points.h"
@@ -27,7 +27,6 @@ b2BodyType ToB2(BodyType2D t) {
     }
 }
 
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
 
 int DepthOf(const SceneObject* o) {

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include <box2d/box2d.h>
-
+#include "engine/physics/box2d_convert.h"
 #include "engine/type_registry.h"
 
 namespace engine {
-namespace {
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-}  // namespace
 
 void SliderJoint2D::Reflect(Reflector& r) {
     Joint2D::Reflect(r);
@@ -22,14 +18,8 @@ void SliderJoint2D::Reflect(Reflector& r) {
 
 b2Joint* SliderJoint2D::CreateJoint(const Frame& f) {
     b2PrismaticJointDef d;
-    d.bodyA = f.a;
-    d.bodyB = f.b;
-    d.localAnchorA = B2(f.localAnchorA);
-    d.localAnchorB = B2(f.localAnchorB);
-    d.localAxisA = B2(f.localAxisA);
-    d.localAxisA.Normalize();
+    FillAxisJoint(d, f);
     d.referenceAngle = f.referenceAngle;
-    d.collideConnected = enableCollision();
     d.enableLimit = _useLimits;
     d.lowerTranslation = std::min(_limits.min, _limits.max);
     d.upperTranslation = std::max(_limits.min, _limits.max);

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include <box2d/box2d.h>
-
+#include "engine/physics/box2d_convert.h"
 #include "engine/type_registry.h"
 
 namespace engine {
-namespace {
-b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
-}  // namespace
 
 void WheelJoint2D::Reflect(Reflector& r) {
     Joint2D::Reflect(r);
@@ -20,13 +16,7 @@ void WheelJoint2D::Reflect(Reflector& r) {
 
 b2Joint* WheelJoint2D::CreateJoint(const Frame& f) {
     b2WheelJointDef d;
-    d.bodyA = f.a;
-    d.bodyB = f.b;
-    d.localAnchorA = B2(f.localAnchorA);
-    d.localAnchorB = B2(f.localAnchorB);
-    d.localAxisA = B2(f.localAxisA);
-    d.localAxisA.Normalize();
-    d.collideConnected = enableCollision();
+    FillAxisJoint(d, f);
     d.enableMotor = _useMotor;
     d.motorSpeed = _motor.motorSpeed * kDeg2Rad;
     d.maxMotorTorque = _motor.maxMotorTorque;
