@@ -71,15 +71,19 @@ void PanGesture::OnPointerDown(PointerEventData& e) {
     if (movementThreshold <= 0) SetState(GestureState::Began);
 }
 
-void PanGesture::OnDrag(PointerEventData& e) {
+bool PanGesture::MoveTouch(const PointerEventData& e) {
     bool mine = false;
     for (auto& t : _touches)
         if (t.id == e.pointerId) {
             t.position = e.position;
             mine = true;
         }
-    if (!mine) return;
-    UpdateFocus();
+    if (mine) UpdateFocus();
+    return mine;
+}
+
+void PanGesture::OnDrag(PointerEventData& e) {
+    if (!MoveTouch(e)) return;
     if (_state == GestureState::Possible) {
         if (PastThreshold()) SetState(GestureState::Began);
     } else if (_state == GestureState::Began || _state == GestureState::Executing) {
@@ -88,14 +92,7 @@ void PanGesture::OnDrag(PointerEventData& e) {
 }
 
 void PanGesture::OnPointerUp(PointerEventData& e) {
-    bool mine = false;
-    for (auto& t : _touches)
-        if (t.id == e.pointerId) {
-            t.position = e.position;
-            mine = true;
-        }
-    if (!mine) return;
-    UpdateFocus();
+    if (!MoveTouch(e)) return;
     std::erase_if(_touches, [&](const TouchPoint& t) { return t.id == e.pointerId; });
     if (!_touches.empty()) return;
     if (_state == GestureState::Began || _state == GestureState::Executing) SetState(GestureState::Ended);

@@ -47,6 +47,8 @@ private:
         Vec2 position;
     };
     void UpdateFocus();
+    // Moves the tracked finger of `e`, if it is one of ours, and refocuses; false when it is not.
+    bool MoveTouch(const PointerEventData& e);
     void SetState(GestureState s);
     bool PastThreshold() const;
 
