@@ -17,11 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene.h"
 #include "engine/screen.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
+#include "ui_screen_fixture.h"
 
 using namespace engine;
 
@@ -105,37 +101,7 @@ struct LevelScene {
     }
 
     // 40 widgets over the level: 16 buttons with an image and a label each, and 8 radial gauges.
-    void AddHud() {
-        SceneObject* root = scene.CreateObject("Canvas");
-        root->AddComponent<Canvas>();
-        for (int i = 0; i < 16; ++i) {
-            SceneObject* b = root->CreateChild("Button" + std::to_string(i));
-            auto* rt = b->AddComponent<RectTransform>();
-            rt->anchorMin = rt->anchorMax = {0, 0};
-            rt->anchoredPosition = {150.0f + static_cast<float>(i % 4) * 300, 300.0f + static_cast<float>(i / 4) * 300};
-            rt->sizeDelta = {260, 200};
-            b->AddComponent<Image>()->color = {0.9f, 0.5f, 0.1f, 0.8f};
-            b->AddComponent<Button>();
-            SceneObject* l = b->CreateChild("Label");
-            auto* lrt = l->AddComponent<RectTransform>();
-            lrt->anchorMin = {0, 0};
-            lrt->anchorMax = {1, 1};
-            lrt->sizeDelta = {};
-            auto* t = l->AddComponent<Text>();
-            t->text = "Level " + std::to_string(i + 1);
-            t->fontSize = 48;
-        }
-        for (int i = 0; i < 8; ++i) {
-            SceneObject* g = root->CreateChild("Gauge" + std::to_string(i));
-            auto* rt = g->AddComponent<RectTransform>();
-            rt->anchoredPosition = {static_cast<float>(i - 4) * 140, 1000};
-            rt->sizeDelta = {120, 120};
-            auto* img = g->AddComponent<Image>();
-            img->imageType = ImageType::Filled;
-            img->fillMethod = FillMethod::Radial360;
-            img->SetFillAmount(0.1f + 0.1f * static_cast<float>(i));
-        }
-    }
+    void AddHud() { BuildFortyWidgetScreen(scene, 0.8f); }
 
     void Add(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, Vec3 at) {
         SceneObject* o = scene.CreateObject(name);

@@ -16,6 +16,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "ui_screen_fixture.h"
 
 using namespace engine;
 
@@ -31,37 +32,8 @@ struct Screen40 {
 
     Screen40() {
         Screen::SetSize(624, 1344);
-        SceneObject* root = scene.CreateObject("Canvas");
-        canvas = root->AddComponent<Canvas>();
-        for (int i = 0; i < 16; ++i) {
-            SceneObject* b = root->CreateChild("Button" + std::to_string(i));
-            auto* rt = b->AddComponent<RectTransform>();
-            rt->anchorMin = rt->anchorMax = {0, 0};
-            rt->anchoredPosition = {150.0f + static_cast<float>(i % 4) * 300, 300.0f + static_cast<float>(i / 4) * 300};
-            rt->sizeDelta = {260, 200};
-            b->AddComponent<Image>()->color = {0.9f, 0.5f, 0.1f, 1};
-            b->AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
-            SceneObject* l = b->CreateChild("Label");
-            auto* lrt = l->AddComponent<RectTransform>();
-            lrt->anchorMin = {0, 0};
-            lrt->anchorMax = {1, 1};
-            lrt->sizeDelta = {};
-            auto* t = l->AddComponent<Text>();
-            t->text = "Level " + std::to_string(i + 1);
-            t->fontSize = 48;
-            t->raycastTarget = false;
-        }
-        for (int i = 0; i < 8; ++i) {
-            SceneObject* g = root->CreateChild("Gauge" + std::to_string(i));
-            auto* rt = g->AddComponent<RectTransform>();
-            rt->anchoredPosition = {static_cast<float>(i - 4) * 140, 1000};
-            rt->sizeDelta = {120, 120};
-            auto* img = g->AddComponent<Image>();
-            img->imageType = ImageType::Filled;
-            img->fillMethod = FillMethod::Radial360;
-            img->SetFillAmount(0.1f + 0.1f * static_cast<float>(i));
-            img->raycastTarget = false;
-        }
+        SceneObject* root = BuildFortyWidgetScreen(scene, 1.0f, [this] { ++clicks; });
+        canvas = root->GetComponent<Canvas>();
         counter = root->Find("Button0/Label")->GetComponent<Text>();
         scene.Frame(0.02f);
     }
