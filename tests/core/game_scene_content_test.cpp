@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/game_scene_fixture.h"
+
 #include "core/game.h"
 #include "core/map.h"
 #include "core/zv_bootstrapper.h"
@@ -24,10 +26,7 @@ TEST(GameSceneContentTest, TheAuthoredSceneStartsHomeAndPlaysTheFirstMap) {
     FreshSaveStore saves;
     LogCapture log;
     Scene scene;
-    game::ZVBootstrapper::ExecuteZVManager(scene);
-    auto prefab = Resources::LoadPrefab("Scenes/Game");
-    ASSERT_TRUE(prefab);
-    SceneObject* root = scene.Instantiate(*prefab->root);
+    SceneObject* root = game_testing::StartShippedGame(scene);
     ASSERT_NE(root, nullptr);
     for (int i = 0; i < 3; ++i) scene.Frame(0.02f);
     for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;

@@ -3,6 +3,7 @@
 #include "game_scene_fixture.h"
 
 #include "core/data_manager.h"
+#include "core/zv_bootstrapper.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 #include "engine/type_registry.h"
@@ -128,6 +129,12 @@ GameSceneTest::GameSceneTest() {
 GameSceneTest::~GameSceneTest() {
     scene.reset();
     engine::Resources::ClearCache();
+}
+
+engine::SceneObject* StartShippedGame(engine::Scene& scene) {
+    game::ZVBootstrapper::ExecuteZVManager(scene);
+    auto prefab = engine::Resources::LoadPrefab("Scenes/Game");
+    return prefab ? scene.Instantiate(*prefab->root) : nullptr;
 }
 
 engine::SceneObject* GameSceneTest::Load() {

@@ -21,6 +21,10 @@ class Button;
 
 namespace game_testing {
 
+// Starts the shipped game as the app does: the services hub, then "Scenes/Game" cloned live.
+// Returns the scene's root, or null when the scene template cannot be loaded.
+engine::SceneObject* StartShippedGame(engine::Scene& scene);
+
 // Records what a scenario needs to see in order: "<label>:create", ":enable", ":disable",
 // ":start", ":destroy"; test code adds its own entries.
 std::vector<std::string>& FlowJournal();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/game_scene_fixture.h"
+
 #include <memory>
 #include <string>
 
@@ -119,10 +121,7 @@ class SettingPanelTapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Screen::SetSize(624, 1344);
-        game::ZVBootstrapper::ExecuteZVManager(scene);
-        auto prefab = Resources::LoadPrefab("Scenes/Game");
-        ASSERT_TRUE(prefab);
-        root = scene.Instantiate(*prefab->root);
+        root = game_testing::StartShippedGame(scene);
         ASSERT_NE(root, nullptr);
         Frame(3);
     }
