@@ -9,8 +9,8 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/resample.h"
-#include "engine/scene.h"
-#include "engine/transform.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
 
 using namespace engine;
 

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <map>
 
-#include "core/data_manager.h"
-#include "core/resources_manager.h"
-#include "engine/resources.h"
-#include "engine/save_store.h"
-#include "engine/scene.h"
+#include "flow/data_manager.h"
+#include "flow/resources_manager.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/save_store.h"
+#include "engine/scene/scene.h"
 #include "vehicles/vehicle_so.h"
 
 namespace {

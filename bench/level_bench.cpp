@@ -4,8 +4,8 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "level/a_activable.h"
 #include "level/brick_spawner.h"
 #include "vehicles/car_controller.h"

@@ -6,14 +6,14 @@
 
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/box2d_reference_world.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

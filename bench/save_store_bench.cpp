@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/save_store.h"
+#include "engine/storage/save_store.h"
 
 namespace {
 

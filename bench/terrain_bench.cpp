@@ -8,7 +8,7 @@
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "level/collider_creator.h"
 #include "level/outline_trace.h"
 

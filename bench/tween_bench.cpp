@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/scene.h"
-#include "engine/tween_system.h"
-#include "engine/tweens.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween_system.h"
+#include "engine/tween/tweens.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/physics/edge_collider_2d.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "vehicles/a_vehicle_controller.h"

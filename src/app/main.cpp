@@ -8,18 +8,18 @@
 #include <optional>
 
 #include "app/scenario/scenario_session.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/app_info.h"
-#include "engine/build_info.h"
-#include "engine/data_directory.h"
-#include "engine/log.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/build_info.h"
+#include "engine/storage/data_directory.h"
+#include "engine/common/log.h"
 #include "engine/render/game_window.h"
 #include "engine/render/render_system.h"
-#include "engine/resources.h"
-#include "engine/save_store.h"
-#include "engine/save_store_flusher.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/save_store.h"
+#include "engine/storage/save_store_flusher.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 
 namespace {
 

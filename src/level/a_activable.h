@@ -1,7 +1,7 @@
 #pragma once
 // Base of the switchable level elements. `active` reads and writes only the authored initial
 // state; whether an element's own Activation writes it too is each element's choice.
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 #include "level/i_activable.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "level/brick_spawner.h"
 
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Replaces a physical brick by a fresh copy at each activation: one live brick and one hidden
 // spare, cloned from the live brick before it has moved and placed where it started.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace game {

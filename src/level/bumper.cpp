@@ -2,8 +2,8 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // A bumper plate on a motorised slider joint: a car standing squarely on it (its box wholly inside
 // the plate's trigger box) switches the motor on, and a retract call switches it off
 // `autoRetractTimeInSeconds` later. Authored active, it never fires by itself.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace engine {

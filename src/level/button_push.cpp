@@ -5,9 +5,9 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene_object.h"
-#include "engine/tweens.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/tween/tweens.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

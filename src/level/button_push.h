@@ -4,8 +4,8 @@
 // again one second after the last resting body left; the element is never switched off.
 #include <vector>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 #include "vehicles/a_vehicle_controller.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 // Raises `onCarTrigger` with the vehicle's controller each time a vehicle's main collider enters
 // the trigger or touches the collider: the controller must sit on the touching collider's own
 // object (or its body's object for contacts), so wheels on other objects raise nothing.
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
 
 namespace game {
 

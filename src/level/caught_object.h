@@ -1,7 +1,7 @@
 #pragma once
 // A body a platform catcher has caught, with whether it rests on the platform in this step.
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 class Collider2D;

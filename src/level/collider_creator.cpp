@@ -1,10 +1,10 @@
 #include "level/collider_creator.h"
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/render/mesh_filter.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 #include "level/outline_trace.h"
 
 namespace game {

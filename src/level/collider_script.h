@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/scene/component.h"
+#include "engine/common/math.h"
 #include "engine/physics/polygon_collider_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/render/mesh.h"
 
 namespace game {

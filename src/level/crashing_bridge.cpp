@@ -3,9 +3,9 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
-#include "engine/tweens.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tweens.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

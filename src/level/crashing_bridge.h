@@ -1,8 +1,8 @@
 #pragma once
 // A bridge that shakes when a car first touches it and then falls: its body loses its
 // constraints and gets a downward push. It happens once per lifetime; Activation does nothing.
-#include "engine/ref.h"
-#include "engine/sequence.h"
+#include "engine/scene/ref.h"
+#include "engine/tween/sequence.h"
 #include "level/a_activable.h"
 
 namespace engine {

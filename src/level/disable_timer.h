@@ -1,7 +1,7 @@
 #pragma once
 // Hides its own object `upTime` seconds of game time after it first runs. Hidden earlier, the
 // countdown is lost and not restarted when the object is shown again.
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 
 namespace game {
 

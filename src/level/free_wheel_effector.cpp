@@ -2,9 +2,9 @@
 
 #include <typeindex>
 
-#include "engine/scene_object.h"
+#include "engine/scene/scene_object.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "level/car_trigger.h"
 
 namespace game {

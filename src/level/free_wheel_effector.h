@@ -3,10 +3,10 @@
 // listeners switch the player's controls), entering the optional second raises `false`.
 #include <memory>
 
-#include "core/event_so.h"
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
-#include "engine/ref.h"
+#include "base/event_so.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Scrolls the main texture of a renderer's own material every frame (water, conveyor art). The
 // offset grows without bound; the texture repeats.
-#include "core/zv_behaviour.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 class RigidBody2D;

@@ -1,8 +1,8 @@
 #pragma once
 // Glues its object to another object's world position every physics step (art or triggers that
 // ride along with a platform without being its children).
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

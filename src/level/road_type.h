@@ -2,7 +2,7 @@
 // Surface kind of a terrain piece; only ice changes the built collider (its road material).
 #include <span>
 
-#include "engine/reflect.h"
+#include "engine/reflection/reflect.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A rotor on a motorised hinge: switched off, its body is frozen in place and angle; switched
 // on, it is free and the hinge motor spins it.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "level/speed_up_fill.h"
 #include "vehicles/car_controller.h"
 

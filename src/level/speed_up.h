@@ -2,7 +2,7 @@
 // A speed pad: while active, every tagged collider staying on it drives its body tree along the
 // pad's right axis, presses it into the ground found under the pad at start and brakes its own
 // velocity, so the drive levels off at `_forceAccel` along the pad. Cars also get their boost flame.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace engine {

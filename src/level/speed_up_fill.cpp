@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "engine/render/sprite_renderer.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -4,9 +4,9 @@
 // (world-space art), collected again at each activation.
 #include <vector>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
+#include "engine/time/routine.h"
 
 namespace engine {
 class SpriteRenderer;

@@ -5,8 +5,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/particle_system.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // up axis, whatever its mass. Checks happen only at stay reports, exits and activations.
 #include <vector>
 
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "level/a_activable.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "level/win_flag.h"
 
-#include "core/game.h"
-#include "engine/type_registry.h"
+#include "flow/game.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

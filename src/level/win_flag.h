@@ -1,7 +1,7 @@
 #pragma once
 // The finish line's link to the game: level data binds a trigger's event to `Win`. The game
 // itself decides whether a win counts (only while playing).
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include "progression/skin_line_so.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "progression/skin_so.h"
 
 namespace game {

@@ -3,9 +3,9 @@
 // keys and in the equipped-skin value.
 #include <memory>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "engine/render/sprite.h"
-#include "engine/resources.h"
+#include "engine/resources/resources.h"
 
 namespace game {
 

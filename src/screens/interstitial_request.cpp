@@ -1,6 +1,6 @@
 #include "screens/interstitial_request.h"
 
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 #include "services/ads_manager.h"
 #include "services/zv_manager.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The screen during a level: its back button abandons the level (nothing is reported) and goes
 // home after the interstitial step. The player's input shows and hides the button.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "screens/menu_home.h"
 
-#include "core/game.h"
-#include "engine/log.h"
-#include "engine/type_registry.h"
+#include "flow/game.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "screens/interstitial_request.h"
 #include "services/ads_manager.h"
 #include "services/no_internet_manager.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The screen before a level: its play button starts the level after the interstitial step.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // The screen after a lost level: retry goes home, to a fresh clone of the same map.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #pragma once
 // The screen after a won level (the stored level has already advanced): next goes home, to the
 // next level's map.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event.h"
+#include "engine/common/event.h"
 
 namespace sdk {
 

@@ -1,6 +1,6 @@
 #include "services/ads_manager.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"

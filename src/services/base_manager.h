@@ -1,7 +1,7 @@
 #pragma once
 // Base of every service of the kit: the hub reference and the quitting flag.
-#include "engine/component.h"
-#include "engine/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace zorvan::kitbag {
 

@@ -1,9 +1,9 @@
 #include "services/mmp_manager.h"
 
-#include "engine/device_info.h"
-#include "engine/scene_object.h"
-#include "engine/secrets.h"
-#include "engine/type_registry.h"
+#include "engine/platform/device_info.h"
+#include "engine/scene/scene_object.h"
+#include "engine/storage/secrets.h"
+#include "engine/reflection/type_registry.h"
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
 

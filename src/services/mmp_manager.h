@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/event.h"
+#include "engine/common/event.h"
 #include "services/mmp_base_manager.h"
 
 namespace zorvan::kitbag {

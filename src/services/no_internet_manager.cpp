@@ -1,7 +1,7 @@
 #include "services/no_internet_manager.h"
 
-#include "engine/network_reachability.h"
-#include "engine/type_registry.h"
+#include "engine/platform/network_reachability.h"
+#include "engine/reflection/type_registry.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
 

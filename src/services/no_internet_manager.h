@@ -1,7 +1,7 @@
 #pragma once
 // The kit's no-connection notice: shown while the device has no network and ads are on.
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "services/base_manager.h"
 
 namespace zorvan::kitbag {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/app_info.h"
-#include "engine/type_registry.h"
+#include "engine/platform/app_info.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

@@ -1,9 +1,9 @@
 #pragma once
 // The kit's settings panel: sound effect, music and vibration switches, the version line and the
 // close buttons. The home screen's settings button opens it with Show.
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "services/base_manager.h"
 
 namespace engine {

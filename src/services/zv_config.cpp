@@ -1,8 +1,8 @@
 #include "services/zv_config.h"
 
-#include "engine/device_info.h"
-#include "engine/log.h"
-#include "engine/type_registry.h"
+#include "engine/platform/device_info.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 
 namespace zorvan::kitbag {
 

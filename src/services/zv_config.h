@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 
 namespace zorvan::kitbag {
 

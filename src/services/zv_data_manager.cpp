@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "sdk/analytics_sdk.h"
 #include "services/mmp_manager.h"
 #include "services/zv_manager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/a_data_manager.h"
+#include "base/a_data_manager.h"
 
 namespace zorvan::kitbag {
 

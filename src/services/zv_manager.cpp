@@ -1,9 +1,10 @@
 #include "services/zv_manager.h"
 
-#include "engine/build_info.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "base/hub_link.h"
+#include "engine/platform/build_info.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "services/mmp_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -30,6 +31,11 @@ void ZVManager::OnCreate() {
     }
     instance = this;
     ZVMANAGER = this;
+    game::HubLink::hub = this;
+    game::HubLink::resourceLoadingLogs = [] {
+        ZVManager* hub = instance.get();
+        return hub && hub->zvConfig && hub->zvConfig->LogEnabled(ZVLogCategories::ResourceLoading);
+    };
     _registered = true;
     scene()->DontDestroyOnLoad(gameObject());
     if (!IsTestBuild() && zvConfig) {
@@ -40,7 +46,10 @@ void ZVManager::OnCreate() {
 }
 
 void ZVManager::OnDestroy() {
-    if (_registered && instance.get() == this) instance.Reset();
+    if (_registered && instance.get() == this) {
+        instance.Reset();
+        game::HubLink::hub.Reset();
+    }
     BaseManager::OnDestroy();
 }
 

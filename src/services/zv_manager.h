@@ -4,7 +4,7 @@
 // a level starts and ends.
 #include <memory>
 
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "services/base_manager.h"
 
 namespace zorvan::kitbag {

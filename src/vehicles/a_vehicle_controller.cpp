@@ -1,7 +1,7 @@
 #include "vehicles/a_vehicle_controller.h"
 
-#include "engine/scene_object.h"
-#include "engine/transform.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Base of every vehicle controller (car, drone, jet ski). It sits on the vehicle template's root
 // and names the main body that a vehicle switch hands over.
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // a tilt torque on the chassis (in the air and on the ground alike) and a boost flame.
 #include "engine/physics/joint_settings_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/render/particle_system.h"
 #include "vehicles/a_vehicle_controller.h"
 

@@ -1,8 +1,8 @@
 #include "vehicles/center_of_mass.h"
 
-#include "engine/log.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Moves the centre of mass of the body on its object (cars sit lower and flip less).
-#include "core/zv_behaviour.h"
-#include "engine/math.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/math.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // engine runs, and a PID torque that leans it towards the travel direction or holds it upright.
 #include <vector>
 
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/pid_controller_angle.h"
 

@@ -1,6 +1,6 @@
 #include "vehicles/fork_controller.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

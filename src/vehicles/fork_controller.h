@@ -1,8 +1,8 @@
 #pragma once
 // Fork-lift lift: its slider motor runs exactly while the action button is held.
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

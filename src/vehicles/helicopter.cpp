@@ -1,7 +1,7 @@
 #include "vehicles/helicopter.h"
 
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

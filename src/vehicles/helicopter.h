@@ -1,8 +1,8 @@
 #pragma once
 // Fuel timer of a helicopter: climbing burns the tank, an empty tank cuts the drone's engine for
 // the rest of this clone's life.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "vehicles/drone_controller.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Which control panel drives a vehicle; the value is the panel's place in the player's list.
 #include <span>
 
-#include "engine/reflect.h"
+#include "engine/reflection/reflect.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Jet ski: thrust at the propeller only while in water (trigger areas on the "Water" layer), a
 // pitch torque and a speed limit in and out of water.
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "vehicles/a_vehicle_controller.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #pragma once
 // PID controller on an angle error in degrees; errors are wrapped into [-180, 180] first.
-#include "engine/reflect.h"
+#include "engine/reflection/reflect.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "core/resources_manager.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "flow/resources_manager.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/carousel_content.h"
 #include "vehicles/player_input.h"

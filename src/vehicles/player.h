@@ -4,10 +4,10 @@
 // turns a centred unlocked panel into a vehicle switch. Published in PLAYER at creation.
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
-#include "engine/ref.h"
-#include "engine/resources.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/scene/ref.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 class Carousel;

@@ -3,12 +3,12 @@
 #include <any>
 #include <typeindex>
 
-#include "core/event_so.h"
-#include "core/game.h"
-#include "core/map.h"
-#include "engine/log.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "base/event_so.h"
+#include "flow/game.h"
+#include "flow/map.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/button.h"
 #include "screens/menu_game.h"
 #include "vehicles/player.h"

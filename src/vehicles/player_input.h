@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 #include "vehicles/hud_type.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 // A hold-to-press button: pressed from pointer-down to pointer-up (gas, brake, action).
-#include "engine/event.h"
+#include "engine/common/event.h"
 #include "engine/ui/selectable.h"
 
 namespace game {

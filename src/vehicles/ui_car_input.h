@@ -1,7 +1,7 @@
 #pragma once
 // Car panel (and fork-lift panel, with its action button): gas and brake pedals, a joystick for
 // the tilt; the keyboard's horizontal axis overrides the pedals.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/joystick.h"
 #include "vehicles/press_button.h"
 #include "vehicles/ui_player_input.h"

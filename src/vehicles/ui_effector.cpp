@@ -3,9 +3,9 @@
 #include <any>
 #include <typeindex>
 
-#include "core/event_so.h"
-#include "engine/log.h"
-#include "engine/type_registry.h"
+#include "base/event_so.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

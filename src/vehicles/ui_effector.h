@@ -2,9 +2,9 @@
 // Shows or hides a piece of UI when its event asset is raised with a boolean.
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // shown now.
 #include <memory>
 
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/render/gradient.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Jet-ski panel: a gas button (no reverse on touch screens) and a joystick for the pitch.
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/joystick.h"
 #include "vehicles/press_button.h"
 #include "vehicles/ui_player_input.h"

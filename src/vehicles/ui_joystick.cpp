@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/scene_object.h"
-#include "engine/screen.h"
-#include "engine/transform.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/transform.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/event_system.h"
 
 namespace game {

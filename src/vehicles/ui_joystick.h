@@ -1,10 +1,10 @@
 #pragma once
 // A touch joystick drawn where the finger goes down: a base ring during the touch and a knob, fed
 // by a screen-wide pan gesture; reports each touch update through onMove.
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pan_gesture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the control panels: each frame the shown panel writes the shared player input.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

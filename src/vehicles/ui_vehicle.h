@@ -1,7 +1,7 @@
 #pragma once
 // One panel of the vehicle carousel: the vehicle's icon, and a lock overlay while it is locked.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/image.h"
 
 namespace game {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/zv_behaviour.h"
-#include "engine/follow_camera.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/camera/follow_camera.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // "UnlockedObj" + name is built from it.
 #include <memory>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "engine/render/sprite.h"
 #include "progression/skin_line_so.h"
 #include "vehicles/hud_type.h"

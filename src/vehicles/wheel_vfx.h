@@ -3,9 +3,9 @@
 // game behaviour, so an abandoned vehicle keeps its trail.
 #include <cstdint>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/ref.h"
+#include "engine/scene/ref.h"
 #include "engine/render/particle_system.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "engine/app_info.h"
+#include "engine/platform/app_info.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <regex>
 #include <thread>
 
-#include "engine/log.h"
-#include "engine/system_files.h"
+#include "engine/common/log.h"
+#include "engine/platform/system_files.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "engine/camera.h"
-#include "engine/follow_camera.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/resources.h"
-#include "engine/screen.h"
+#include "engine/camera/camera.h"
+#include "engine/camera/follow_camera.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/platform/screen.h"
 #include "temp_resources.h"
 
 using namespace engine;

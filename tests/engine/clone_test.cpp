@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/clone.h"
-#include "engine/scene.h"
+#include "engine/reflection/clone.h"
+#include "engine/scene/scene.h"
 #include "test_components.h"
 
 using namespace engine;

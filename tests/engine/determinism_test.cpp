@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

@@ -1,14 +1,14 @@
-#include "engine/device_info.h"
+#include "engine/platform/device_info.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "engine/app_info.h"
-#include "engine/log.h"
-#include "engine/screen.h"
-#include "engine/sha256.h"
-#include "engine/system_files.h"
+#include "engine/platform/app_info.h"
+#include "engine/common/log.h"
+#include "engine/platform/screen.h"
+#include "engine/common/sha256.h"
+#include "engine/platform/system_files.h"
 #include "temp_folder.h"
 
 using namespace engine;

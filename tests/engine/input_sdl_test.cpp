@@ -3,9 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 
 using namespace engine;
 

@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/input/input.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "test_components.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "engine/save_store.h"
+#include "engine/storage/save_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/data_directory.h"
-#include "engine/log.h"
-#include "engine/save_store_flusher.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/storage/data_directory.h"
+#include "engine/common/log.h"
+#include "engine/storage/save_store_flusher.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/system_language.h"
+#include "engine/platform/system_language.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/resources.h"
+#include "engine/resources/resources.h"
 #include "temp_folder.h"
 
 class TempResources {

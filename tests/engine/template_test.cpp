@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "temp_resources.h"
 #include "test_components.h"
 

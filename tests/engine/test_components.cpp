@@ -1,6 +1,6 @@
 #include "test_components.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace testing_components {
 ENGINE_REGISTER_COMPONENT(Recorder, "TestRecorder", 0);

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset.h"
-#include "engine/component.h"
-#include "engine/event.h"
-#include "engine/scene_object.h"
+#include "engine/resources/asset.h"
+#include "engine/scene/component.h"
+#include "engine/common/event.h"
+#include "engine/scene/scene_object.h"
 
 namespace testing_components {
 

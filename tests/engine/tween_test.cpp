@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/easing.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/tween_system.h"
-#include "engine/tweens.h"
+#include "engine/tween/easing.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween_system.h"
+#include "engine/tween/tweens.h"
 #include "test_components.h"
 
 using namespace engine;

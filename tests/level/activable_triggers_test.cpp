@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/operations.h"
+#include "engine/reflection/operations.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "level/button_push.h"

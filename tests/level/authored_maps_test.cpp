@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/map.h"
-#include "core/resources_manager.h"
-#include "engine/log.h"
+#include "flow/map.h"
+#include "flow/resources_manager.h"
+#include "engine/common/log.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "level/collider_creator.h"
 
 using namespace engine;

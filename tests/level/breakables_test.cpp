@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "engine/log.h"
-#include "engine/scene_object.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene_object.h"
 #include "level/brick_spawner.h"
 #include "level/crashing_bridge.h"
 #include "level/fracturable_object.h"

@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "level/collider_creator.h"
 #include "level/collider_script.h"
 #include "level/outline_trace.h"

@@ -3,7 +3,7 @@
 #include <any>
 #include <memory>
 
-#include "core/event_so.h"
+#include "base/event_so.h"
 #include "engine/physics/hinge_joint_2d.h"
 #include "engine/physics/slider_joint_2d.h"
 #include "engine/render/particle_system.h"

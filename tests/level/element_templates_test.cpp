@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "level/brick_spawner.h"
 #include "level/bumper.h"
 #include "level/button_push.h"

@@ -1,6 +1,6 @@
 #include "level_scene.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "vehicles/car_controller.h"
 
 namespace level_test {

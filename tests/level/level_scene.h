@@ -6,7 +6,7 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "level/a_activable.h"
 
 namespace level_test {

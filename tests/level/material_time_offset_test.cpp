@@ -4,7 +4,7 @@
 
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "level/material_time_offset.h"
 
 using namespace engine;

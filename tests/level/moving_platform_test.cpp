@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/operations.h"
-#include "engine/scene_object.h"
+#include "engine/reflection/operations.h"
+#include "engine/scene/scene_object.h"
 #include "level/moving_platform.h"
 #include "level/platform_catcher.h"
 #include "level/platform_update.h"

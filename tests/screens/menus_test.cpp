@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
+#include "../flow/game_scene_fixture.h"
 #include "engine/ui/button.h"
 #include "screens/menu_home.h"
 

@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 
-#include "../core/save_store_fixture.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/save_store_fixture.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "sdk/analytics_sdk.h"
 #include "services/ads_manager.h"
 #include "services/mmp_manager.h"
 #include "services/no_internet_manager.h"
-#include "engine/network_reachability.h"
+#include "engine/platform/network_reachability.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "core/game_scene_fixture.h"
+#include "flow/game_scene_fixture.h"
 
 #include <memory>
 #include <string>
 
-#include "../core/save_store_fixture.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/app_info.h"
-#include "engine/input.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/save_store_fixture.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/platform/app_info.h"
+#include "engine/input/input.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"

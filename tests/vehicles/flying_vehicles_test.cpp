@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
-#include "engine/layers.h"
+#include "engine/scene/layers.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/transform.h"
+#include "engine/scene/transform.h"
 #include "vehicle_test_scene.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/drone_controller.h"

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "core/game_scene_fixture.h"
+#include "flow/game_scene_fixture.h"
 
-#include "../core/save_store_fixture.h"
-#include "core/game.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
+#include "engine/save_store_fixture.h"
+#include "flow/game.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/event_so.h"
-#include "engine/input.h"
-#include "engine/log.h"
+#include "base/event_so.h"
+#include "engine/input/input.h"
+#include "engine/common/log.h"
 #include "engine/render/gradient.h"
-#include "engine/screen.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"

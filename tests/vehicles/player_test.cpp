@@ -1,10 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
-#include "core/resources_manager.h"
-#include "engine/follow_camera.h"
-#include "engine/log.h"
+#include "../flow/game_scene_fixture.h"
+#include "flow/resources_manager.h"
+#include "engine/camera/follow_camera.h"
+#include "engine/common/log.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/ui/carousel.h"
 #include "engine/render/sprite.h"

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
-#include "engine/layers.h"
-#include "engine/log.h"
+#include "engine/scene/layers.h"
+#include "engine/common/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/resources.h"
-#include "engine/transform.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/transform.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "vehicle_test_scene.h"

@@ -3,7 +3,7 @@
 // set the shared input and step the physics one frame at a time.
 #include <memory>
 
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

@@ -1,11 +1,12 @@
 // The game's side of a scripted run: the values conditions can read (state, level, the shown
 // vehicle) and the journal events only the game knows of (state changes, maps, vehicles).
+#include "engine/scene/system_order.h"
 #include "app/scenario/scenario_session.h"
-#include "core/data_manager.h"
-#include "core/game.h"
-#include "core/map.h"
+#include "flow/data_manager.h"
+#include "flow/game.h"
+#include "flow/map.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -61,7 +62,7 @@ public:
             }
         }
     }
-    int order() const override { return 1000; }
+    int order() const override { return engine::system_order::kFrameObservers; }
 
 private:
     Journal& _journal;

@@ -1,7 +1,7 @@
 #include "app/scenario/journal.h"
 
 #include "engine/audio/audio_events.h"
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/attribution_service.h"
 

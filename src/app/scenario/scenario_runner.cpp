@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/camera.h"
-#include "engine/input.h"
-#include "engine/log.h"
+#include "engine/camera/camera.h"
+#include "engine/input/input.h"
+#include "engine/common/log.h"
 #include "engine/render/render_system.h"
-#include "engine/save_store.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/storage/save_store.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"

@@ -10,7 +10,7 @@
 #include "app/scenario/condition.h"
 #include "app/scenario/journal.h"
 #include "app/scenario/scenario.h"
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 class Scene;

@@ -1,9 +1,9 @@
 #include "app/scenario/scenario_session.h"
 
-#include "engine/json_reflect.h"
-#include "engine/resources.h"
-#include "engine/save_store.h"
-#include "engine/scene.h"
+#include "engine/reflection/json_reflect.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/save_store.h"
+#include "engine/scene/scene.h"
 #include "services/zv_config.h"
 
 namespace scenario {

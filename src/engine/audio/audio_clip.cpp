@@ -10,9 +10,9 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

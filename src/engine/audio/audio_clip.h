@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "engine/audio/pcm_buffer.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/reflect.h"
+#include "engine/reflection/reflect.h"
 
 namespace engine {
 

@@ -7,11 +7,11 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/resample.h"
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/scene_object.h"
-#include "engine/transform.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -4,8 +4,9 @@
 // music channel. Sources and listeners add themselves when enabled.
 #include <vector>
 
-#include "engine/ref.h"
-#include "engine/scene.h"
+#include "engine/scene/system_order.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -26,7 +27,7 @@ public:
     void AfterLateUpdate() override;
     // Pausing the application holds the music with it (the sources pause themselves).
     void OnPause(bool paused) override;
-    int order() const override { return 1000; }
+    int order() const override { return system_order::kAudio; }
 
 private:
     Scene& _scene;  // the owner

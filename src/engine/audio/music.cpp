@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_events.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {

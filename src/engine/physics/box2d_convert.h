@@ -3,7 +3,7 @@
 // header includes Box2D).
 #include <box2d/box2d.h>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 #include "engine/physics/joint_2d.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine {

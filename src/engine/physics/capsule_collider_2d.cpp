@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/contact_points.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_decomposition.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {

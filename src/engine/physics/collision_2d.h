@@ -3,7 +3,7 @@
 // to; `collider` and `rigidbody` are the other side. Pointers are valid within the call only.
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 

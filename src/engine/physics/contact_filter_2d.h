@@ -1,8 +1,8 @@
 #pragma once
 // Which contacts a contact read returns: by the other collider's layer, by the angle of the
 // contact normal (pointing toward the own body) and by whether triggers count.
-#include "engine/math.h"
-#include "engine/reflect.h"
+#include "engine/common/math.h"
+#include "engine/reflection/reflect.h"
 
 namespace engine {
 

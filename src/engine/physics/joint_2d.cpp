@@ -5,8 +5,8 @@
 
 #include "engine/physics/box2d_convert.h"
 
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {

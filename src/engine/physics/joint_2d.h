@@ -4,8 +4,8 @@
 // one: motors turn it counter-clockwise relative to the other for a positive speed. The joint
 // is defined from the pose when it is first created; disabling destroys the Box2D joint and
 // enabling recreates it from that saved definition, not from the current pose.
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/scene/component.h"
+#include "engine/common/math.h"
 #include "engine/physics/joint_settings_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Authored settings records of the joints: motor, wheel suspension and limits.
-#include "engine/reflect.h"
+#include "engine/reflection/reflect.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {

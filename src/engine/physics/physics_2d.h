@@ -5,8 +5,8 @@
 #include <limits>
 #include <span>
 
-#include "engine/layers.h"
-#include "engine/math.h"
+#include "engine/scene/layers.h"
+#include "engine/common/math.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/physics_material_2d.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

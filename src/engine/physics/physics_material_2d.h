@@ -1,6 +1,6 @@
 #pragma once
 // Surface of a collider: friction and bounciness, shared by every collider that names it.
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

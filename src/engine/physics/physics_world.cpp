@@ -5,7 +5,7 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/contact_points.h"
 #include "engine/physics/joint_2d.h"

@@ -7,8 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/scene.h"
+#include "engine/scene/system_order.h"
+#include "engine/common/math.h"
+#include "engine/scene/scene.h"
 
 class b2World;
 class b2Body;
@@ -39,7 +40,7 @@ public:
     static PhysicsWorld& Of(Scene& scene);
 
     void PhysicsStep() override;
-    int order() const override { return -100; }  // before other step systems read positions
+    int order() const override { return system_order::kPhysics; }
 
     Vec2 gravity() const;
     void SetGravity(Vec2 g);

@@ -1,7 +1,7 @@
 #include "engine/physics/polygon_collider_2d.h"
 
-#include "engine/log.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/contact_points.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 namespace {

@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/scene/component.h"
+#include "engine/common/math.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/contact_filter_2d.h"
 #include "engine/physics/physics_world.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics/box2d_convert.h"
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 
 namespace engine {
 

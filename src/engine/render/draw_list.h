@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 #include "engine/render/texture.h"
 
 namespace engine {

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/input.h"
-#include "engine/log.h"
+#include "engine/input/input.h"
+#include "engine/common/log.h"
 #include "engine/render/render_system.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 

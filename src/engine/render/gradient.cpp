@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // around t and held flat before the first and after the last.
 #include <vector>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

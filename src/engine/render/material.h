@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "engine/render/texture.h"
 
 namespace engine {

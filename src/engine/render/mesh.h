@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/mesh_filter.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 // asks for `mesh()` to change it for this object alone.
 #include <memory>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/render/mesh.h"
 
 namespace engine {

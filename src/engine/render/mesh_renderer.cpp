@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/mesh_filter.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

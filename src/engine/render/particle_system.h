@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/random.h"
+#include "engine/common/random.h"
 #include "engine/render/gradient.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"

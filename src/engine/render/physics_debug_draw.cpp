@@ -6,7 +6,7 @@
 
 #include "engine/physics/physics_world.h"
 #include "engine/render/debug_draw.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/common/log.h"
+#include "engine/scene/object.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine/camera.h"
-#include "engine/log.h"
+#include "engine/camera/camera.h"
+#include "engine/common/log.h"
 #include "engine/render/physics_debug_draw.h"
 #include "engine/render/renderer.h"
-#include "engine/scene_object.h"
-#include "engine/screen.h"
+#include "engine/scene/scene_object.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 

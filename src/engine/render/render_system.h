@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/system_order.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_view.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 
@@ -60,7 +61,7 @@ public:
     // Starts with the physics world's colliders and joints as a debug overlay provider.
     explicit RenderSystem(Scene& scene);
     void AfterLateUpdate() override;
-    int order() const override { return 1000; }  // after the camera rig
+    int order() const override { return system_order::kRender; }
 
 private:
     void DrawDebug(DrawList& list, const RenderView& view);

@@ -2,7 +2,7 @@
 // The orthographic side view one frame is drawn with: where the camera is, how much of the world
 // it shows (half the visible height, in world units) and the size of the target in pixels.
 // The camera looks along +z; a larger camera-space z is farther away.
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include "engine/render/render_system.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/resources.h"
-#include "engine/type_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

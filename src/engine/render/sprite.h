@@ -6,7 +6,7 @@
 //   "rect": {"x": 0, "y": 0, "width": 64, "height": 32}, "pivot": [0.5, 0], "pixelsPerUnit": 64}
 #include <memory>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 #include "engine/render/texture.h"
 
 namespace engine {

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/sprite.h"
-#include "engine/resources.h"
-#include "engine/type_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

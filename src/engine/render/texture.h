@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/asset.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

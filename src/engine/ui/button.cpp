@@ -1,6 +1,6 @@
 #include "engine/ui/button.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

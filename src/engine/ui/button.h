@@ -1,6 +1,6 @@
 #pragma once
 // A control that runs onClick when tapped while interactable.
-#include "engine/event.h"
+#include "engine/common/event.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // screen; the canvas scales that area uniformly to fit the screen and centres it, leaving bars on
 // the sides of a wider window or above and below a taller one. Canvases draw in sortingOrder,
 // higher on top. A canvas below another canvas is laid out as a plain rectangle of its parent.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

@@ -8,8 +8,8 @@
 // addressed by position, front first.
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/event.h"
+#include "engine/scene/component.h"
+#include "engine/common/event.h"
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {

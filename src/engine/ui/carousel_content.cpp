@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/rect_transform.h"
 

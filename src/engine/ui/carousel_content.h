@@ -4,8 +4,8 @@
 // hidden child) or a template resource.
 #include <memory>
 
-#include "engine/component.h"
-#include "engine/resources.h"
+#include "engine/scene/component.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 

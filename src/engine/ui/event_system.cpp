@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/screen.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/ui_system.h"

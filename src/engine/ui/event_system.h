@@ -10,8 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/input.h"
-#include "engine/scene.h"
+#include "engine/scene/system_order.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/pointer_event.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ public:
     // Takes this frame's pointer events from the scene's input.
     void BeginFrame() override;
     // After the input (which applies its queue) and the layout.
-    int order() const override { return 110; }
+    int order() const override { return system_order::kPointerEvents; }
 
 private:
     struct PointerState {

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the UI elements that draw (images, texts) and of what pointers can hit: a widget is hit
 // where a raycast-target graphic covers the point, and the one drawn last is on top.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Arranges the shown children of its object in a grid of equal cells, row by row from the
 // upper-left corner, so that code can clone buttons or shop cells into it and have them placed.
 // The UI system applies it at each layout, before the children are laid out.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

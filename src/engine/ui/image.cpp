@@ -4,8 +4,8 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
-#include "engine/transform.h"
-#include "engine/type_registry.h"
+#include "engine/scene/transform.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

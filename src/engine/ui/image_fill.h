@@ -5,8 +5,8 @@
 // top (2) or left (3) edge, clockwise or not as seen on screen.
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/reflect.h"
+#include "engine/common/math.h"
+#include "engine/reflection/reflect.h"
 
 namespace engine {
 

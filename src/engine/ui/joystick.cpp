@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

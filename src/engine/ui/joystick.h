@@ -5,7 +5,7 @@
 // down arrows, W and S) drive it, for desktop play. Release() acts as if the finger were lifted.
 #include <cstdint>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {

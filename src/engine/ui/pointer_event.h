@@ -4,8 +4,8 @@
 // so dragging up gives a positive vertical value.
 #include <cstdint>
 
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 // An axis-aligned rectangle: position of its lower-left corner and its size.
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 

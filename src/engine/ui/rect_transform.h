@@ -5,7 +5,7 @@
 // position (the pivot, relative to the parent's pivot); the canvas scales its root to the screen,
 // so the object's world position is its pivot in screen pixels and rotation and scale apply as
 // for any object. Moving the object's transform from code moves the anchored position with it.
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/rect.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/component.h"
+#include "engine/scene/component.h"
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
-#include "engine/transform.h"
-#include "engine/type_registry.h"
+#include "engine/scene/transform.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/rect_transform.h"
 

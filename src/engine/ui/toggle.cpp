@@ -1,6 +1,6 @@
 #include "engine/ui/toggle.h"
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {

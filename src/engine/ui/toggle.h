@@ -1,7 +1,7 @@
 #pragma once
 // An on/off control: a tap flips isOn and raises onValueChanged; `graphic` (a check mark) is drawn
 // only while it is on.
-#include "engine/event.h"
+#include "engine/common/event.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {

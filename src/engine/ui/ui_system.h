@@ -5,8 +5,9 @@
 // scene's RenderSystem draws (in the screen band, over the world).
 #include <vector>
 
-#include "engine/ref.h"
-#include "engine/scene.h"
+#include "engine/scene/system_order.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -39,7 +40,7 @@ public:
 
     void BeginFrame() override { Layout(); }
     // Before the event system, which routes pointers by this layout.
-    int order() const override { return -100; }
+    int order() const override { return system_order::kUiLayout; }
 
 private:
     void LayoutTree(SceneObject* object, const Rect* parentRect);

@@ -6,7 +6,7 @@
 #include "audio_test_support.h"
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
-#include "engine/log.h"
+#include "engine/common/log.h"
 
 using namespace engine;
 using audio_testing::AudioTest;

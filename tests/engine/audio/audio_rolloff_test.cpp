@@ -4,8 +4,8 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_rolloff.h"
 #include "engine/audio/audio_source.h"
-#include "engine/scene.h"
-#include "engine/transform.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
 
 using namespace engine;
 using audio_testing::AudioTest;

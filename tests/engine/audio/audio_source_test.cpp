@@ -4,8 +4,8 @@
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 using audio_testing::AudioTest;

@@ -13,7 +13,7 @@
 #include "engine/audio/audio_events.h"
 #include "engine/audio/music.h"
 #include "engine/audio/wav_writer.h"
-#include "engine/resources.h"
+#include "engine/resources/resources.h"
 #include "engine/temp_resources.h"
 
 namespace audio_testing {

@@ -3,7 +3,7 @@
 
 #include "audio_test_support.h"
 #include "engine/audio/audio_system.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 using audio_testing::AudioTest;

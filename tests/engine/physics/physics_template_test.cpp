@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "../temp_resources.h"
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/polygon_collider_2d.h"
-#include "engine/resources.h"
+#include "engine/resources/resources.h"
 #include "physics_test_util.h"
 
 using namespace engine;

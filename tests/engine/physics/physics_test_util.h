@@ -9,7 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 namespace physics_test {
 

@@ -2,10 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "engine/input.h"
+#include "engine/input/input.h"
 #include "engine/render/game_window.h"
 #include "engine/render/render_system.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "engine/test_components.h"
 
 using namespace engine;

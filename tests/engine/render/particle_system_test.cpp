@@ -4,7 +4,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_view.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 // Meshes, materials, sprites and effects authored as resources, and the window's no-display error.
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/game_window.h"
 #include "engine/render/gradient.h"
 #include "engine/render/particle_system.h"

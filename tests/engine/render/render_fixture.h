@@ -7,15 +7,15 @@
 #include <memory>
 #include <string>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 
 namespace render_test {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/sprite.h"
 #include "render_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/carousel_content.h"

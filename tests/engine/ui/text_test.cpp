@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font_cache.h"

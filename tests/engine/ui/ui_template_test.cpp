@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../temp_resources.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/carousel_content.h"

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/input.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"

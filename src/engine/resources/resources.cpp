@@ -1,0 +1,385 @@
+#include "engine/resources/resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "engine/reflection/clone.h"
+#include "engine/scene/layers.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+ENGINE_REGISTER_ASSET(Prefab, "Prefab");
+
+namespace {
+
+struct ResourceState {
+    std::string root = std::string(SLOPESHIFT_ASSETS_DIR) + "/Resources";
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache;
+    std::map<std::string, Resources::FileLoader, std::less<>> fileLoaders;
+    std::set<std::string, std::less<>> loading;  // guards against a template that contains itself
+};
+ResourceState& State() {
+    static ResourceState s;
+    return s;
+}
+
+std::string Normalise(std::string_view path) {
+    std::string p(path);
+    while (!p.empty() && p.front() == '/') p.erase(p.begin());
+    while (!p.empty() && p.back() == '/') p.pop_back();
+    return p;
+}
+
+struct PendingComponent {
+    Component* component;
+    const Json* json;
+    std::string path;
+};
+
+class TemplateBuilder {
+public:
+    explicit TemplateBuilder(LoadContext& ctx) : _ctx(ctx) {}
+
+    std::unique_ptr<SceneObject> Build(const Json& doc) {
+        if (!doc.is_object()) {
+            _ctx.Error("", "a template must be a JSON object");
+            return nullptr;
+        }
+        auto root = BuildNode(doc, "", nullptr);
+        if (!root) return nullptr;
+        _root = root.get();
+        _ctx.resolveRef = [this](const std::string& ref, const RefTypeInfo& info, std::string& error) {
+            return Resolve(ref, info, error);
+        };
+        for (auto& p : _pending) {
+            JsonReader reader(*p.json, p.path, _ctx);
+            p.component->Reflect(reader);
+            reader.ReportUnknown({"type"});
+        }
+        return root;
+    }
+
+private:
+    std::unique_ptr<SceneObject> BuildNode(const Json& j, const std::string& path, SceneObject* parent) {
+        static const std::set<std::string> known = {"version", "name", "tag", "layer", "active", "position",
+                                                    "rotation", "scale", "components", "children", "instance", "set"};
+        std::unique_ptr<SceneObject> node;
+        if (auto inst = j.find("instance"); inst != j.end()) {
+            node = Instance(*inst, path + "/instance");
+            if (!node) node = std::make_unique<SceneObject>("(missing instance)");
+        } else {
+            node = std::make_unique<SceneObject>("GameObject");
+        }
+        for (auto& [key, val] : j.items())
+            if (!known.count(key)) _ctx.Error(path + "/" + key, "unknown field");
+        if (auto set = j.find("set"); set != j.end()) Override(*node, *set, path + "/set", j.contains("instance"));
+
+        JsonReader fields(j, path, _ctx);
+        fields("name", node->name);
+        fields("tag", node->tag);
+        if (auto l = j.find("layer"); l != j.end()) {
+            int layer = -1;
+            if (l->is_number_integer()) layer = l->get<int>();
+            else if (l->is_string()) layer = Layers::NameToLayer(l->get<std::string>());
+            if (layer < 0 || layer >= Layers::kCount) _ctx.Error(path + "/layer", "unknown layer " + l->dump());
+            else node->layer = layer;
+        }
+        bool active = node->activeSelf();
+        fields("active", active);
+        Vec3 pos = node->transform().localPosition();
+        Quat rot = node->transform().localRotation();
+        Vec3 scale = node->transform().localScale();
+        fields("position", pos);
+        fields("rotation", rot);
+        if (auto s = j.find("scale"); s != j.end() && s->is_number()) scale = Vec3::One() * s->get<float>();
+        else fields("scale", scale);
+        node->transform().SetLocalPosition(pos);
+        node->transform().SetLocalRotation(rot);
+        node->transform().SetLocalScale(scale);
+        if (!active) node->SetActive(false);
+
+        if (auto comps = j.find("components"); comps != j.end()) {
+            if (!comps->is_array()) _ctx.Error(path + "/components", "expected a list");
+            else
+                for (size_t i = 0; i < comps->size(); ++i) AddComponent(*node, (*comps)[i], path + "/components/" + std::to_string(i));
+        }
+        SceneObject* raw = node.get();
+        (void)parent;
+        if (auto kids = j.find("children"); kids != j.end()) {
+            if (!kids->is_array()) _ctx.Error(path + "/children", "expected a list");
+            else
+                for (size_t i = 0; i < kids->size(); ++i) {
+                    std::string cp = path + "/children/" + std::to_string(i);
+                    if (!(*kids)[i].is_object()) {
+                        _ctx.Error(cp, "expected an object");
+                        continue;
+                    }
+                    auto child = BuildNode((*kids)[i], cp, raw);
+                    if (child) child.release()->SetParent(raw, false);
+                }
+        }
+        return node;
+    }
+
+    std::unique_ptr<SceneObject> Instance(const Json& v, const std::string& path) {
+        if (!v.is_string()) {
+            _ctx.Error(path, "expected a template resource path");
+            return nullptr;
+        }
+        std::string error;
+        auto asset = Resources::TryLoadAsset(v.get<std::string>(), error);
+        auto prefab = std::dynamic_pointer_cast<Prefab>(asset);
+        if (!prefab || !prefab->root) {
+            _ctx.Error(path, asset ? "\"" + v.get<std::string>() + "\" is not a template" : error);
+            return nullptr;
+        }
+        return CloneTree(*prefab->root);
+    }
+
+    // "set" on an instance node: {"Child/Path#Type": {fields}} changes fields of components the
+    // instanced template already has ("" or "." is the instance itself). Read with the others in
+    // the second pass, so references name objects of this file.
+    void Override(SceneObject& node, const Json& set, const std::string& path, bool isInstance) {
+        if (!isInstance) {
+            _ctx.Error(path, "\"set\" changes the fields of an instanced template: this node has no \"instance\"");
+            return;
+        }
+        if (!set.is_object()) {
+            _ctx.Error(path, "expected {\"path#Type\": {fields}}");
+            return;
+        }
+        for (auto& [key, fields] : set.items()) {
+            std::string entry = path + "/" + key;
+            size_t hash = key.find('#');
+            if (hash == std::string::npos || !fields.is_object()) {
+                _ctx.Error(entry, "expected \"path#Type\": {fields}");
+                continue;
+            }
+            SceneObject* target = node.Find(key.substr(0, hash));
+            std::string type = key.substr(hash + 1);
+            Component* found = nullptr;
+            if (target)
+                for (auto& c : target->components())
+                    if (type == c->TypeName()) { found = c.get(); break; }
+            if (!found) {
+                _ctx.Error(entry, target ? "no " + type + " there" : "no object \"" + key.substr(0, hash) + "\" in the instance");
+                continue;
+            }
+            _pending.push_back({found, &fields, entry});
+        }
+    }
+
+    void AddComponent(SceneObject& node, const Json& c, const std::string& path) {
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            _ctx.Error(path, "a component needs a \"type\"");
+            return;
+        }
+        std::string type = c["type"].get<std::string>();
+        const ComponentType* t = TypeRegistry::Get().FindComponent(type);
+        if (!t) {
+            _ctx.Error(path + "/type", "unknown component type \"" + type + "\"");
+            return;
+        }
+        Component* comp = node.AddComponent(t->create());
+        _pending.push_back({comp, &c, path});
+    }
+
+    Object* Resolve(const std::string& ref, const RefTypeInfo& info, std::string& error) {
+        std::string objPath = ref, type;
+        if (size_t hash = ref.find('#'); hash != std::string::npos) {
+            objPath = ref.substr(0, hash);
+            type = ref.substr(hash + 1);
+        }
+        SceneObject* obj = _root->Find(objPath);
+        if (!obj) {
+            error = "no object \"" + objPath + "\" in this template";
+            return nullptr;
+        }
+        if (type.empty() && info.accepts(obj)) return obj;
+        // "Type[n]" picks the n-th component of that type (an object with two wheel joints).
+        int skip = 0;
+        if (size_t open = type.find('['); open != std::string::npos && type.back() == ']') {
+            skip = std::atoi(type.c_str() + open + 1);
+            type.resize(open);
+        }
+        for (auto& c : obj->components()) {
+            if (!type.empty() && type != c->TypeName()) continue;
+            if (info.accepts(c.get()) && skip-- == 0) return c.get();
+        }
+        error = "\"" + objPath + "\" has no " + (type.empty() ? std::string("component of the field's type") : type);
+        return nullptr;
+    }
+
+    LoadContext& _ctx;
+    SceneObject* _root = nullptr;
+    std::vector<PendingComponent> _pending;
+};
+
+}  // namespace
+
+void Resources::SetRoot(std::string folder) {
+    State().root = std::move(folder);
+    ClearCache();
+}
+const std::string& Resources::Root() { return State().root; }
+
+void Resources::RegisterFileLoader(std::string extension, FileLoader loader) {
+    State().fileLoaders[std::move(extension)] = std::move(loader);
+}
+
+LoadContext Resources::MakeContext(std::string file) {
+    LoadContext ctx;
+    ctx.file = std::move(file);
+    ctx.loadAsset = [](const std::string& path, std::string& error) { return TryLoadAsset(path, error); };
+    return ctx;
+}
+
+std::unique_ptr<SceneObject> Resources::ParseTemplate(const Json& doc, LoadContext& ctx) {
+    TemplateBuilder builder(ctx);
+    return builder.Build(doc);
+}
+
+std::shared_ptr<Asset> Resources::ParseAsset(const Json& doc, LoadContext& ctx) {
+    std::string type = doc.value("type", "");
+    const AssetType* t = TypeRegistry::Get().FindAsset(type);
+    if (!t) {
+        ctx.Error("/type", "unknown asset type \"" + type + "\"");
+        return nullptr;
+    }
+    auto asset = t->create();
+    JsonReader reader(doc, "", ctx);
+    asset->Reflect(reader);
+    reader.ReportUnknown({"type", "version"});
+    asset->OnLoaded();
+    return asset;
+}
+
+std::shared_ptr<Asset> Resources::TryLoadAsset(std::string_view rawPath, std::string& error) {
+    auto& st = State();
+    std::string path = Normalise(rawPath);
+    if (auto it = st.cache.find(path); it != st.cache.end()) return it->second;
+    if (path.empty() || path.find("..") != std::string::npos) {
+        error = "bad resource path \"" + path + "\"";
+        return nullptr;
+    }
+    fs::path base = fs::path(st.root) / path;
+    std::shared_ptr<Asset> asset;
+    fs::path jsonFile = base;
+    jsonFile += ".json";
+    std::error_code ec;
+    if (fs::is_regular_file(jsonFile, ec)) {
+        if (st.loading.count(path)) {
+            error = "template \"" + path + "\" contains itself";
+            return nullptr;
+        }
+        std::ifstream in(jsonFile);
+        Json doc;
+        try {
+            doc = Json::parse(in);
+        } catch (const Json::parse_error& e) {
+            error = jsonFile.string() + ": not valid JSON (" + e.what() + ")";
+            return nullptr;
+        }
+        LoadContext ctx = MakeContext(jsonFile.string());
+        st.loading.insert(path);
+        if (doc.is_object() && doc.contains("type")) {
+            asset = ParseAsset(doc, ctx);
+        } else {
+            auto prefab = std::make_shared<Prefab>();
+            prefab->root = ParseTemplate(doc, ctx);
+            if (prefab->root) asset = prefab;
+        }
+        st.loading.erase(path);
+        for (auto& e : ctx.errors) Log::Error(e);
+        if (!asset) {
+            error = ctx.errors.empty() ? jsonFile.string() + ": cannot be loaded" : ctx.errors.front();
+            return nullptr;
+        }
+    } else {
+        for (auto& [ext, loader] : st.fileLoaders) {
+            fs::path file = base;
+            file += ext;
+            if (!fs::is_regular_file(file, ec)) continue;
+            asset = loader(file.string(), error);
+            if (!asset) return nullptr;
+            break;
+        }
+        if (!asset) {
+            error = "no resource \"" + path + "\" under " + st.root;
+            return nullptr;
+        }
+    }
+    asset->path = path;
+    asset->name = fs::path(path).filename().string();
+    st.cache[path] = asset;
+    return asset;
+}
+
+std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path) {
+    std::string error;
+    auto asset = TryLoadAsset(path, error);
+    if (!asset) Log::Error(error);
+    return asset;
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) {
+    std::vector<std::string> out;
+    fs::path dir = fs::path(Root()) / Normalise(folder);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    std::set<std::string> unique;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_regular_file()) continue;
+        fs::path rel = fs::relative(it->path(), Root(), ec);
+        rel.replace_extension();
+        unique.insert(rel.generic_string());
+    }
+    out.assign(unique.begin(), unique.end());
+    return out;
+}
+
+bool Resources::Exists(std::string_view rawPath) {
+    std::string path = Normalise(rawPath);
+    if (State().cache.count(path)) return true;
+    fs::path base = fs::path(Root()) / path;
+    std::error_code ec;
+    fs::path j = base;
+    j += ".json";
+    if (fs::is_regular_file(j, ec)) return true;
+    for (auto& [ext, loader] : State().fileLoaders) {
+        fs::path f = base;
+        f += ext;
+        if (fs::is_regular_file(f, ec)) return true;
+    }
+    return false;
+}
+
+int Resources::UnloadUnusedAssets() {
+    // Releasing one asset may release what it held: repeat until stable.
+    int total = 0;
+    for (bool again = true; again;) {
+        again = false;
+        for (auto it = State().cache.begin(); it != State().cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = State().cache.erase(it);
+                ++total;
+                again = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    return total;
+}
+
+void Resources::ClearCache() { State().cache.clear(); }
+
+}  // namespace engine

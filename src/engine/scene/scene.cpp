@@ -1,0 +1,407 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+
+#include "engine/reflection/clone.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
+
+namespace engine {
+namespace {
+Scene* gCurrent = nullptr;
+// Live scenes in order of creation; the newest is current once the running one is gone.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
+}
+
+int PriorityOf(const Component* c) {
+    const ComponentType* t = TypeRegistry::Get().FindComponent(typeid(*c));
+    return t ? t->priority : priority::kDefault;
+}
+}  // namespace
+
+Scene::Scene() {
+    LiveScenes().push_back(this);
+    gCurrent = this;
+}
+
+Scene::~Scene() {
+    // Tear down without hooks beyond OnDisable/OnDestroy; systems go last so components can still
+    // reach them while they are destroyed.
+    _quitting = true;
+    while (!_roots.empty()) DestroyNow(_roots.back().get());
+    _routines.Clear();
+    _systems.clear();
+    std::erase(LiveScenes(), this);
+    if (gCurrent == this) gCurrent = LiveScenes().empty() ? nullptr : LiveScenes().back();
+}
+
+Scene* Scene::Current() { return gCurrent; }
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+    if (parent) {
+        SceneObject* child = parent->CreateChild(std::move(name));
+        return child;
+    }
+    auto obj = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = obj.get();
+    raw->_scene = this;
+    _roots.push_back(std::move(obj));
+    return raw;
+}
+
+SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent) {
+    SceneObject* raw = root.get();
+    raw->_parent = parent;
+    raw->SetSceneRecursive(this);
+    if (parent) parent->_children.push_back(std::move(root));
+    else _roots.push_back(std::move(root));
+    raw->RefreshActiveInHierarchy();
+    // A creation step may destroy the new tree at once (a second services hub does): then null.
+    Ref<SceneObject> alive(raw);
+    if (raw->activeInHierarchy()) OnActivated(raw);
+    return alive.get();
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent) {
+    auto copy = CloneTree(source);
+    copy->name += "(Clone)";
+    return Adopt(std::move(copy), parent);
+}
+
+SceneObject* Scene::Instantiate(const SceneObject& source, SceneObject* parent, Vec3 position, Quat rotation) {
+    auto copy = CloneTree(source);
+    copy->name += "(Clone)";
+    // Placed before it goes live, so creation steps already see the final placement.
+    SceneObject* raw = copy.get();
+    raw->_parent = parent;
+    raw->_transform.SetPosition(position);
+    raw->_transform.SetRotation(rotation);
+    raw->_parent = nullptr;
+    return Adopt(std::move(copy), parent);
+}
+
+void Scene::OnComponentAdded(Component* c) {
+    SceneObject* o = c->gameObject();
+    if (!o->activeInHierarchy()) return;  // created when its object is first activated
+    std::vector<Component*> fresh{c};
+    CreateComponents(fresh);
+}
+
+void Scene::CollectUncreated(SceneObject* object, std::vector<Component*>& out) {
+    if (!object->activeInHierarchy()) return;
+    for (auto& c : object->_components)
+        if (!c->_destroyRequested) out.push_back(c.get());
+    for (auto& child : object->_children) CollectUncreated(child.get(), out);
+}
+
+void Scene::CreateComponents(std::vector<Component*>& list) {
+    // Creation by type priority, then document order; then enabling in document order. Handles,
+    // not pointers, from here on: a creation step may destroy components of the list.
+    std::vector<Ref<Component>> all(list.begin(), list.end());
+    std::vector<Ref<Component>> fresh;
+    for (auto& ref : all)
+        if (!ref->_created) fresh.push_back(ref);
+    std::stable_sort(fresh.begin(), fresh.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
+        return PriorityOf(a.get()) < PriorityOf(b.get());
+    });
+    for (auto& ref : fresh) {
+        Component* c = ref.get();
+        if (!c || c->_created || c->_destroyRequested) continue;
+        c->_created = true;
+        c->_liveIndex = _live.size();
+        _live.push_back(c);
+        c->OnCreate();
+    }
+    for (auto& ref : all) {
+        Component* c = ref.get();
+        if (!c || !c->_created || c->_destroyRequested || c->_enableCalled) continue;
+        if (!c->_enabled || !c->_object->activeInHierarchy()) continue;
+        c->_enableCalled = true;
+        c->OnEnable();
+        if (!c->_started && !c->_startQueued) {
+            c->_startQueued = true;
+            _pendingStart.push_back(c);
+        }
+    }
+}
+
+void Scene::OnActivated(SceneObject* object) {
+    std::vector<Component*> list;
+    CollectUncreated(object, list);
+    CreateComponents(list);
+}
+
+void Scene::OnDeactivated(SceneObject* object) {
+    // Every component below stops its routines; those that were enabled get OnDisable.
+    std::vector<Ref<Component>> list;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->_components) list.emplace_back(c.get());
+        for (auto& ch : o->_children) stack.push_back(ch.get());
+    }
+    for (auto& ref : list) {
+        Component* c = ref.get();
+        if (!c) continue;
+        ++c->_stopEpoch;
+        if (c->_enableCalled && !c->_object->activeInHierarchy()) {
+            c->_enableCalled = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void Scene::OnComponentEnabledChanged(Component* c, bool enabled) {
+    if (!c->_object->activeInHierarchy()) return;
+    if (enabled) {
+        std::vector<Component*> list{c};
+        if (!c->_created) CreateComponents(list);
+        else if (!c->_enableCalled) {
+            c->_enableCalled = true;
+            c->OnEnable();
+            if (!c->_started && !c->_startQueued) {
+                c->_startQueued = true;
+                _pendingStart.push_back(c);
+            }
+        }
+    } else if (c->_enableCalled) {
+        c->_enableCalled = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::RunPendingStarts() {
+    // Starts queued by these starts run in the same pass; those still disabled wait.
+    std::vector<Ref<Component>> waiting;
+    for (size_t i = 0; i < _pendingStart.size(); ++i) {
+        Ref<Component> ref = _pendingStart[i];
+        Component* c = ref.get();
+        if (!c || c->_started || c->_destroyRequested) continue;
+        if (!c->isActiveAndEnabled()) {
+            waiting.push_back(ref);
+            continue;
+        }
+        c->_started = true;
+        c->_startQueued = false;
+        c->OnStart();
+    }
+    _pendingStart.clear();
+    for (auto& w : waiting)
+        if (w) _pendingStart.push_back(w);
+}
+
+template <class F>
+void Scene::ForEachRunning(F&& f) {
+    size_t n = _live.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _live[i];
+        if (!c || !c->_started || !c->_enabled || c->_destroyRequested || !c->_object->_activeInHierarchy) continue;
+        f(c);
+    }
+}
+
+template <class F>
+void Scene::ForEachSystem(F&& f) {
+    // By index: a phase may add systems, which moves the list.
+    ++_systemWalks;
+    for (size_t i = 0; i < _systems.size(); ++i) f(*_systems[i]);
+    if (--_systemWalks == 0 && _systemsUnsorted) {
+        _systemsUnsorted = false;
+        SortSystems();
+    }
+}
+
+void Scene::Frame(float dt) {
+    Scene* outer = gCurrent;
+    gCurrent = this;
+    _inFrame = true;
+    time.unscaledDeltaTime = dt;
+    time.deltaTime = dt * time.timeScale;
+    time.unscaledTime += dt;
+    time.time += time.deltaTime;
+    ++time.frameCount;
+
+    ForEachSystem([&](SceneSystem& s) { s.BeginFrame(); });
+    RunPendingStarts();
+
+    _accumulator += time.deltaTime;
+    int steps = 0;
+    // A small tolerance keeps a frame of exactly one step from being rounded out.
+    while (_accumulator + 1e-9 >= time.fixedDeltaTime && steps < time.maxStepsPerFrame) {
+        _accumulator -= time.fixedDeltaTime;
+        ++steps;
+        RunPendingStarts();
+        time.inFixedStep = true;
+        time.fixedTime += time.fixedDeltaTime;
+        ForEachRunning([](Component* c) { c->OnFixedUpdate(); });
+        ForEachSystem([&](SceneSystem& s) { s.PhysicsStep(); });
+        time.inFixedStep = false;
+    }
+    if (steps == time.maxStepsPerFrame && _accumulator > time.fixedDeltaTime) _accumulator = 0;
+
+    RunPendingStarts();
+    ForEachRunning([](Component* c) { c->OnUpdate(); });
+    _routines.Advance(time.frameCount);
+    ForEachSystem([&](SceneSystem& s) { s.AfterRoutines(); });
+    ForEachRunning([](Component* c) { c->OnLateUpdate(); });
+    ForEachSystem([&](SceneSystem& s) { s.AfterLateUpdate(); });
+    FlushDestroyed();
+    ForEachSystem([&](SceneSystem& s) { s.EndFrame(); });
+    _inFrame = false;
+    bool outerAlive = outer && std::find(LiveScenes().begin(), LiveScenes().end(), outer) != LiveScenes().end();
+    gCurrent = outerAlive ? outer : this;
+}
+
+
+void Scene::Pause(bool paused) {
+    std::vector<Ref<Component>> list;
+    for (Component* c : _live)
+        if (c && !c->_destroyRequested && c->_object->activeInHierarchy()) list.emplace_back(c);
+    for (auto& ref : list)
+        if (Component* c = ref.get()) c->OnPause(paused);
+    ForEachSystem([&](SceneSystem& s) { s.OnPause(paused); });
+}
+
+void Scene::Quit() {
+    if (_quitting) return;
+    _quitting = true;
+    std::vector<Ref<Component>> list;
+    for (Component* c : _live)
+        if (c && !c->_destroyRequested) list.emplace_back(c);
+    for (auto& ref : list)
+        if (Component* c = ref.get()) c->OnQuit();
+    while (!_roots.empty()) DestroyNow(_roots.back().get());
+    _live.clear();
+    _pendingStart.clear();
+    ForEachSystem([&](SceneSystem& s) { s.OnQuit(); });
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->_destroyRequested) return;
+    if (object->isTemplate()) return;  // templates belong to the resource cache
+    object->_destroyRequested = true;
+    _destroyObjects.emplace_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+    if (!component || component->_destroyRequested) return;
+    for (auto& r : _destroyComponents)
+        if (r.get() == component) return;
+    _destroyComponents.emplace_back(component);
+}
+
+void Scene::DestroyImmediate(SceneObject* object) {
+    if (object) DestroyNow(object);
+}
+
+void Scene::DestroyImmediate(Component* component) {
+    if (component) DestroyComponentNow(component);
+}
+
+void Scene::TearDownComponent(Component* c, bool callHooks) {
+    c->_destroyRequested = true;
+    ++c->_stopEpoch;
+    if (callHooks && c->_enableCalled) {
+        c->_enableCalled = false;
+        c->OnDisable();
+    }
+    if (callHooks && c->_created) c->OnDestroy();
+    if (c->_created && c->_liveIndex < _live.size() && _live[c->_liveIndex] == c) _live[c->_liveIndex] = nullptr;
+}
+
+void Scene::DestroyNow(SceneObject* object) {
+    // Hooks of the whole subtree run first (children before parents), then the tree is freed.
+    std::vector<SceneObject*> order;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order.push_back(o);
+        o->_destroyRequested = true;
+        for (auto& ch : o->_children) stack.push_back(ch.get());
+    }
+    Ref<SceneObject> self(object);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        for (auto& c : (*it)->_components)
+            if (!c->_destroyRequested) TearDownComponent(c.get(), true);
+    }
+    if (!self) return;  // a hook already freed it
+    std::unique_ptr<SceneObject> owned;
+    auto& list = object->_parent ? object->_parent->_children : _roots;
+    auto found = std::find_if(list.begin(), list.end(), [object](auto& p) { return p.get() == object; });
+    if (found != list.end()) {
+        owned = std::move(*found);
+        list.erase(found);
+    }
+    std::erase(_persistent, object->handle());
+    owned.reset();
+}
+
+void Scene::DestroyComponentNow(Component* component) {
+    SceneObject* o = component->gameObject();
+    TearDownComponent(component, true);
+    auto& list = o->_components;
+    auto it = std::find_if(list.begin(), list.end(), [component](auto& p) { return p.get() == component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::FlushDestroyed() {
+    // Destruction hooks may destroy more: loop until nothing is left.
+    while (!_destroyObjects.empty() || !_destroyComponents.empty()) {
+        auto components = std::move(_destroyComponents);
+        _destroyComponents.clear();
+        for (auto& ref : components)
+            if (Component* c = ref.get()) DestroyComponentNow(c);
+        auto objects = std::move(_destroyObjects);
+        _destroyObjects.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) DestroyNow(o);
+    }
+    // Compact the update list only when enough of it is dead, keeping indices in step.
+    size_t dead = static_cast<size_t>(std::count(_live.begin(), _live.end(), nullptr));
+    if (dead > 0 && dead * 4 >= _live.size()) {
+        std::erase(_live, nullptr);
+        for (size_t i = 0; i < _live.size(); ++i) _live[i]->_liveIndex = i;
+    }
+}
+
+void Scene::DontDestroyOnLoad(SceneObject* object) {
+    if (object && !IsPersistent(object)) _persistent.push_back(object->handle());
+}
+
+bool Scene::IsPersistent(const SceneObject* object) const {
+    return object && std::find(_persistent.begin(), _persistent.end(), object->handle()) != _persistent.end();
+}
+
+void Scene::UnloadNonPersistent() {
+    std::vector<Ref<SceneObject>> doomed;
+    for (auto& r : _roots)
+        if (!IsPersistent(r.get())) doomed.emplace_back(r.get());
+    for (auto& ref : doomed)
+        if (SceneObject* o = ref.get()) DestroyNow(o);
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& r : _roots) {
+        if (r->name != head || r->_destroyRequested) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (SceneObject* found = r->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+size_t Scene::liveComponentCount() const {
+    return static_cast<size_t>(std::count_if(_live.begin(), _live.end(), [](Component* c) { return c != nullptr; }));
+}
+
+void Scene::SortSystems() {
+    std::stable_sort(_systems.begin(), _systems.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// A node of the scene graph: name, tag, layer, own active flag, a transform, its components and
+// its ordered children. Children are owned by their parent; roots by the Scene. Objects that
+// belong to no scene are templates: they never run, only their clones do.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/component.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject : public Object {
+public:
+    explicit SceneObject(std::string name = "GameObject");
+    ~SceneObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform& transform() { return _transform; }
+    const Transform& transform() const { return _transform; }
+    Scene* scene() const { return _scene; }
+    bool isTemplate() const { return _scene == nullptr; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool CompareTag(std::string_view t) const { return tag == t; }
+
+    SceneObject* parent() const { return _parent; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return _children; }
+    int childCount() const { return static_cast<int>(_children.size()); }
+    SceneObject* child(int i) const { return _children[static_cast<size_t>(i)].get(); }
+    int siblingIndex() const;
+    // Moves this object under `parent` (null: a root of its scene). With worldPositionStays the
+    // world placement is kept, otherwise the local one.
+    void SetParent(SceneObject* parent, bool worldPositionStays = true);
+    // Creates an empty child object (live when this object is live).
+    SceneObject* CreateChild(std::string childName);
+    // Finds a descendant by a "A/B/C" path of names; "" or "." is this object.
+    SceneObject* Find(std::string_view path) const;
+    // Path of names from the root, "Root/A/B".
+    std::string Path() const;
+    bool IsDescendantOf(const SceneObject* ancestor) const;
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    template <class T> T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed()) out.push_back(t);
+        return out;
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !_activeInHierarchy && !isTemplate()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& c : _children)
+            if (includeInactive || c->_activeSelf)
+                if (auto* t = c->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T> T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->_parent)
+            if (auto* t = o->GetComponent<T>()) return t;
+        return nullptr;
+    }
+
+    bool destroyRequested() const { return _destroyRequested; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !isTemplate() && !_activeInHierarchy) return;
+        for (auto* t : GetComponents<T>()) out.push_back(t);
+        for (auto& c : _children) c->CollectInChildren<T>(out, includeInactive);
+    }
+    void SetSceneRecursive(Scene* scene);
+    void RefreshActiveInHierarchy();
+
+    Transform _transform{*this};
+    Scene* _scene = nullptr;
+    SceneObject* _parent = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _destroyRequested = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return _object ? _object->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent; the
+// world placement is derived and can be set.
+#include <cstdint>
+
+#include "engine/common/math.h"
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : _owner(owner) {}
+
+    SceneObject& gameObject() const { return _owner; }
+    Transform* parent() const;
+    int childCount() const;
+    Transform* GetChild(int index) const;
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+
+    Vec3 localPosition() const { return _localPosition; }
+    Quat localRotation() const { return _localRotation; }
+    Vec3 localScale() const { return _localScale; }
+    Vec3 localEulerAngles() const { return _localRotation.EulerAngles(); }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; Touch(); }
+    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); Touch(); }
+    void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    Vec3 lossyScale() const;
+    void SetPosition(Vec3 p);
+    void SetRotation(Quat q);
+    void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+    void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+    Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint(p); }
+    Vec3 InverseTransformPoint(Vec3 p) const;
+    Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
+
+    // Grows whenever this transform or one of its ancestors changes; lets the physics layer tell
+    // when game code has moved an object.
+    uint64_t hierarchyVersion() const;
+
+private:
+    friend class SceneObject;
+    void Touch() { ++_version; }
+    SceneObject& _owner;
+    Vec3 _localPosition{};
+    Quat _localRotation{};
+    Vec3 _localScale{1, 1, 1};
+    uint64_t _version = 0;
+};
+
+}  // namespace engine

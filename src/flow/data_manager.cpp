@@ -1,0 +1,69 @@
+#include "flow/data_manager.h"
+
+#include <algorithm>
+
+#include "engine/reflection/type_registry.h"
+#include "progression/skin_line_so.h"
+#include "progression/skin_so.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(DataManager, "DataManager", engine::priority::kManager);
+
+void DataManager::Reflect(engine::Reflector& r) {
+    ADataManager::Reflect(r);
+    r("onSave", onSave);
+    r.Op("Save", [this] { Save(); });
+}
+
+void DataManager::OnCreate() {
+    ADataManager::OnCreate();
+    set_dataManager(this);
+}
+
+void DataManager::OnPause(bool paused) {
+    if (paused) Save();
+}
+
+void DataManager::OnQuit() {
+    Save();
+    ADataManager::OnQuit();
+}
+
+int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+
+int DataManager::NextLevel() {
+    int level = GetLevel();
+    SetInt(LEVEL, GetLevel() + 1);
+    return level + 1;
+}
+
+int DataManager::PrevLevel() {
+    int level = std::max(DEFAULT_LEVEL, GetLevel() - 1);
+    SetInt(LEVEL, level);
+    return level;
+}
+
+std::string DataManager::GetPseudo() const { return GetString(PSEUDO, "Player"); }
+void DataManager::SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }
+
+std::string DataManager::GetSkin(const SkinLineSO& skinLine) const {
+    // A line without skins is an authoring error; it reads as no skin equipped.
+    std::string first = !skinLine.skins.empty() && skinLine.skins.front() ? skinLine.skins.front()->name : "";
+    return GetString(NAMESKIN + skinLine.name, first);
+}
+
+void DataManager::SetSkin(const SkinLineSO& skinLine, const SkinSO& skin) {
+    SetString(NAMESKIN + skinLine.name, skin.name);
+}
+
+void DataManager::UnlockSkin(const SkinLineSO& skinLine, const SkinSO& skin) {
+    SetBool(NAMESKIN + skinLine.name + skin.name, true);
+}
+
+bool DataManager::IsUnlockedSkin(const SkinLineSO& skinLine, const SkinSO& skin) {
+    if (skin.unlockedByDefault) UnlockSkin(skinLine, skin);
+    return GetBool(NAMESKIN + skinLine.name + skin.name, false);
+}
+
+}  // namespace game

@@ -1,0 +1,135 @@
+#include "flow/game.h"
+
+#include "flow/data_manager.h"
+#include "flow/map.h"
+#include "flow/resources_manager.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
+#include "screens/menu_game.h"
+#include "screens/menu_home.h"
+#include "screens/menu_lose.h"
+#include "screens/menu_win.h"
+#include "services/zv_manager.h"
+#include "vehicles/player.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(Game, "Game", engine::priority::kManager);
+
+engine::Ref<Game> Game::instance;
+
+namespace {
+
+void ShowScreen(ZVBehaviour* screen) {
+    if (screen) screen->Display();
+}
+void HideScreen(ZVBehaviour* screen) {
+    if (screen) screen->Hide();
+}
+
+}  // namespace
+
+void Game::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("menuHome", menuHome);
+    r("menuGame", menuGame);
+    r("menuLose", menuLose);
+    r("menuWin", menuWin);
+    r.Op("Win", [this] { Win(); });
+    r.Op("Lose", [this] { Lose(); });
+    r.Op("Reset", [this] { Reset(); });
+    r.Op("HideAllMenus", [this] { HideAllMenus(); });
+}
+
+void Game::OnCreate() {
+    ZVBehaviour::OnCreate();
+    if (!instance) {
+        instance = this;
+        set_game(this);
+        return;
+    }
+    engine::Log::Warning("Game: a game is already running; this second one removes itself", gameObject());
+    scene()->Destroy(this);
+}
+
+void Game::OnStart() {
+    if (Game* g = game()) g->set_state(States::Home);
+}
+
+void Game::OnDestroy() {
+    // A duplicate removing itself must not unregister the game that runs.
+    if (instance.get() == this) instance = nullptr;
+    ZVBehaviour::OnDestroy();
+}
+
+void Game::set_state(States value) {
+    if (value == _state) return;
+    _state = value;
+    onStateChange.Invoke(value);
+    zorvan::kitbag::ZVManager* hub = zvManager();
+    switch (value) {
+        case States::Home:
+            HideAllMenus();
+            ShowScreen(menuHome.get());
+            Reset();
+            break;
+        case States::Playing:
+            if (hub && dataManager()) hub->OnGameStarted(dataManager()->GetLevel());
+            else engine::Log::Error("Game: no services hub or data store; the level start is not reported", gameObject());
+            HideAllMenus();
+            ShowScreen(menuGame.get());
+            break;
+        case States::Lose:
+            if (hub) hub->OnGameFinished(false, 0);
+            HideAllMenus();
+            ShowScreen(menuLose.get());
+            break;
+        case States::Win:
+            // The next Reset must choose the next level's map, not the cached one.
+            if (ResourcesManager* catalogue = resourcesManager()) catalogue->set_mapLast(nullptr);
+            if (hub) hub->OnGameFinished(true, 0);
+            if (DataManager* data = dataManager()) data->NextLevel();
+            HideAllMenus();
+            ShowScreen(menuWin.get());
+            break;
+        case States::None:
+            break;
+    }
+}
+
+Map* Game::map() const { return _map.get(); }
+void Game::set_map(Map* map) { _map.Set(map); }
+
+void Game::Win() {
+    if (Game* g = game(); g && g->state() == States::Playing) g->set_state(States::Win);
+}
+
+void Game::Lose() {
+    if (Game* g = game(); g && g->state() == States::Playing) g->set_state(States::Lose);
+}
+
+void Game::HideAllMenus() {
+    HideScreen(menuHome.get());
+    HideScreen(menuGame.get());
+    HideScreen(menuLose.get());
+    HideScreen(menuWin.get());
+}
+
+void Game::Reset() {
+    // Deferred: the old and the new map coexist until the end of this frame.
+    if (Map* old = map()) scene()->Destroy(old->gameObject());
+    _map = nullptr;
+    ResourcesManager* catalogue = resourcesManager();
+    Map* mapTemplate = catalogue ? catalogue->GetMap() : nullptr;
+    if (mapTemplate) {
+        engine::SceneObject* clone = scene()->Instantiate(*mapTemplate->gameObject(), gameObject());
+        if (clone) _map = clone->GetComponent<Map>();
+    } else {
+        engine::Log::Error("Game: no map template for the current level", gameObject());
+    }
+    if (Player* p = player()) p->Reset();
+    if (catalogue) catalogue->UnloadUnusedAssets();
+}
+
+}  // namespace game

@@ -1,0 +1,67 @@
+#pragma once
+// The game's one state machine: shows one screen per state, swaps the level map on the way home,
+// reports level starts and ends to the services hub and advances the stored level on a win.
+// Published in GAME at creation; a second Game in the scene removes itself.
+#include <span>
+
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/scene/ref.h"
+
+namespace game {
+
+class Map;
+class MenuHome;
+class MenuGame;
+class MenuLose;
+class MenuWin;
+
+class Game : public ZVBehaviour {
+public:
+    enum class States : int { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };
+
+    static engine::Ref<Game> instance;
+
+    // Raised with the new state before that state's actions run: listeners still see the old
+    // map, level number and screens.
+    engine::Event<States> onStateChange;
+
+    engine::Ref<MenuHome> menuHome;
+    engine::Ref<MenuGame> menuGame;
+    engine::Ref<MenuLose> menuLose;
+    engine::Ref<MenuWin> menuWin;
+
+    States state() const { return _state; }
+    // Writing the current state again does nothing.
+    void set_state(States value);
+
+    Map* map() const;
+    void set_map(Map* map);
+
+    // Only from Playing, on the shared GAME whichever game they are called on.
+    void Win();
+    void Lose();
+    // Destroys the current map (at the end of the frame), clones the current level's template
+    // under this object and resets the player.
+    void Reset();
+    void HideAllMenus();
+    bool ABLevel7() const { return true; }
+    bool ABLevel14() const { return true; }
+
+    void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+private:
+    States _state = States::None;
+    engine::Ref<Map> _map;
+};
+
+inline std::span<const engine::EnumName> ReflectEnumNames(Game::States) {
+    static const engine::EnumName names[] = {
+        {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
+    return names;
+}
+
+}  // namespace game
