@@ -12,6 +12,9 @@
 #include "screens/menu_win.h"
 #include "services/zv_manager.h"
 #include "vehicles/player.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -70,6 +73,9 @@ void Game::set_state(States value) {
     zorvan::kitbag::ZVManager* hub = zvManager();
     switch (value) {
         case States::Home:
+            // The loop starts on the first home screen and plays on through the levels.
+            if (auto* sound = Sound(); sound && !(sound->musicChannel() && sound->musicChannel()->clip))
+                sound->PlayMusic("main_theme");
             HideAllMenus();
             ShowScreen(menuHome.get());
             Reset();
@@ -82,6 +88,8 @@ void Game::set_state(States value) {
             break;
         case States::Lose:
             if (hub) hub->OnGameFinished(false, 0);
+            if (auto* sound = Sound()) sound->PlayEffect("lose");
+            if (auto* vibration = Vibration()) vibration->Failure();
             HideAllMenus();
             ShowScreen(menuLose.get());
             break;
@@ -90,6 +98,8 @@ void Game::set_state(States value) {
             if (ResourcesManager* catalogue = resourcesManager()) catalogue->set_mapLast(nullptr);
             if (hub) hub->OnGameFinished(true, 0);
             if (DataManager* data = dataManager()) data->NextLevel();
+            if (auto* sound = Sound()) sound->PlayEffect("win");
+            if (auto* vibration = Vibration()) vibration->Success();
             HideAllMenus();
             ShowScreen(menuWin.get());
             break;

@@ -4,6 +4,9 @@
 #include "engine/physics/slider_joint_2d.h"
 #include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -19,6 +22,8 @@ void Bumper::Reflect(engine::Reflector& r) {
 void Bumper::OnTriggerStay2D(engine::Collider2D* other) {
     if (active() || !other || !other->gameObject()->CompareTag("Car") || !IsCentered(other)) return;
     Activation(true);
+    if (auto* sound = Sound()) sound->PlayEffect("bump", 1, "", 0.3f);
+    if (auto* vibration = Vibration()) vibration->MediumImpact(0.3f);
     // Every centred step starts its own retract call; each one switches the motor off when due.
     InvokeCallback(autoRetractTimeInSeconds, [this] { Activation(false); });
 }

@@ -8,6 +8,9 @@
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
 #include "engine/reflection/type_registry.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -42,6 +45,7 @@ void ButtonPush::ButtonManage(engine::RigidBody2D* rb, bool add) {
     auto listed = [rb](const engine::Ref<engine::RigidBody2D>& r) { return rb && r.get() == rb; };
     if (add) {
         if (rb && std::none_of(_rbList.begin(), _rbList.end(), listed)) _rbList.emplace_back(rb);
+        if (auto* sound = Sound(); sound && _rbList.size() == 1) sound->PlayEffect("button", 1, "", 0.2f);
         ButtonPushing(kPressedHeight, engine::Color{0, 1, 0, 1}, true);
     } else {
         std::erase_if(_rbList, listed);

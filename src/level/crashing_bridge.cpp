@@ -6,6 +6,9 @@
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
 #include "engine/reflection/type_registry.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -44,6 +47,7 @@ void CrashingBridge::Shake() {
 }
 
 void CrashingBridge::Fall() {
+    if (auto* sound = Sound()) sound->PlayEffect("crumble", 1, "", 0.2f);
     _fallen = true;
     if (engine::RigidBody2D* body = rb.get()) {
         body->SetConstraints(engine::Constraints2D::None);

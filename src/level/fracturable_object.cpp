@@ -4,6 +4,9 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -19,6 +22,8 @@ void FracturableObject::OnTriggerEnter2D(engine::Collider2D* other) {
 
 void FracturableObject::DestroyObject() {
     if (auto* trigger = GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
+    if (auto* sound = Sound()) sound->PlayEffect("burst");
+    if (auto* vibration = Vibration()) vibration->HeavyImpact();
     engine::Random& random = scene()->random;
     for (auto* piece : gameObject()->GetComponentsInChildren<engine::RigidBody2D>()) {
         piece->SetConstraints(engine::Constraints2D::None);

@@ -7,6 +7,9 @@
 #include "engine/reflection/type_registry.h"
 #include "level/speed_up_fill.h"
 #include "vehicles/car_controller.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -41,7 +44,11 @@ void SpeedUp::OnTriggerStay2D(engine::Collider2D* other) {
     engine::SceneObject* o = other->gameObject();
     if (!o->CompareTag("Car") && !o->CompareTag("PropsRb")) return;
     if (auto* rb = o->GetComponent<engine::RigidBody2D>()) SpeedUpItem(rb);
-    if (auto* car = o->GetComponent<CarController>()) car->Boost(1.0f);
+    if (auto* car = o->GetComponent<CarController>()) {
+        car->Boost(1.0f);
+        // Once per pass over the pad: the pad pushes every step the car stays on it.
+        if (auto* sound = Sound(); sound && active()) sound->PlayEffect("boost", 0.8f, "", 1.0f);
+    }
 }
 
 void SpeedUp::SpeedUpItem(engine::RigidBody2D* rb) {

@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "services/sound_manager.h"
+#include "services/vibration_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -80,20 +82,27 @@ void SettingManager::OnStart() {
     };
     if (bClose) bClose->onClick.AddListener(on(&SettingManager::Hide));
     if (bCloseBlackBG) bCloseBlackBG->onClick.AddListener(on(&SettingManager::Hide));
-    auto toggle = [self](void (ZVDataManager::*flip)()) {
-        return [self, flip] {
+    // Each switch stores the player's choice, lets its service act on it at once, then retints.
+    auto toggle = [self](void (ZVDataManager::*flip)(), void (*apply)(ZVManager&)) {
+        return [self, flip, apply] {
             SettingManager* s = self.get();
             ZVManager* hub = s ? s->zvManager() : nullptr;
             if (!hub || !hub->dataManager) return;
             (hub->dataManager.get()->*flip)();
+            if (apply) apply(*hub);
             s->UpdateIHM();
         };
     };
-    // Music and vibration switches only store the choice: there is no sound or haptics service
-    // to apply it to yet.
-    if (bSoundEffect) bSoundEffect->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundEffect));
-    if (bSoundMusic) bSoundMusic->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundMusic));
-    if (bVibration) bVibration->onClick.AddListener(toggle(&ZVDataManager::ToggleVibration));
+    auto applyMusic = [](ZVManager& hub) {
+        if (SoundManager* sound = hub.soundManager.get()) sound->CheckStartStopMusic();
+    };
+    // A switch just turned on answers with a light vibration; one turned off stays silent.
+    auto applyVibration = [](ZVManager& hub) {
+        if (VibrationManager* vibration = hub.vibrationManager.get()) vibration->LightImpact(0.03f, "");
+    };
+    if (bSoundEffect) bSoundEffect->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundEffect, nullptr));
+    if (bSoundMusic) bSoundMusic->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundMusic, applyMusic));
+    if (bVibration) bVibration->onClick.AddListener(toggle(&ZVDataManager::ToggleVibration, applyVibration));
     UpdateIHM();
 }
 

@@ -15,6 +15,8 @@ class MmpManager;
 class AdsManager;
 class NoInternetManager;
 class SettingManager;
+class SoundManager;
+class VibrationManager;
 
 class ZVManager : public BaseManager {
 public:
@@ -27,10 +29,11 @@ public:
 
     // One property per service, filled by the service itself at creation.
     engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager, i18nManager,
-        pushNotificationManager, rateManager, requestManager, soundManager,
-        vibrationManager, socialManager;
+        pushNotificationManager, rateManager, requestManager, socialManager;
     engine::Ref<AdsManager> adsManager;
     engine::Ref<SettingManager> settingManager;
+    engine::Ref<SoundManager> soundManager;
+    engine::Ref<VibrationManager> vibrationManager;
     engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;
     engine::Ref<ZVDataManager> dataManager;

@@ -7,6 +7,12 @@
 #include "flow/map.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/scene/scene.h"
+#include "engine/audio/audio_events.h"
+#include "engine/resources/resources.h"
+#include "sdk/haptics.h"
+#include <filesystem>
+#include <map>
+#include <memory>
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -33,6 +39,33 @@ engine::RigidBody2D* ShownBody() {
     game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
     return vehicle ? vehicle->rbody2D.get() : nullptr;
 }
+
+// What the player has heard and felt since the run began: starts of each clip, presets played.
+struct Feedback {
+    std::map<std::string, int> clipStarts;
+    int vibrations = 0;
+};
+
+// Counts sounds and vibrations for the conditions, for as long as the session's scene lives.
+class FeedbackCounter final : public engine::SceneSystem {
+public:
+    explicit FeedbackCounter(std::shared_ptr<Feedback> feedback) : _feedback(std::move(feedback)) {
+        _sounds = engine::AudioEvents::Listen([f = _feedback](const engine::AudioEvent& e) {
+            if (e.action == engine::AudioAction::Play || e.action == engine::AudioAction::PlayOneShot)
+                ++f->clipStarts[e.clip];
+        });
+        _presets = sdk::Haptics::OnPlayed().AddListener([f = _feedback](sdk::HapticPreset) { ++f->vibrations; });
+    }
+    ~FeedbackCounter() override {
+        engine::AudioEvents::Unlisten(_sounds);
+        sdk::Haptics::OnPlayed().RemoveListener(_presets);
+    }
+
+private:
+    std::shared_ptr<Feedback> _feedback;
+    engine::AudioEvents::ListenerId _sounds;
+    engine::ListenerId _presets;
+};
 
 // Watches, at the end of each frame, what the game shows: the map clone and the shown vehicle.
 class GameJournalWatch final : public engine::SceneSystem {
@@ -97,6 +130,20 @@ void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene)
     runner->AddProbe("vehicle.y", body([](engine::RigidBody2D& rb) { return rb.position().y; }));
     runner->AddProbe("vehicle.vx", body([](engine::RigidBody2D& rb) { return rb.velocity().x; }));
     runner->AddProbe("vehicle.vy", body([](engine::RigidBody2D& rb) { return rb.velocity().y; }));
+
+    auto feedback = std::make_shared<Feedback>();
+    scene.AddSystem(std::make_unique<FeedbackCounter>(feedback));
+    for (const char* folder : {"Sounds/Effects", "Sounds/Musics"})
+        for (const std::string& resource : engine::Resources::List(folder)) {
+            const std::string clip = std::filesystem::path(resource).filename().string();
+            runner->AddProbe("played." + clip, [feedback, clip]() -> std::optional<Value> {
+                auto it = feedback->clipStarts.find(clip);
+                return Value(static_cast<double>(it == feedback->clipStarts.end() ? 0 : it->second));
+            });
+        }
+    runner->AddProbe("vibrations", [feedback]() -> std::optional<Value> {
+        return Value(static_cast<double>(feedback->vibrations));
+    });
 }
 
 }  // namespace scenario

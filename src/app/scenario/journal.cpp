@@ -4,6 +4,7 @@
 #include "engine/common/log.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/attribution_service.h"
+#include "sdk/haptics.h"
 
 namespace scenario {
 
@@ -54,6 +55,11 @@ void Journal::ConnectEngineSources() {
         Write("sound", {{"clip", e.clip}, {"source", e.source}});
     });
     _disconnect.push_back([sound] { engine::AudioEvents::Unlisten(sound); });
+
+    engine::ListenerId vibration = sdk::Haptics::OnPlayed().AddListener([this](sdk::HapticPreset preset) {
+        Write("vibration", {{"preset", std::string(sdk::HapticPresetName(preset))}});
+    });
+    _disconnect.push_back([vibration] { sdk::Haptics::OnPlayed().RemoveListener(vibration); });
 }
 
 void Journal::Disconnect() {

@@ -15,7 +15,14 @@ void Button::Reflect(Reflector& r) {
 void Button::OnPointerClick(PointerEventData& /*e*/) { Click(); }
 
 void Button::Click() {
-    if (IsInteractable()) onClick.Invoke();
+    if (!IsInteractable()) return;
+    OnAnyClick().Invoke(*this);
+    onClick.Invoke();
+}
+
+Event<Button&>& Button::OnAnyClick() {
+    static Event<Button&> event;
+    return event;
 }
 
 }  // namespace engine

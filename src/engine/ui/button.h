@@ -13,6 +13,9 @@ public:
     void OnPointerClick(PointerEventData& e) override;
     // Clicks from code (the scenario runner's taps by path), with the same interactable rule.
     void Click();
+
+    // Raised before the onClick of any button that is clicked: one place for click feedback.
+    static Event<Button&>& OnAnyClick();
 };
 
 }  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// What the player hears and feels of the shown vehicle: an engine hum whose pitch follows its
+// speed while a level is played, a splash when it drops into water, and a vibration (with a bump)
+// when it lands hard.
+#include <string>
+
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
+
+namespace game {
+
+class AVehicleController;
+
+class VehicleFeedback : public ZVBehaviour {
+public:
+    // Pitch of the hum at rest and its rise per metre per second; the volume of the hum.
+    float idlePitch = 0.8f;
+    float pitchPerSpeed = 0.05f;
+    float maxPitch = 2.0f;
+    float humVolume = 0.35f;
+    // Upward change of vertical speed within one step (m/s) that counts as a landing, and the
+    // change that gives the strongest vibration.
+    float landingThreshold = 5.0f;
+    float hardestLanding = 15.0f;
+
+    void Reflect(engine::Reflector& r) override;
+    void OnFixedUpdate() override;
+    void OnUpdate() override;
+
+private:
+    static constexpr const char* kHum = "engine_hum";
+    void StopHum();
+
+    engine::Ref<AVehicleController> _tracked;
+    float _lastVerticalSpeed = 0;
+    bool _wasInWater = false;
+    bool _humming = false;
+};
+
+}  // namespace game
