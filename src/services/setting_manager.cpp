@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "services/i18n_manager.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
 #include "services/zv_config.h"
@@ -56,7 +57,6 @@ void SettingManager::OnCreate() {
     ShowButton(bSoundEffect.get(), config && config->SoundEffect);
     ShowButton(bSoundMusic.get(), config && config->SoundMusic);
     ShowButton(bVibration.get(), config && config->Vibration);
-    // No localisation service yet, so there is no other language to step to.
     ShowButton(bLang.get(), false);
     // No privacy dialog yet: its button would lead nowhere.
     ShowButton(bDataPrivacy.get(), false);
@@ -70,6 +70,20 @@ void SettingManager::OnCreate() {
 }
 
 void SettingManager::OnStart() {
+    ZVManager* hub = zvManager();
+    I18nManager* i18n = hub ? hub->i18nManager.get() : nullptr;
+    if (i18n && i18n->languageCount() >= 2 && bLang) {
+        ShowButton(bLang.get(), true);
+        ShowFlag();
+        engine::Ref<SettingManager> self = this;
+        bLang->onClick.AddListener([self] {
+            SettingManager* s = self.get();
+            ZVManager* h = s ? s->zvManager() : nullptr;
+            if (!h || !h->i18nManager) return;
+            h->i18nManager->NextLanguages();
+            s->ShowFlag();
+        });
+    }
     if (panelBts) {
         panelBts->SetActive(ButtonShown(bSoundEffect) || ButtonShown(bSoundMusic) || ButtonShown(bVibration) ||
                             ButtonShown(bLang));
@@ -104,6 +118,13 @@ void SettingManager::OnStart() {
     if (bSoundMusic) bSoundMusic->onClick.AddListener(toggle(&ZVDataManager::ToggleSoundMusic, applyMusic));
     if (bVibration) bVibration->onClick.AddListener(toggle(&ZVDataManager::ToggleVibration, applyVibration));
     UpdateIHM();
+}
+
+void SettingManager::ShowFlag() {
+    ZVManager* hub = zvManager();
+    engine::Image* image = bLang ? bLang->GetComponent<engine::Image>() : nullptr;
+    if (!image || !hub || !hub->i18nManager) return;
+    if (auto flag = hub->i18nManager->GetCurrentStrite()) image->sprite = flag;
 }
 
 void SettingManager::Show() {

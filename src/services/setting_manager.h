@@ -35,6 +35,8 @@ public:
 
 private:
     void Hide();
+    // The language button shows the current language's flag.
+    void ShowFlag();
 };
 
 }  // namespace zorvan::kitbag

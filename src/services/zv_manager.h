@@ -16,6 +16,7 @@ class AdsManager;
 class NoInternetManager;
 class SettingManager;
 class SoundManager;
+class I18nManager;
 class VibrationManager;
 
 class ZVManager : public BaseManager {
@@ -28,11 +29,12 @@ public:
     std::shared_ptr<ZVConfig> zvConfig;
 
     // One property per service, filled by the service itself at creation.
-    engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager, i18nManager,
+    engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager,
         pushNotificationManager, rateManager, requestManager, socialManager;
     engine::Ref<AdsManager> adsManager;
     engine::Ref<SettingManager> settingManager;
     engine::Ref<SoundManager> soundManager;
+    engine::Ref<I18nManager> i18nManager;
     engine::Ref<VibrationManager> vibrationManager;
     engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;

@@ -69,10 +69,10 @@ TEST_F(SettingPanelTest, OffersExactlyTheSwitchesTheConfigurationOffers) {
         EXPECT_EQ(Shown(panel->bSoundEffect), c.effect) << label;
         EXPECT_EQ(Shown(panel->bSoundMusic), c.music) << label;
         EXPECT_EQ(Shown(panel->bVibration), c.vibration) << label;
-        EXPECT_FALSE(Shown(panel->bLang)) << label;
+        // The game ships many languages, so the language button is always offered, and its row with it.
+        EXPECT_TRUE(Shown(panel->bLang)) << label;
         EXPECT_FALSE(Shown(panel->bDataPrivacy)) << label;
-        // With nothing to switch the row goes too.
-        EXPECT_EQ(panel->panelBts->activeSelf(), c.effect || c.music || c.vibration) << label;
+        EXPECT_TRUE(panel->panelBts->activeSelf()) << label;
         EXPECT_FALSE(panel->content->activeSelf()) << label;
     }
 }

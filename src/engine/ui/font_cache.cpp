@@ -10,11 +10,15 @@
 #include <map>
 #include <utility>
 
+#include "engine/ui/text_script.h"
+
 namespace engine {
 
 namespace {
 
 constexpr const char* kDebianDefault = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Chinese and Japanese (with Latin beside them), from Debian's fonts-wqy-microhei.
+constexpr const char* kDebianCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 std::string& ConfiguredFile() {
     static std::string file;
@@ -64,7 +68,36 @@ TTF_Font* Get(const std::string& fontFile, int pixelSize, std::string& error) {
     return font;
 }
 
+// The face that draws `text` when `fontFile` is the default, shaped in the text's direction and
+// script: a font is shared by every text of its size, so both are set before each use.
+TTF_Font* GetFor(const std::string& fontFile, int pixelSize, const std::string& text, std::string& error) {
+    const TextScript script = DetectScript(text);
+    const std::string& file = fontFile.empty() && script.cjk ? FontCache::CjkFontFile() : fontFile;
+    TTF_Font* font = Get(file, pixelSize, error);
+    if (!font) return nullptr;
+    TTF_SetFontDirection(font, script.rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(font, script.script);
+    return font;
+}
+
 }  // namespace
+
+const std::string& FontCache::CjkFontFile() {
+    static const std::string file = [] {
+        const char* env = std::getenv("SLOPESHIFT_CJK_FONT");
+        return std::string(env && *env ? env : kDebianCjk);
+    }();
+    return file;
+}
+
+std::vector<uint32_t> FontCache::MissingGlyphs(const std::string& fontFile, const std::string& text, std::string& error) {
+    std::vector<uint32_t> missing;
+    TTF_Font* font = GetFor(fontFile, 32, text, error);
+    if (!font) return missing;
+    for (uint32_t c : DecodeUtf8(text))
+        if (c != '\n' && !TTF_GlyphIsProvided32(font, c)) missing.push_back(c);
+    return missing;
+}
 
 void FontCache::SetDefaultFontFile(std::string file) { ConfiguredFile() = std::move(file); }
 
@@ -83,7 +116,7 @@ bool FontCache::Render(const std::string& fontFile, int pixelSize, const std::st
                        TextBitmap& out, std::string& error) {
     out = {};
     if (text.empty()) return true;
-    TTF_Font* font = Get(fontFile, pixelSize, error);
+    TTF_Font* font = GetFor(fontFile, pixelSize, text, error);
     if (!font) return false;
     TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
@@ -116,7 +149,7 @@ bool FontCache::Render(const std::string& fontFile, int pixelSize, const std::st
 
 bool FontCache::Measure(const std::string& fontFile, int pixelSize, const std::string& text, Vec2& size,
                         std::string& error) {
-    TTF_Font* font = Get(fontFile, pixelSize, error);
+    TTF_Font* font = GetFor(fontFile, pixelSize, text, error);
     if (!font) return false;
     int w = 0, h = 0;
     if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {

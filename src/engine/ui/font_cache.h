@@ -21,6 +21,13 @@ class FontCache {
 public:
     static void SetDefaultFontFile(std::string file);
     static const std::string& DefaultFontFile();
+    // The face that draws texts in Chinese or Japanese script when the default face is asked for
+    // (SLOPESHIFT_CJK_FONT, else Debian's fonts-wqy-microhei). Arabic and Hebrew texts are shaped
+    // right to left with the default face.
+    static const std::string& CjkFontFile();
+    // Code points of `text` the face that would draw it lacks (empty when it draws them all).
+    static std::vector<uint32_t> MissingGlyphs(const std::string& fontFile, const std::string& text,
+                                               std::string& error);
 
     // Renders UTF-8 `text` at `pixelSize` (lines split at '\n', and at `wrapWidth` pixels when it
     // is above 0, each line placed by `align`: -1 left, 0 centre, 1 right). False with the reason

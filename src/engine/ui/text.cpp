@@ -28,6 +28,7 @@ void Text::Reflect(Reflector& r) {
     r("alignment", alignment);
     r("font", font);
     r("wrap", wrap);
+    r("minFontScale", minFontScale);
     r.Op("SetText", [this](std::string s) { SetText(std::move(s)); });
 }
 
@@ -39,16 +40,28 @@ bool Text::Refresh() const {
         return false;
     }
     const float scale = std::fabs(transform().lossyScale().y);
-    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-    const int wrapWidth = wrap ? std::max(1, static_cast<int>(rt->rect().width * scale)) : 0;
+    int pixels = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+    const int rectWidth = std::max(1, static_cast<int>(rt->rect().width * scale));
+    const int wrapWidth = wrap ? rectWidth : 0;
     const int column = static_cast<int>(alignment) % 3;
-    const std::string key = font + '\n' + std::to_string(pixels) + '\n' + std::to_string(wrapWidth) + '\n' +
-                            std::to_string(column) + '\n' + text;
+    const std::string key = font + '\n' + std::to_string(pixels) + '\n' + std::to_string(rectWidth) + '\n' +
+                            std::to_string(wrap) + '\n' + std::to_string(column) + '\n' + text;
     if (key == _key) return _texture != nullptr;
     _key = key;
     _pixelsPerUnit = scale > 0 ? scale : 1;
     TextBitmap bitmap;
     std::string error;
+    // A line wider than its rectangle (a long translation) is drawn smaller, down to minFontScale.
+    if (!wrap && text.find('\n') == std::string::npos) {
+        const int floor = std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * minFontScale)));
+        Vec2 measured;
+        // Glyph widths do not scale exactly with the size: shrink, measure again, until it fits.
+        while (pixels > floor && FontCache::Measure(font, pixels, text, measured, error) &&
+               measured.x > static_cast<float>(rectWidth)) {
+            const int scaled = static_cast<int>(static_cast<float>(pixels) * static_cast<float>(rectWidth) / measured.x);
+            pixels = std::max(floor, std::min(pixels - 1, scaled));
+        }
+    }
     if (!FontCache::Render(font, pixels, text, wrapWidth, column - 1, bitmap, error)) {
         _texture.reset();
         if (!_failed) Log::Error("Text: " + error, gameObject());
@@ -65,6 +78,14 @@ bool Text::Refresh() const {
 std::shared_ptr<Texture> Text::texture() const {
     Refresh();
     return _texture;
+}
+
+bool Text::Overflows() const {
+    const RectTransform* rt = rectTransform();
+    if (!rt) return false;
+    const Vec2 size = renderedSize();
+    const Rect& r = rt->rect();
+    return size.x > r.width + 1 || size.y > r.height + 1;
 }
 
 Vec2 Text::renderedSize() const {

@@ -26,6 +26,8 @@ public:
     TextAlignment alignment = TextAlignment::MiddleCenter;
     std::string font;   // a font file; empty: the default face
     bool wrap = false;  // break lines at the rectangle's width (newlines always break)
+    // A single line too wide for the rectangle is drawn smaller, but not below this share of fontSize.
+    float minFontScale = 0.6f;
 
     void Reflect(Reflector& r) override;
     void SetText(std::string value) { text = std::move(value); }
@@ -35,6 +37,8 @@ public:
     // reference pixels.
     std::shared_ptr<Texture> texture() const;
     Vec2 renderedSize() const;
+    // The rendered text is larger than its rectangle (even after shrinking to fit).
+    bool Overflows() const;
 
 private:
     bool Refresh() const;

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Turns the editable art sources under art/ into the pictures the game loads (committed, so a build
+# needs no converter). Run it after changing a source; it needs rsvg-convert (Debian's librsvg2-bin).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v rsvg-convert >/dev/null 2>&1; then
+  echo "render-art: rsvg-convert is missing; install Debian's librsvg2-bin" >&2
+  exit 1
+fi
+mkdir -p assets/Resources/Sprites/I18n
+for svg in art/flags/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -w 192 -h 128 -o "assets/Resources/Sprites/I18n/$name.png" "$svg"
+done
+echo "render-art: $(ls art/flags/*.svg | wc -l) flags rendered into assets/Resources/Sprites/I18n"
