@@ -1,6 +1,8 @@
 #include "services/ads_manager.h"
 
+#include "engine/platform/app_info.h"
 #include "engine/reflection/type_registry.h"
+#include "services/gdpr_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -25,6 +27,15 @@ bool AdsManager::IsInterstitial(bool /*force*/) const {
     // Pacing checks come with the mediation SDK; without it the interstitial placement is never
     // initialised, so no interstitial is ever ready.
     return false;
+}
+
+void AdsManager::DisplayGDPR() {
+    ZVManager* hub = zvManager();
+    if (!hub || !hub->gdprManager) {
+        if (hub && hub->zvConfig) engine::AppInfo::OpenURL(hub->zvConfig->DATA_PRIVACY_URL);
+        return;
+    }
+    hub->gdprManager->Show(nullptr);
 }
 
 bool AdsManager::ShowInterstitial(std::function<void()> action, float /*delai*/, bool force) {

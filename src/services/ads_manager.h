@@ -18,6 +18,9 @@ public:
     // True when an interstitial will be shown; otherwise `action` has already run, within the call.
     bool ShowInterstitial(std::function<void()> action, float delai, bool force);
     bool IsInterstitial(bool force) const;
+    // Opens the consent dialog (the banner, when there is one, waits under it), or the privacy
+    // policy page when the hub has no dialog.
+    void DisplayGDPR();
     // Set by the first request of a run.
     bool armed() const { return _canDisplayInterstitial; }
 

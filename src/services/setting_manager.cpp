@@ -7,6 +7,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "services/ads_manager.h"
 #include "services/i18n_manager.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
@@ -58,8 +59,7 @@ void SettingManager::OnCreate() {
     ShowButton(bSoundMusic.get(), config && config->SoundMusic);
     ShowButton(bVibration.get(), config && config->Vibration);
     ShowButton(bLang.get(), false);
-    // No privacy dialog yet: its button would lead nowhere.
-    ShowButton(bDataPrivacy.get(), false);
+    ShowButton(bDataPrivacy.get(), true);
 
     if (engine::Text* version = tVersion.get()) {
         std::string line = "v" + engine::AppInfo::Version() + "  sdk" + ZVConfig::VERSION;
@@ -96,6 +96,13 @@ void SettingManager::OnStart() {
     };
     if (bClose) bClose->onClick.AddListener(on(&SettingManager::Hide));
     if (bCloseBlackBG) bCloseBlackBG->onClick.AddListener(on(&SettingManager::Hide));
+    if (bDataPrivacy) {
+        bDataPrivacy->onClick.AddListener([self] {
+            SettingManager* s = self.get();
+            ZVManager* hub = s ? s->zvManager() : nullptr;
+            if (hub && hub->adsManager) hub->adsManager->DisplayGDPR();
+        });
+    }
     // Each switch stores the player's choice, lets its service act on it at once, then retints.
     auto toggle = [self](void (ZVDataManager::*flip)(), void (*apply)(ZVManager&)) {
         return [self, flip, apply] {

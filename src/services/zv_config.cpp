@@ -23,6 +23,7 @@ void ZVConfig::Reflect(engine::Reflector& r) {
     r("rewardedResetDelay", rewardedResetDelay);
     r("activeLogs", activeLogs);
     r("appleId", appleId);
+    r("DATA_PRIVACY_URL", DATA_PRIVACY_URL);
     r("AndroidInterstitial", AndroidInterstitial);
     r("AndroidRewarded", AndroidRewarded);
     r("AndroidBanner", AndroidBanner);

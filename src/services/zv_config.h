@@ -30,6 +30,8 @@ public:
     bool rewardedResetDelay = false;
     int activeLogs = ZVLogCategories::None;
     std::string appleId;
+    // The maker's privacy policy, opened when no consent dialog applies.
+    std::string DATA_PRIVACY_URL = "https://zorvan.example/privacy";
     std::string AndroidInterstitial, AndroidRewarded, AndroidBanner;
     std::string IosInterstitial, IosRewarded, IosBanner;
     // Attribution services: the first needs its app token, the second its API key (a secret).

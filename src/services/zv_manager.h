@@ -17,6 +17,7 @@ class NoInternetManager;
 class SettingManager;
 class SoundManager;
 class I18nManager;
+class GdprManager;
 class VibrationManager;
 
 class ZVManager : public BaseManager {
@@ -29,12 +30,13 @@ public:
     std::shared_ptr<ZVConfig> zvConfig;
 
     // One property per service, filled by the service itself at creation.
-    engine::Ref<BaseManager> abTestingManager, analyticsManager, gdprManager,
+    engine::Ref<BaseManager> abTestingManager, analyticsManager,
         pushNotificationManager, rateManager, requestManager, socialManager;
     engine::Ref<AdsManager> adsManager;
     engine::Ref<SettingManager> settingManager;
     engine::Ref<SoundManager> soundManager;
     engine::Ref<I18nManager> i18nManager;
+    engine::Ref<GdprManager> gdprManager;
     engine::Ref<VibrationManager> vibrationManager;
     engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;

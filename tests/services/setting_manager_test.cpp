@@ -71,7 +71,7 @@ TEST_F(SettingPanelTest, OffersExactlyTheSwitchesTheConfigurationOffers) {
         EXPECT_EQ(Shown(panel->bVibration), c.vibration) << label;
         // The game ships many languages, so the language button is always offered, and its row with it.
         EXPECT_TRUE(Shown(panel->bLang)) << label;
-        EXPECT_FALSE(Shown(panel->bDataPrivacy)) << label;
+        EXPECT_TRUE(Shown(panel->bDataPrivacy)) << label;
         EXPECT_TRUE(panel->panelBts->activeSelf()) << label;
         EXPECT_FALSE(panel->content->activeSelf()) << label;
     }

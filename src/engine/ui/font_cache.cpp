@@ -118,12 +118,13 @@ bool FontCache::Render(const std::string& fontFile, int pixelSize, const std::st
     if (text.empty()) return true;
     TTF_Font* font = GetFor(fontFile, pixelSize, text, error);
     if (!font) return false;
+    const std::string shaped = DetectScript(text).rightToLeft ? PrepareRightToLeft(text) : text;
     TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
                                   : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
                                               : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
     // A wrap length of 0 breaks at newlines only.
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, shaped.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!drawn) {
         error = std::string("cannot draw text: ") + TTF_GetError();
         return false;
@@ -152,7 +153,8 @@ bool FontCache::Measure(const std::string& fontFile, int pixelSize, const std::s
     TTF_Font* font = GetFor(fontFile, pixelSize, text, error);
     if (!font) return false;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+    const std::string shaped = DetectScript(text).rightToLeft ? PrepareRightToLeft(text) : text;
+    if (TTF_SizeUTF8(font, shaped.c_str(), &w, &h) != 0) {
         error = std::string("cannot measure text: ") + TTF_GetError();
         return false;
     }

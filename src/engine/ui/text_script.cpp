@@ -1,5 +1,8 @@
 #include "engine/ui/text_script.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace engine {
 namespace {
 
@@ -17,7 +20,54 @@ bool IsHan(uint32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF);
 }
 
+// Letters and digits of left-to-right scripts (Latin, Greek, Cyrillic, digits).
+bool IsLeftToRight(uint32_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F) ||
+           IsGreek(c) || IsCyrillic(c);
+}
+
 }  // namespace
+
+std::string EncodeUtf8(const std::vector<uint32_t>& codePoints) {
+    std::string out;
+    for (uint32_t c : codePoints) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string PrepareRightToLeft(std::string_view text) {
+    std::vector<uint32_t> cps = DecodeUtf8(text);
+    for (size_t i = 0; i < cps.size();) {
+        if (!IsLeftToRight(cps[i])) {
+            ++i;
+            continue;
+        }
+        // A run: left-to-right characters, with the spaces and marks that sit between two of them.
+        size_t end = i + 1, last = i;
+        while (end < cps.size() && cps[end] != '\n' && (IsLeftToRight(cps[end]) || !IsArabic(cps[end]))) {
+            if (IsLeftToRight(cps[end])) last = end;
+            ++end;
+        }
+        std::reverse(cps.begin() + static_cast<std::ptrdiff_t>(i), cps.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        i = last + 1;
+    }
+    return EncodeUtf8(cps);
+}
 
 std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     std::vector<uint32_t> out;

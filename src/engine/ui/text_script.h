@@ -17,5 +17,10 @@ struct TextScript {
 // Code points of UTF-8 text; an invalid byte reads as U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
 TextScript DetectScript(std::string_view text);
+// Right-to-left text is laid out by reversing the whole line, which would also reverse the Latin
+// words and the numbers inside it ("Slopeshift", "20"). This reverses each such run in advance,
+// so that it reads left to right on screen while the runs keep their right-to-left order.
+std::string PrepareRightToLeft(std::string_view text);
+std::string EncodeUtf8(const std::vector<uint32_t>& codePoints);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_script.h"
 #include "ui_test_scene.h"
 
 using namespace engine;
@@ -53,6 +54,21 @@ TEST_F(TextTest, RendersAtItsSizeOnScreenAndRedrawsOnlyOnChange) {
     SetScreen(1248, 2688);
     UiSystem::Of(scene).Layout();
     EXPECT_GT(t->texture()->height(), before * 3 / 2);
+}
+
+TEST_F(TextTest, ALineTooWideShrinksToItsRectangleButNotBelowItsFloor) {
+    MakeCanvas();
+    Text* fits = AddText("SETTINGS", {0, 0, 2000, 200});
+    Text* shrinks = AddText("EINSTELLUNGEN", {0, 300, 700, 200});
+    Text* tooLong = AddText("A LABEL FAR TOO LONG FOR ANY BUTTON", {0, 600, 300, 200});
+    for (Text* t : {fits, shrinks, tooLong}) t->fontSize = 96;
+    UiSystem::Of(scene).Layout();
+    EXPECT_FALSE(fits->Overflows());
+    EXPECT_NEAR(fits->renderedSize().y, 112, 24) << "drawn at its own size";
+    EXPECT_FALSE(shrinks->Overflows());
+    EXPECT_LE(shrinks->renderedSize().x, 700);
+    EXPECT_LT(shrinks->renderedSize().y, fits->renderedSize().y);
+    EXPECT_TRUE(tooLong->Overflows()) << "60 % of the size is the floor";
 }
 
 TEST_F(TextTest, AlignmentPlacesTheTextInsideItsRectangle) {
@@ -110,6 +126,36 @@ TEST_F(TextTest, AMissingFontIsReportedOnceAndDrawsNothing) {
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains("/nonexistent/Font.ttf"));
     EXPECT_FALSE(t->texture());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextScript, ScriptsAndRightToLeftRunsAreFound) {
+    struct Case {
+        const char* text;
+        bool rightToLeft;
+        bool cjk;
+        const char* script;
+    };
+    for (const Case& c : {Case{"PLAY", false, false, "Latn"}, Case{"ИГРАТЬ", false, false, "Cyrl"},
+                          Case{"العب", true, false, "Arab"}, Case{"プレイ", false, true, "Kana"},
+                          Case{"下一关", false, true, "Hani"}, Case{"次へ", false, true, "Kana"}}) {
+        engine::TextScript s = engine::DetectScript(c.text);
+        EXPECT_EQ(s.rightToLeft, c.rightToLeft) << c.text;
+        EXPECT_EQ(s.cjk, c.cjk) << c.text;
+        EXPECT_STREQ(s.script, c.script) << c.text;
+    }
+}
+
+TEST(TextScript, LatinWordsAndNumbersInsideArabicAreReversedAheadOfTheLayout) {
+    EXPECT_EQ(engine::PrepareRightToLeft("تستخدم Slopeshift و"), "تستخدم tfihsepolS و");
+    EXPECT_EQ(engine::PrepareRightToLeft("المستوى 20"), "المستوى 02");
+    EXPECT_EQ(engine::PrepareRightToLeft("شركة Zorvan Corp هنا"), "شركة proC navroZ هنا") << "a run keeps its inner spaces";
+    EXPECT_EQ(engine::PrepareRightToLeft("العب"), "العب");
+    EXPECT_EQ(engine::EncodeUtf8(engine::DecodeUtf8("é€😀")), "é€😀");
+    EXPECT_EQ(engine::DecodeUtf8("\xff" "a"), (std::vector<uint32_t>{0xFFFD, 'a'})) << "a stray byte reads as U+FFFD";
 }
 
 }  // namespace
