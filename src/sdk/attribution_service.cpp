@@ -2,7 +2,16 @@
 
 namespace sdk {
 
-void AttributionService::Start(const std::string& /*key*/, const std::string& /*deviceKey*/) { _started = true; }
+void AttributionService::Start(const std::string& /*key*/, const std::string& /*deviceKey*/) {
+    _started = true;
+    Connect();
+}
+
+void AttributionService::Connect() {
+    if (!_started) return;
+    ++_connections;
+    if (_deeplinkListener && !_deeplink.empty()) _deeplinkListener(_deeplink);
+}
 
 void AttributionService::SendEvent(const std::string& eventName) {
     // A service that never started has no session to send to.

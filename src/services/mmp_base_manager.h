@@ -29,13 +29,28 @@ public:
     void Init() override;
 };
 
-// Second service: started with the kit's API key (a machine setting), sends events, takes consent.
+// What the second service tells of the install's origin (the analytics session carries it).
+struct AttributionRecord {
+    bool is_init = false;
+    std::string advertising_id, ad_network, campaign_id, campaign_name, site_id, referrer, deferred_deeplink_url;
+    bool clicked_tenjin_link = false;
+    bool is_first_session = false;
+};
+
+// Second service: started with the kit's API key (a machine setting), sends events, takes consent,
+// reconnects when the game comes back to the front and fills the attribution record.
 class TenjinManager : public MmpBaseManager {
 public:
     TenjinManager() : MmpBaseManager("tenjin") {}
     void Init() override;
+    void OnPause(bool paused) override;
+    const AttributionRecord& record() const { return _record; }
     void SendEvent(const std::string& eventName) override { _service->SendEvent(eventName); }
     void SetConsent(bool consent) override { _service->SetConsent(consent); }
+
+private:
+    void ReadDeeplink(const sdk::AttributionService::DeeplinkData& data);
+    AttributionRecord _record;
 };
 
 }  // namespace zorvan::kitbag

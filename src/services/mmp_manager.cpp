@@ -1,5 +1,7 @@
 #include "services/mmp_manager.h"
 
+#include <cctype>
+
 #include "engine/platform/device_info.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/secrets.h"
@@ -69,7 +71,38 @@ void TenjinManager::Init() {
                              " in the machine configuration");
         return;
     }
+    engine::Ref<TenjinManager> self = this;
+    _service->OnDeferredDeeplink([self](const sdk::AttributionService::DeeplinkData& data) {
+        if (TenjinManager* m = self.get()) m->ReadDeeplink(data);
+    });
     _service->Start(key, engine::DeviceInfo::DeviceIdentifier());
+}
+
+void TenjinManager::OnPause(bool paused) {
+    if (!paused) _service->Connect();
+}
+
+void TenjinManager::ReadDeeplink(const sdk::AttributionService::DeeplinkData& data) {
+    _record.is_init = true;
+    auto text = [&data](const char* key, std::string& field) {
+        if (auto it = data.find(key); it != data.end()) field = it->second;
+    };
+    auto flag = [&data](const char* key, bool& field) {
+        if (auto it = data.find(key); it != data.end()) {
+            std::string lower = it->second;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            field = lower == "true";
+        }
+    };
+    text("advertising_id", _record.advertising_id);
+    text("ad_network", _record.ad_network);
+    text("campaign_id", _record.campaign_id);
+    text("campaign_name", _record.campaign_name);
+    text("site_id", _record.site_id);
+    text("referrer", _record.referrer);
+    text("deferred_deeplink_url", _record.deferred_deeplink_url);
+    flag("clicked_tenjin_link", _record.clicked_tenjin_link);
+    flag("is_first_session", _record.is_first_session);
 }
 
 }  // namespace zorvan::kitbag

@@ -23,6 +23,8 @@ void ZVConfig::Reflect(engine::Reflector& r) {
     r("rewardedResetDelay", rewardedResetDelay);
     r("activeLogs", activeLogs);
     r("appleId", appleId);
+    r("socialAppId", socialAppId);
+    r("storePage", storePage);
     r("DATA_PRIVACY_URL", DATA_PRIVACY_URL);
     r("AndroidInterstitial", AndroidInterstitial);
     r("AndroidRewarded", AndroidRewarded);

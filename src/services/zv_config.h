@@ -30,6 +30,10 @@ public:
     bool rewardedResetDelay = false;
     int activeLogs = ZVLogCategories::None;
     std::string appleId;
+    // The game's application identifier for the social-network SDK (empty: the SDK stays off).
+    std::string socialAppId;
+    // Where the rating prompt's rate button leads; the package name goes after it.
+    std::string storePage = "https://zorvan.example/games/";
     // The maker's privacy policy, opened when no consent dialog applies.
     std::string DATA_PRIVACY_URL = "https://zorvan.example/privacy";
     std::string AndroidInterstitial, AndroidRewarded, AndroidBanner;

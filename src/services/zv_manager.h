@@ -18,6 +18,7 @@ class SettingManager;
 class SoundManager;
 class I18nManager;
 class GdprManager;
+class RateManager;
 class VibrationManager;
 
 class ZVManager : public BaseManager {
@@ -31,12 +32,13 @@ public:
 
     // One property per service, filled by the service itself at creation.
     engine::Ref<BaseManager> abTestingManager, analyticsManager,
-        pushNotificationManager, rateManager, requestManager, socialManager;
+        pushNotificationManager, requestManager, socialManager;
     engine::Ref<AdsManager> adsManager;
     engine::Ref<SettingManager> settingManager;
     engine::Ref<SoundManager> soundManager;
     engine::Ref<I18nManager> i18nManager;
     engine::Ref<GdprManager> gdprManager;
+    engine::Ref<RateManager> rateManager;
     engine::Ref<VibrationManager> vibrationManager;
     engine::Ref<NoInternetManager> noInternetManager;
     engine::Ref<MmpManager> mmpManager;
