@@ -9,6 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  xvfb xauth xdotool librsvg2-bin
   fonts-dejavu-core fonts-wqy-microhei fontconfig libgl1-mesa-dri
 )
 

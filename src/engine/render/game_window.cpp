@@ -22,7 +22,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const DeviceOptions& options, std::
 }
 
 void GameWindow::ToggleFullscreen() {
-    if (_device) _device->SetFullscreen(!_device->fullscreen());
+    if (!_device) return;
+    _device->SetFullscreen(!_device->fullscreen());
+    Log::Info(std::string("window: fullscreen ") + (_device->fullscreen() ? "on" : "off"));
 }
 
 std::unique_ptr<GameWindow> GameWindow::ForDevice(std::shared_ptr<RenderDevice> device) {
@@ -53,6 +55,7 @@ bool GameWindow::HandleEvent(const SDL_Event& e, Scene& scene) {
                 scene.Pause(false);
             } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && _device) {
                 Screen::SetSize(_device->width(), _device->height());
+                Log::Info("window: " + std::to_string(_device->width()) + "x" + std::to_string(_device->height()));
             } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                 return false;
             }

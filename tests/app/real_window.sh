@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The windowed game in a real X window (a virtual X server): it opens and draws, a real mouse
+# click through SDL's event path starts the level, F11 toggles fullscreen, the window resizes,
+# and SIGTERM (what a desktop sends on logout) quits it cleanly with its save written.
+# Usage: real_window.sh GAME_BINARY
+set -euo pipefail
+game=$1
+if [ -z "${REAL_WINDOW_INSIDE:-}" ]; then
+  command -v xvfb-run >/dev/null || { echo "real_window: xvfb-run is missing (Debian's xvfb)"; exit 1; }
+  export REAL_WINDOW_INSIDE=1
+  exec xvfb-run -a -s "-screen 0 1280x1400x24" bash "$0" "$@"
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset SDL_VIDEODRIVER
+export SDL_AUDIODRIVER=dummy
+"$game" --window 540x1168 --data-dir "$work/data" --journal "$work/journal.jsonl" >"$work/out.txt" 2>&1 &
+pid=$!
+fail() { echo "real_window: $*"; cat "$work/out.txt"; kill "$pid" 2>/dev/null || true; exit 1; }
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Slopeshift$' | head -1) || fail "no window appeared"
+sleep 1
+grep -q '"value":"Home"' "$work/journal.jsonl" || fail "the game did not reach its home screen"
+# The play button: reference (624, 2268) of 1248 x 2688, letterboxed into 540 x 1168.
+xdotool mousemove --window "$win" 270 984 click 1
+for _ in $(seq 50); do grep -q '"value":"Playing"' "$work/journal.jsonl" && break; sleep 0.1; done
+grep -q '"value":"Playing"' "$work/journal.jsonl" || fail "a click on Play did not start the level"
+xdotool key --window "$win" F11
+sleep 0.5
+xdotool key --window "$win" F11
+sleep 0.5
+grep -q 'window: fullscreen on' "$work/journal.jsonl" || fail "F11 did not turn fullscreen on"
+grep -q 'window: fullscreen off' "$work/journal.jsonl" || fail "F11 did not turn fullscreen off"
+xdotool windowsize "$win" 450 974
+for _ in $(seq 30); do grep -q 'window: 450x974' "$work/journal.jsonl" && break; sleep 0.1; done
+grep -q 'window: 450x974' "$work/journal.jsonl" || fail "the resize did not reach the game"
+kill -TERM "$pid"
+code=0
+wait "$pid" || code=$?
+[ "$code" -eq 0 ] || fail "the game exited with $code after SIGTERM"
+[ -f "$work/data/save.sqlite" ] || fail "no save was written at quit"
+echo "real_window: opened, clicked, toggled fullscreen, resized and quit cleanly"
