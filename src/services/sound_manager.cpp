@@ -145,22 +145,19 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
     }
 }
 
-void SoundManager::PauseEffect(const std::string& song) {
+engine::AudioSource* SoundManager::LoopingEffectSource(const std::string& song) const {
     engine::AudioSource* source = FindEffectAudioSource(song);
-    if (!source || !source->loop) {
-        engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + song);
-        return;
-    }
-    source->Pause();
+    if (source && source->loop) return source;
+    engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + song);
+    return nullptr;
+}
+
+void SoundManager::PauseEffect(const std::string& song) {
+    if (engine::AudioSource* source = LoopingEffectSource(song)) source->Pause();
 }
 
 void SoundManager::UnPauseEffect(const std::string& song) {
-    engine::AudioSource* source = FindEffectAudioSource(song);
-    if (!source || !source->loop) {
-        engine::Log::Error("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING " + song);
-        return;
-    }
-    source->UnPause();
+    if (engine::AudioSource* source = LoopingEffectSource(song)) source->UnPause();
 }
 
 void SoundManager::StopEffect(const std::string& song) {

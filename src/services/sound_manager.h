@@ -75,6 +75,8 @@ public:
 
 private:
     double Now() const;
+    // The player of a looping effect, or none with the log line that says so.
+    engine::AudioSource* LoopingEffectSource(const std::string& song) const;
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
