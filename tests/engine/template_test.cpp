@@ -121,3 +121,140 @@ TEST(TemplateTest, NestedInstancesAndAssetReferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hub template cloned live as "Hub(Clone)", and a level whose binding reaches into it.
+void WriteHubAndLevel(const TempResources& res, const char* version) {
+    res.Write("Hub.json", R"({ "name": "Hub", "children": [ { "name": "Panel", "components": [ { "type": "TestRecorder" } ] } ] })");
+    res.Write("Level.json", std::string(R"({ "version": )") + version + R"(, "name": "Level",
+      "components": [ { "type": "TestRecorder", "onFire": [ { "target": "/Hub/Panel#TestRecorder", "op": "Add", "arg": 2 } ] } ] })");
+}
+
+TEST(SceneReferenceTest, ABindingReachesAnObjectOfTheLiveSceneByItsTemplateName) {
+    TempResources res;
+    WriteHubAndLevel(res, "2");
+    LogCapture log;
+    Scene scene;
+    SceneObject* hub = scene.Instantiate(*Resources::LoadPrefab("Hub")->root);
+    ASSERT_EQ(hub->name, "Hub(Clone)");
+    auto level = Resources::LoadPrefab("Level");
+    ASSERT_TRUE(level);
+    // Two clones of the level both find the hub's panel; the template itself points nowhere.
+    SceneObject* a = scene.Instantiate(*level->root);
+    SceneObject* b = scene.Instantiate(*level->root, hub);
+    a->GetComponent<Recorder>()->onFire.Invoke(0);
+    b->GetComponent<Recorder>()->onFire.Invoke(0);
+    EXPECT_EQ(hub->Find("Panel")->GetComponent<Recorder>()->counter, 4);
+    EXPECT_FALSE(level->root->GetComponent<Recorder>()->onFire.persistentCalls[0].target.object());
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+}
+
+TEST(SceneReferenceTest, ATargetMissingWhenTheCloneGoesLiveIsLookedUpWhenTheEventFires) {
+    TempResources res;
+    WriteHubAndLevel(res, "2");
+    Scene scene;
+    SceneObject* level = scene.Instantiate(*Resources::LoadPrefab("Level")->root);
+    auto& onFire = level->GetComponent<Recorder>()->onFire;
+    {
+        LogCapture log;
+        onFire.Invoke(0);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "scene reference /Hub/Panel#TestRecorder: no object \"/Hub/Panel\" in the scene"));
+    }
+    SceneObject* hub = scene.Instantiate(*Resources::LoadPrefab("Hub")->root);
+    onFire.Invoke(0);
+    EXPECT_EQ(hub->Find("Panel")->GetComponent<Recorder>()->counter, 2);
+    // Found once, kept: it follows the object, not the name.
+    hub->name = "Renamed";
+    onFire.Invoke(0);
+    EXPECT_EQ(hub->Find("Panel")->GetComponent<Recorder>()->counter, 4);
+}
+
+TEST(SceneReferenceTest, MalformedOrMisplacedSceneReferencesAreLoadErrors) {
+    TempResources res;
+    res.Write("Old.json", R"({ "version": 1, "name": "Old",
+      "components": [ { "type": "TestRecorder", "onFire": [ { "target": "/Hub#TestRecorder", "op": "Add" } ] } ] })");
+    res.Write("Level.json", R"({ "version": 2, "name": "Level",
+      "components": [ { "type": "TestRecorder", "peer": "/Hub/Panel#TestRecorder",
+        "onFire": [ { "target": "/Hub#NoSuchType", "op": "Add" },
+                    { "target": "/Hub#TestRecorder", "op": "Fly" },
+                    { "target": "/#TestRecorder", "op": "Add" },
+                    { "target": "/Hub/Panel#TestRecorder", "op": "Bump" } ] } ] })");
+    LogCapture log;
+    auto level = Resources::LoadPrefab("Level");
+    ASSERT_TRUE(level);
+    const std::string file = res.File("Level.json");
+    for (const char* expected : {
+             "/components/0/peer: a scene reference (\"/...\") can only be the target of an event binding",
+             "/components/0/onFire/0/target: unknown component type \"NoSuchType\"",
+             "/components/0/onFire/1/op: no operation \"Fly\" on TestRecorder",
+             "/components/0/onFire/2/target: expected \"/Root/Path\" or \"/Root/Path#Type\""})
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file + ": " + expected)) << expected;
+    // The one good binding stays.
+    ASSERT_EQ(level->root->GetComponent<Recorder>()->onFire.persistentCalls.size(), 1u);
+    EXPECT_TRUE(Resources::LoadPrefab("Old"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, res.File("Old.json") +
+                                                  ": /components/0/onFire/0/target: scene references need content format version 2"));
+}
+
+TEST(TemplateTest, SetPlacesShowsAndHidesObjectsInsideAnInstance) {
+    TempResources res;
+    res.Write("Parts/Pad.json", R"({ "name": "Pad", "children": [
+        { "name": "Art", "scale": [4, 0.1, 1], "children": [ { "name": "Glow", "active": false } ] } ] })");
+    res.Write("Map.json", R"({ "version": 2, "name": "Map", "children": [
+        { "name": "Long", "instance": "Parts/Pad", "position": [5, 0],
+          "set": { "Art": { "scale": [7, 0.1, 1], "position": [0, 0.5] }, "Art/Glow": { "active": true, "tag": "Car" } } },
+        { "name": "Bad", "instance": "Parts/Pad",
+          "set": { ".": { "position": [1, 1] }, "Lid": { "scale": 2 }, "Art": { "mesh": "X" } } } ] })");
+    LogCapture log;
+    auto map = Resources::LoadPrefab("Map");
+    ASSERT_TRUE(map);
+    SceneObject* art = map->root->Find("Long/Art");
+    EXPECT_EQ(art->transform().localScale(), (Vec3{7, 0.1f, 1}));
+    EXPECT_EQ(art->transform().localPosition(), (Vec3{0, 0.5f, 0}));
+    EXPECT_TRUE(map->root->Find("Long/Art/Glow")->activeSelf());
+    EXPECT_EQ(map->root->Find("Long/Art/Glow")->tag, "Car");
+    EXPECT_EQ(map->root->Find("Bad/Art")->transform().localScale(), (Vec3{4, 0.1f, 1}));
+    EXPECT_EQ(Resources::LoadPrefab("Parts/Pad")->root->Find("Art")->transform().localScale(), (Vec3{4, 0.1f, 1}));
+    const std::string file = res.File("Map.json");
+    for (const char* expected : {"/children/1/set/.: the instance's own placement goes beside \"instance\"",
+                                 "/children/1/set/Lid: no object \"Lid\" in the instance",
+                                 "/children/1/set/Art/mesh: unknown field"})
+        EXPECT_TRUE(log.Contains(LogLevel::Error, file + ": " + expected)) << expected;
+}
+
+TEST(ContentVersionTest, NewerFormatsAreRefusedNamingTheFileOlderOnesAreRead) {
+    TempResources res;
+    const std::string newer = std::to_string(kContentFormatVersion + 1);
+    res.Write("Future.json", R"({ "version": )" + newer + R"(, "name": "Future" })");
+    res.Write("FutureData.json", R"({ "type": "TestAsset", "version": )" + newer + R"(, "value": 3 })");
+    res.Write("Zero.json", R"({ "version": 0, "name": "Zero" })");
+    res.Write("Nested.json", R"({ "version": 1, "name": "Nested", "children": [ { "name": "A", "version": 1 } ] })");
+    res.Write("Old.json", R"({ "version": 1, "name": "Old", "components": [ { "type": "TestRecorder", "counter": 3 } ] })");
+    res.Write("OldData.json", R"({ "type": "TestAsset", "version": 1, "value": 3 })");
+    res.Write("Unversioned.json", R"({ "name": "Unversioned" })");
+    LogCapture log;
+    for (const char* path : {"Future", "FutureData"}) {
+        std::string error;
+        EXPECT_EQ(Resources::TryLoadAsset(path, error), nullptr) << path;
+        EXPECT_EQ(error, res.File(std::string(path) + ".json") + ": /version: written for content format version " + newer +
+                             "; this build reads versions up to " + std::to_string(kContentFormatVersion));
+    }
+    std::string error;
+    EXPECT_EQ(Resources::TryLoadAsset("Zero", error), nullptr);
+    EXPECT_NE(error.find("Zero.json: /version: expected a format version"), std::string::npos) << error;
+    EXPECT_TRUE(Resources::LoadPrefab("Nested"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, res.File("Nested.json") + ": /children/0/version: unknown field"));
+
+    log.Clear();
+    auto old = Resources::LoadPrefab("Old");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->root->GetComponent<Recorder>()->counter, 3);
+    auto data = Resources::Load<TestAsset>("OldData");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->value, 3);
+    EXPECT_TRUE(Resources::LoadPrefab("Unversioned"));
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+}
+
+}  // namespace

@@ -50,11 +50,18 @@ struct PersistentCall {
     Ref<Object> target;  // a scene object or a component
     std::string operation;
     Argument argument;   // monostate: none authored (the event's own argument is passed, if any)
+    // A scene reference ("/Game#Game"): the target is looked up in the live scene when the clone
+    // goes live (Scene::Adopt), and again when the event fires while it is still unfound.
+    std::string scenePath = {};
 };
 
 class BoundEventBase {
 public:
     std::vector<PersistentCall> persistentCalls;
+
+    // Counts the scene-referencing calls ever loaded: while there are none, objects going live
+    // skip the search for them.
+    static inline int sceneReferencesLoaded = 0;
 
 protected:
     // Runs every authored call; `dynamic` is the event's first argument, when it has one.

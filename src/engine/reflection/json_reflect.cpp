@@ -7,6 +7,7 @@
 #include "engine/common/event.h"
 #include "engine/reflection/operations.h"
 #include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace engine {
 namespace {
@@ -65,6 +66,23 @@ Argument JsonToArgument(const Json& v, bool& ok) {
 
 void LoadContext::Error(const std::string& jsonPath, const std::string& message) {
     errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+}
+
+bool LoadContext::ReadVersion(const Json& doc) {
+    version = 1;
+    auto v = doc.is_object() ? doc.find("version") : doc.end();
+    if (!doc.is_object() || v == doc.end()) return true;
+    if (!v->is_number_integer() || v->get<int>() < 1) {
+        Error("/version", "expected a format version (a whole number from 1), got " + Describe(*v));
+        return false;
+    }
+    if (v->get<int>() > kContentFormatVersion) {
+        Error("/version", "written for content format version " + std::to_string(v->get<int>()) +
+                              "; this build reads versions up to " + std::to_string(kContentFormatVersion));
+        return false;
+    }
+    version = v->get<int>();
+    return true;
 }
 
 JsonReader::JsonReader(const Json& value, std::string jsonPath, LoadContext& ctx)
@@ -214,6 +232,10 @@ void JsonReader::Field(const char* name, RefBase& ref, const RefTypeInfo& info) 
         _ctx.Error(p, "references cannot be used here");
         return;
     }
+    if (j->get<std::string>().starts_with("/")) {
+        _ctx.Error(p, "a scene reference (\"/...\") can only be the target of an event binding");
+        return;
+    }
     std::string error;
     Object* target = _ctx.resolveRef(j->get<std::string>(), info, error);
     if (!target) _ctx.Error(p, error);
@@ -294,27 +316,57 @@ void JsonReader::Field(const char* name, BoundEventBase& event) {
             Bad(bp + "/arg", "true, false, a number or a text", b["arg"]);
             continue;
         }
+        const std::string& targetText = b["target"].get<std::string>();
+        if (targetText.starts_with("/")) {
+            if (ReadSceneReference(targetText, call, bp)) event.persistentCalls.push_back(std::move(call));
+            continue;
+        }
         std::string error;
-        Object* target = _ctx.resolveRef ? _ctx.resolveRef(b["target"].get<std::string>(), detail::RefInfoOf<Object>(), error)
-                                         : nullptr;
+        Object* target = _ctx.resolveRef ? _ctx.resolveRef(targetText, detail::RefInfoOf<Object>(), error) : nullptr;
         if (!target) {
             _ctx.Error(bp + "/target", error.empty() ? "references cannot be used here" : error);
             continue;
         }
         // The operation must exist on the target now, not fail silently when the event fires.
-        bool answers = false;
-        if (auto* c = dynamic_cast<Component*>(target)) answers = HasOperation(c, call.operation);
-        else if (auto* o = dynamic_cast<SceneObject*>(target)) {
-            answers = call.operation == "SetActive";
-            for (auto& c : o->components()) answers = answers || HasOperation(c.get(), call.operation);
-        }
-        if (!answers) {
+        if (!AnswersOperation(target, call.operation)) {
             _ctx.Error(bp + "/op", "no operation \"" + call.operation + "\" on " + b["target"].get<std::string>());
             continue;
         }
         call.target.Set(target);
         event.persistentCalls.push_back(std::move(call));
     }
+}
+
+bool JsonReader::ReadSceneReference(const std::string& text, PersistentCall& call, const std::string& path) {
+    if (_ctx.version < 2) {
+        _ctx.Error(path + "/target", "scene references need content format version 2 (this file says " +
+                                         std::to_string(_ctx.version) + ")");
+        return false;
+    }
+    std::string type;
+    if (size_t hash = text.find('#'); hash != std::string::npos) type = text.substr(hash + 1);
+    if (text.size() < 2 || text[1] == '#' || text[1] == '/') {
+        _ctx.Error(path + "/target", "expected \"/Root/Path\" or \"/Root/Path#Type\", got \"" + text + "\"");
+        return false;
+    }
+    // The target lives in the scene, not in this file: check what can be checked now, its type and
+    // that the type declares the operation; whether it is there is known when the clone goes live.
+    if (size_t open = type.find('['); open != std::string::npos) type.resize(open);
+    if (!type.empty()) {
+        const ComponentType* t = TypeRegistry::Get().FindComponent(type);
+        if (!t) {
+            _ctx.Error(path + "/target", "unknown component type \"" + type + "\"");
+            return false;
+        }
+        std::unique_ptr<Component> probe = t->create();
+        if (!HasOperation(probe.get(), call.operation)) {
+            _ctx.Error(path + "/op", "no operation \"" + call.operation + "\" on " + type);
+            return false;
+        }
+    }
+    call.scenePath = text;
+    ++BoundEventBase::sceneReferencesLoaded;
+    return true;
 }
 
 void JsonWriter::Put(const char* name, Json v) {
@@ -374,7 +426,7 @@ void JsonWriter::Field(const char* name, RecordAccess& record) {
 void JsonWriter::Field(const char* name, BoundEventBase& event) {
     Json arr = Json::array();
     for (auto& call : event.persistentCalls) {
-        Json b{{"target", RefText(call.target.object())}, {"op", call.operation}};
+        Json b{{"target", call.scenePath.empty() ? RefText(call.target.object()) : call.scenePath}, {"op", call.operation}};
         if (!std::holds_alternative<std::monostate>(call.argument))
             std::visit([&](auto& v) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) b["arg"] = v;

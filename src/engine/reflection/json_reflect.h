@@ -16,10 +16,19 @@ using Json = nlohmann::json;
 
 class SceneObject;
 class Component;
+struct PersistentCall;
+
+// The content format this build writes and reads. A file says in its top-level "version" which
+// format it was written for; files of a later format are refused, earlier ones are read as they are
+// (each format so far only adds syntax to the one before). Without "version": format 1.
+//   1: templates, data assets, references, instances, "set" on components, event bindings.
+//   2: scene references in event bindings ("/Game#Game"); "set" entries that place objects.
+inline constexpr int kContentFormatVersion = 2;
 
 // What a loader needs besides the JSON: where errors go and how references are found.
 struct LoadContext {
     std::string file;  // resource or file name used in messages
+    int version = kContentFormatVersion;  // the format of the file being read
     std::vector<std::string> errors;
     // Finds the object a reference names (a path relative to the template root, "path#Type").
     std::function<Object*(const std::string& ref, const RefTypeInfo& info, std::string& error)> resolveRef;
@@ -27,6 +36,9 @@ struct LoadContext {
     std::function<std::shared_ptr<Asset>(const std::string& path, std::string& error)> loadAsset;
 
     void Error(const std::string& jsonPath, const std::string& message);
+    // Reads the document's top-level "version" into `version`. False, with an error naming the
+    // file, for a format newer than this build reads or a version that is not a whole number >= 1.
+    bool ReadVersion(const Json& doc);
 };
 
 class JsonReader final : public Reflector {
@@ -56,6 +68,8 @@ private:
     // The value of a field, or null when absent; name "" is the current value itself (list elements).
     const Json* Lookup(const char* name, std::string& path);
     void Bad(const std::string& path, const std::string& expected, const Json& got);
+    // A binding target naming an object of the live scene; false, with the error, when it is malformed.
+    bool ReadSceneReference(const std::string& text, PersistentCall& call, const std::string& path);
 
     const Json& _value;
     std::string _path;

@@ -3,6 +3,7 @@
 #include "engine/scene/component.h"
 #include "engine/common/event.h"
 #include "engine/common/log.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -70,6 +71,16 @@ bool HasOperation(Component* component, std::string_view op) {
     return finder.found();
 }
 
+bool AnswersOperation(Object* target, std::string_view op) {
+    if (auto* c = dynamic_cast<Component*>(target)) return HasOperation(c, op);
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        if (op == "SetActive") return true;
+        for (auto& c : o->components())
+            if (HasOperation(c.get(), op)) return true;
+    }
+    return false;
+}
+
 bool InvokeOperation(Object* target, std::string_view op, const Argument& arg) {
     bool mismatch = false;
     if (auto* c = dynamic_cast<Component*>(target)) {
@@ -103,6 +114,23 @@ void BoundEventBase::InvokePersistent(const Argument& dynamic) {
     auto calls = persistentCalls;
     for (auto& call : calls) {
         Object* target = call.target.object();
+        if (!target && !call.scenePath.empty()) {
+            // A scene reference whose target was not in the scene when its owner went live.
+            std::string error;
+            Scene* scene = Scene::Current();
+            target = scene ? scene->FindReference(call.scenePath, error) : nullptr;
+            if (!target) {
+                Log::Error("scene reference " + call.scenePath + ": " + (scene ? error : "no live scene"));
+                continue;
+            }
+            if (!AnswersOperation(target, call.operation)) {
+                Log::Error("no operation \"" + call.operation + "\" on " + call.scenePath);
+                continue;
+            }
+            // Kept for the next time this event fires.
+            for (auto& own : persistentCalls)
+                if (own.scenePath == call.scenePath && own.operation == call.operation) own.target.Set(target);
+        }
         if (!target) continue;  // the target is gone: nothing to call
         const Argument& arg = std::holds_alternative<std::monostate>(call.argument) ? dynamic : call.argument;
         InvokeOperation(target, call.operation, arg);

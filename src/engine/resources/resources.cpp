@@ -69,8 +69,8 @@ public:
 
 private:
     std::unique_ptr<SceneObject> BuildNode(const Json& j, const std::string& path, SceneObject* parent) {
-        static const std::set<std::string> known = {"version", "name", "tag", "layer", "active", "position",
-                                                    "rotation", "scale", "components", "children", "instance", "set"};
+        static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
+                                                    "scale", "components", "children", "instance", "set"};
         std::unique_ptr<SceneObject> node;
         if (auto inst = j.find("instance"); inst != j.end()) {
             node = Instance(*inst, path + "/instance");
@@ -79,32 +79,12 @@ private:
             node = std::make_unique<SceneObject>("GameObject");
         }
         for (auto& [key, val] : j.items())
-            if (!known.count(key)) _ctx.Error(path + "/" + key, "unknown field");
+            if (!known.count(key) && !(key == "version" && path.empty())) _ctx.Error(path + "/" + key, "unknown field");
         if (auto set = j.find("set"); set != j.end()) Override(*node, *set, path + "/set", j.contains("instance"));
 
         JsonReader fields(j, path, _ctx);
         fields("name", node->name);
-        fields("tag", node->tag);
-        if (auto l = j.find("layer"); l != j.end()) {
-            int layer = -1;
-            if (l->is_number_integer()) layer = l->get<int>();
-            else if (l->is_string()) layer = Layers::NameToLayer(l->get<std::string>());
-            if (layer < 0 || layer >= Layers::kCount) _ctx.Error(path + "/layer", "unknown layer " + l->dump());
-            else node->layer = layer;
-        }
-        bool active = node->activeSelf();
-        fields("active", active);
-        Vec3 pos = node->transform().localPosition();
-        Quat rot = node->transform().localRotation();
-        Vec3 scale = node->transform().localScale();
-        fields("position", pos);
-        fields("rotation", rot);
-        if (auto s = j.find("scale"); s != j.end() && s->is_number()) scale = Vec3::One() * s->get<float>();
-        else fields("scale", scale);
-        node->transform().SetLocalPosition(pos);
-        node->transform().SetLocalRotation(rot);
-        node->transform().SetLocalScale(scale);
-        if (!active) node->SetActive(false);
+        ReadObjectFields(*node, j, fields, path);
 
         if (auto comps = j.find("components"); comps != j.end()) {
             if (!comps->is_array()) _ctx.Error(path + "/components", "expected a list");
@@ -127,6 +107,31 @@ private:
                 }
         }
         return node;
+    }
+
+    // Tag, layer, active flag and placement: of a node, or of an object inside an instance ("set").
+    void ReadObjectFields(SceneObject& node, const Json& j, JsonReader& fields, const std::string& path) {
+        fields("tag", node.tag);
+        if (auto l = j.find("layer"); l != j.end()) {
+            int layer = -1;
+            if (l->is_number_integer()) layer = l->get<int>();
+            else if (l->is_string()) layer = Layers::NameToLayer(l->get<std::string>());
+            if (layer < 0 || layer >= Layers::kCount) _ctx.Error(path + "/layer", "unknown layer " + l->dump());
+            else node.layer = layer;
+        }
+        bool active = node.activeSelf();
+        fields("active", active);
+        Vec3 pos = node.transform().localPosition();
+        Quat rot = node.transform().localRotation();
+        Vec3 scale = node.transform().localScale();
+        fields("position", pos);
+        fields("rotation", rot);
+        if (auto s = j.find("scale"); s != j.end() && s->is_number()) scale = Vec3::One() * s->get<float>();
+        else fields("scale", scale);
+        node.transform().SetLocalPosition(pos);
+        node.transform().SetLocalRotation(rot);
+        node.transform().SetLocalScale(scale);
+        if (active != node.activeSelf()) node.SetActive(active);
     }
 
     std::unique_ptr<SceneObject> Instance(const Json& v, const std::string& path) {
@@ -159,8 +164,12 @@ private:
         for (auto& [key, fields] : set.items()) {
             std::string entry = path + "/" + key;
             size_t hash = key.find('#');
-            if (hash == std::string::npos || !fields.is_object()) {
-                _ctx.Error(entry, "expected \"path#Type\": {fields}");
+            if (!fields.is_object()) {
+                _ctx.Error(entry, "expected \"path#Type\": {fields} or \"path\": {placement}");
+                continue;
+            }
+            if (hash == std::string::npos) {
+                PlaceInInstance(node, key, fields, entry);
                 continue;
             }
             SceneObject* target = node.Find(key.substr(0, hash));
@@ -175,6 +184,30 @@ private:
             }
             _pending.push_back({found, &fields, entry});
         }
+    }
+
+    // "set": {"Child/Path": {"position", "rotation", "scale", "active", "tag", "layer"}} places,
+    // shows or hides an object inside the instance (the instance itself is placed by its own node).
+    void PlaceInInstance(SceneObject& node, const std::string& key, const Json& fields, const std::string& entry) {
+        if (_ctx.version < 2) {
+            _ctx.Error(entry, "placing objects of an instance needs content format version 2 (this file says " +
+                                  std::to_string(_ctx.version) + ")");
+            return;
+        }
+        if (key.empty() || key == ".") {
+            _ctx.Error(entry, "the instance's own placement goes beside \"instance\", not in \"set\"");
+            return;
+        }
+        SceneObject* target = node.Find(key);
+        if (!target) {
+            _ctx.Error(entry, "no object \"" + key + "\" in the instance");
+            return;
+        }
+        static const std::set<std::string> placement = {"position", "rotation", "scale", "active", "tag", "layer"};
+        for (auto& [field, val] : fields.items())
+            if (!placement.count(field)) _ctx.Error(entry + "/" + field, "unknown field (an object's placement: position, rotation, scale, active, tag, layer)");
+        JsonReader reader(fields, entry, _ctx);
+        ReadObjectFields(*target, fields, reader, entry);
     }
 
     void AddComponent(SceneObject& node, const Json& c, const std::string& path) {
@@ -243,11 +276,13 @@ LoadContext Resources::MakeContext(std::string file) {
 }
 
 std::unique_ptr<SceneObject> Resources::ParseTemplate(const Json& doc, LoadContext& ctx) {
+    if (!ctx.ReadVersion(doc)) return nullptr;
     TemplateBuilder builder(ctx);
     return builder.Build(doc);
 }
 
 std::shared_ptr<Asset> Resources::ParseAsset(const Json& doc, LoadContext& ctx) {
+    if (!ctx.ReadVersion(doc)) return nullptr;
     std::string type = doc.value("type", "");
     const AssetType* t = TypeRegistry::Get().FindAsset(type);
     if (!t) {

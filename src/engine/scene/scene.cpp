@@ -1,8 +1,11 @@
 #include "engine/scene/scene.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/reflection/clone.h"
+#include "engine/common/event.h"
+#include "engine/reflection/operations.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
 
@@ -19,6 +22,50 @@ int PriorityOf(const Component* c) {
     const ComponentType* t = TypeRegistry::Get().FindComponent(typeid(*c));
     return t ? t->priority : priority::kDefault;
 }
+
+// Visits the authored event bindings of a component (in lists and records too) and looks up the
+// targets of their scene references.
+class SceneReferenceBinder final : public Reflector {
+public:
+    SceneReferenceBinder(const Scene& scene, const Component& owner) : _scene(scene), _owner(owner) {}
+
+    void Field(const char*, bool&) override {}
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, double&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, Vec2&) override {}
+    void Field(const char*, Vec3&) override {}
+    void Field(const char*, Quat&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, EnumAccess&) override {}
+    void Field(const char*, RefBase&, const RefTypeInfo&) override {}
+    void Field(const char*, AssetAccess&) override {}
+    void Field(const char*, ListAccess& list) override {
+        for (size_t i = 0; i < list.Size(); ++i) list.VisitElement(*this, i);
+    }
+    void Field(const char*, RecordAccess& record) override { record.Visit(*this); }
+    void Field(const char* name, BoundEventBase& event) override {
+        for (auto& call : event.persistentCalls) {
+            if (call.scenePath.empty()) continue;
+            std::string error;
+            Object* target = _scene.FindReference(call.scenePath, error);
+            // Not there yet: looked up again when the event fires.
+            if (!target) continue;
+            if (!AnswersOperation(target, call.operation)) {
+                Log::Error(_owner.gameObject()->Path() + ": " + name + ": no operation \"" + call.operation + "\" on " +
+                           call.scenePath);
+                call.target.Reset();
+                continue;
+            }
+            call.target.Set(target);
+        }
+    }
+
+private:
+    const Scene& _scene;
+    const Component& _owner;
+};
 }  // namespace
 
 Scene::Scene() {
@@ -58,6 +105,7 @@ SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent
     if (parent) parent->_children.push_back(std::move(root));
     else _roots.push_back(std::move(root));
     raw->RefreshActiveInHierarchy();
+    BindSceneReferences(raw);
     // A creation step may destroy the new tree at once (a second services hub does): then null.
     Ref<SceneObject> alive(raw);
     if (raw->activeInHierarchy()) OnActivated(raw);
@@ -393,6 +441,59 @@ SceneObject* Scene::Find(std::string_view path) const {
         if (SceneObject* found = r->Find(path.substr(slash + 1))) return found;
     }
     return nullptr;
+}
+
+Object* Scene::FindReference(std::string_view reference, std::string& error) const {
+    std::string_view path = reference, type;
+    if (size_t hash = reference.find('#'); hash != std::string_view::npos) {
+        path = reference.substr(0, hash);
+        type = reference.substr(hash + 1);
+    }
+    if (path.empty() || path.front() != '/') {
+        error = "a scene reference starts with \"/\"";
+        return nullptr;
+    }
+    path.remove_prefix(1);
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    SceneObject* obj = nullptr;
+    for (auto& r : _roots) {
+        if (r->_destroyRequested) continue;
+        std::string_view name = r->name;
+        constexpr std::string_view kClone = "(Clone)";
+        if (name != head && !(name.size() == head.size() + kClone.size() && name.starts_with(head) && name.ends_with(kClone)))
+            continue;
+        obj = slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+        if (obj) break;
+    }
+    if (!obj) {
+        error = "no object \"/" + std::string(path) + "\" in the scene";
+        return nullptr;
+    }
+    if (type.empty()) return obj;
+    int skip = 0;
+    if (size_t open = type.find('['); open != std::string_view::npos && type.back() == ']') {
+        skip = std::atoi(std::string(type.substr(open + 1)).c_str());
+        type = type.substr(0, open);
+    }
+    for (auto& c : obj->components())
+        if (!c->destroyed() && type == c->TypeName() && skip-- == 0) return c.get();
+    error = "\"/" + std::string(path) + "\" has no " + std::string(type);
+    return nullptr;
+}
+
+void Scene::BindSceneReferences(SceneObject* root) {
+    if (BoundEventBase::sceneReferencesLoaded == 0) return;
+    std::vector<SceneObject*> stack{root};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->_components) {
+            SceneReferenceBinder binder(*this, *c);
+            c->Reflect(binder);
+        }
+        for (auto& child : o->_children) stack.push_back(child.get());
+    }
 }
 
 size_t Scene::liveComponentCount() const {

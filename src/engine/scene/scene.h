@@ -72,6 +72,10 @@ public:
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return _roots; }
     // Finds a live object by its path of names from a root ("Canvas/MenuHome/bPlay").
     SceneObject* Find(std::string_view path) const;
+    // The object or component a scene reference names: "/Root/Child" or "/Root/Child#Type", with
+    // "Type[n]" for the n-th component of that type. A root cloned from a template also answers to
+    // the template's name ("/Game" finds "Game(Clone)"). Null, with the reason, when nothing is there.
+    Object* FindReference(std::string_view reference, std::string& error) const;
 
     template <class T> T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
@@ -102,6 +106,7 @@ private:
     void RunPendingStarts();
     void CreateComponents(std::vector<Component*>& fresh);
     void CollectUncreated(SceneObject* object, std::vector<Component*>& out);
+    void BindSceneReferences(SceneObject* root);
     void DestroyNow(SceneObject* object);
     void DestroyComponentNow(Component* component);
     void TearDownComponent(Component* c, bool callHooks);
