@@ -4,11 +4,13 @@
 
 #include "flow/game.h"
 #include "flow/map.h"
+#include "flow/resources_manager.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "level/car_trigger.h"
 #include "engine/save_store_fixture.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
@@ -67,6 +69,41 @@ TEST(GameSceneContentTest, TheAuthoredSceneStartsHomeAndPlaysTheFirstMap) {
     // The next life starts with the carousel back.
     scene.Frame(0.02f);
     EXPECT_TRUE(root->Find("Canvas/vehicleCarousel")->activeSelf());
+}
+
+// The maps' kill zones reach the game through the scene reference "/Game#Game": cloned into the
+// shipped game every map's zones point at the live Game, and a vehicle in one loses the level.
+TEST(GameSceneContentTest, EveryMapsKillZonesCallTheLiveGamesLose) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    scene.Frame(0.02f);
+    auto* g = root->GetComponent<game::Game>();
+    ASSERT_NE(g, nullptr);
+    LogCapture log;
+    for (int i = 0; i < game::ResourcesManager::CountMapTemplates(); ++i) {
+        auto prefab = Resources::LoadPrefab("Maps/Map" + std::to_string(i));
+        ASSERT_TRUE(prefab);
+        SceneObject* map = scene.Instantiate(*prefab->root, root);
+        ASSERT_NE(map, nullptr);
+        SceneObject* zones = map->Find("KillZones");
+        ASSERT_TRUE(zones && zones->childCount() > 0) << i;
+        for (auto* trigger : zones->GetComponentsInChildren<game::CarTrigger>(true)) {
+            ASSERT_EQ(trigger->onCarTrigger.persistentCalls.size(), 1u) << trigger->gameObject()->Path();
+            const auto& call = trigger->onCarTrigger.persistentCalls[0];
+            EXPECT_EQ(call.operation, "Lose");
+            EXPECT_EQ(call.target.object(), g) << trigger->gameObject()->Path();
+        }
+        scene.Destroy(map);
+    }
+    scene.Frame(0.02f);
+    root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
+    ASSERT_EQ(g->state(), States::Playing);
+    g->map()->gameObject()->Find("KillZones/Zone0")->GetComponent<game::CarTrigger>()->RaiseEvent(
+        game::ZVBehaviour::PLAYER->vehicleSelector()->activeVehicle());
+    EXPECT_EQ(g->state(), States::Lose);
+    for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
 
 }  // namespace

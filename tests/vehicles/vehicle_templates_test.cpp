@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/slider_joint_2d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/transform.h"
 #include "progression/skin_line_so.h"
@@ -269,5 +272,80 @@ TEST(VehicleTemplatesTest, SwitchingFromTheMovingCarToTheDroneKeepsItsMomentum) 
     EXPECT_LT(drone->rbody2D->velocity().Length(), 8.5f);
     for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }
+
+}  // namespace
+
+namespace {
+
+// Every skin of every vehicle, read from the skin lines: a new skin joins the table by itself.
+struct SkinCase {
+    std::string vehicle;
+    size_t index;
+    std::string name;  // the skin template's root name, "CarRed"
+};
+void PrintTo(const SkinCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<SkinCase> AllSkins() {
+    std::vector<SkinCase> out;
+    for (const char* vehicle : kVehicles) {
+        auto so = Resources::Load<game::VehicleSO>(std::string("Vehicles/") + vehicle + "/" + vehicle);
+        if (!so || !so->skinLine) continue;
+        for (size_t i = 0; i < so->skinLine->skins.size(); ++i) {
+            const auto& skin = so->skinLine->skins[i];
+            if (skin && skin->skinTemplate && skin->skinTemplate->root)
+                out.push_back({vehicle, i, skin->skinTemplate->root->name});
+        }
+    }
+    return out;
+}
+
+class EverySkinTest : public testing::TestWithParam<SkinCase> {};
+
+// Each skin is a complete vehicle: it spawns with its own colour on the body, and on flat ground
+// (under shallow water for the jet ski) full forward input takes it well to the right without
+// turning over (the drone leans 45 degrees into its flight by design).
+TEST_P(EverySkinTest, SpawnsInItsColourAndGoesForwardOnFlatGround) {
+    const SkinCase& skin = GetParam();
+    LogCapture log;
+    VehicleScene s;
+    physics_test::MakeGround(*s.scene, 0, 200);
+    const bool jetSki = skin.vehicle == "JetSki";
+    if (jetSki) {
+        SceneObject* sea = s.scene->CreateObject("Sea");
+        sea->layer = Layers::NameToLayer("Water");
+        sea->transform().SetPosition({0, 1, 0});
+        auto* box = sea->AddComponent<BoxCollider2D>();
+        box->SetSize({200, 2});
+        box->SetTrigger(true);
+    }
+    auto so = Resources::Load<game::VehicleSO>("Vehicles/" + skin.vehicle + "/" + skin.vehicle);
+    ASSERT_TRUE(so && so->skinLine);
+    const auto& prefab = so->skinLine->skins[skin.index]->skinTemplate;
+    SceneObject* clone = s.scene->Instantiate(*prefab->root, nullptr, {0, 1, 0}, Quat::Identity());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->name, skin.name + "(Clone)");
+    auto* v = clone->GetComponent<AVehicleController>();
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->rbody2D);
+    // The body's colour is the skin's: "CarRed" is drawn with ".../Materials/Red".
+    auto* body = clone->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(body && body->sharedMaterial());
+    const std::string colour = std::filesystem::path(body->sharedMaterial()->path).filename().string();
+    EXPECT_TRUE(skin.name.ends_with(colour)) << skin.name << " drawn with " << body->sharedMaterial()->path;
+    for (Collider2D* col : clone->GetComponentsInChildren<Collider2D>(true)) EXPECT_EQ(col->gameObject()->tag, "Car");
+
+    const float startX = v->rbody2D->position().x;
+    // Flying vehicles get enough climb to lift off and tilt forward; the others only gas.
+    const bool flies = skin.vehicle == "Drone" || skin.vehicle == "Helicopter";
+    s.SetInput(1, flies ? 0.6f : 0);
+    s.Steps(150);
+    EXPECT_GT(v->rbody2D->position().x, startX + 5) << skin.name;
+    EXPECT_GT(v->rbody2D->position().y, -0.5f) << skin.name;
+    EXPECT_LT(std::abs(std::remainder(v->rbody2D->rotation(), 360.f)), 60) << skin.name;
+    for (const auto& e : log.entries()) EXPECT_LT(e.level, LogLevel::Warning) << e.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EverySkinTest, testing::ValuesIn(AllSkins()),
+                         [](const testing::TestParamInfo<SkinCase>& info) { return info.param.name; });
 
 }  // namespace
