@@ -426,7 +426,8 @@ void JsonWriter::Field(const char* name, RecordAccess& record) {
 void JsonWriter::Field(const char* name, BoundEventBase& event) {
     Json arr = Json::array();
     for (auto& call : event.persistentCalls) {
-        Json b{{"target", call.scenePath.empty() ? RefText(call.target.object()) : call.scenePath}, {"op", call.operation}};
+        std::string target = call.scenePath.empty() ? RefText(call.target.object()) : call.scenePath;
+        Json b{{"target", target}, {"op", call.operation}};
         if (!std::holds_alternative<std::monostate>(call.argument))
             std::visit([&](auto& v) {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) b["arg"] = v;

@@ -205,7 +205,8 @@ private:
         }
         static const std::set<std::string> placement = {"position", "rotation", "scale", "active", "tag", "layer"};
         for (auto& [field, val] : fields.items())
-            if (!placement.count(field)) _ctx.Error(entry + "/" + field, "unknown field (an object's placement: position, rotation, scale, active, tag, layer)");
+            if (!placement.count(field))
+                _ctx.Error(entry + "/" + field, "unknown field (placement: position, rotation, scale, active, tag, layer)");
         JsonReader reader(fields, entry, _ctx);
         ReadObjectFields(*target, fields, reader, entry);
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/reflection/clone.h"
 #include "engine/common/event.h"
-#include "engine/reflection/operations.h"
 #include "engine/common/log.h"
+#include "engine/reflection/clone.h"
+#include "engine/reflection/operations.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -461,8 +461,8 @@ Object* Scene::FindReference(std::string_view reference, std::string& error) con
         if (r->_destroyRequested) continue;
         std::string_view name = r->name;
         constexpr std::string_view kClone = "(Clone)";
-        if (name != head && !(name.size() == head.size() + kClone.size() && name.starts_with(head) && name.ends_with(kClone)))
-            continue;
+        const bool cloneOfHead = name.size() == head.size() + kClone.size() && name.starts_with(head) && name.ends_with(kClone);
+        if (name != head && !cloneOfHead) continue;
         obj = slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
         if (obj) break;
     }
