@@ -17,22 +17,23 @@ export SDL_AUDIODRIVER=dummy
 "$game" --window 540x1168 --data-dir "$work/data" --journal "$work/journal.jsonl" >"$work/out.txt" 2>&1 &
 pid=$!
 fail() { echo "real_window: $*"; cat "$work/out.txt"; kill "$pid" 2>/dev/null || true; exit 1; }
-win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Slopeshift$' | head -1) || fail "no window appeared"
-sleep 1
-grep -q '"value":"Home"' "$work/journal.jsonl" || fail "the game did not reach its home screen"
+# Waits up to 30 s (a loaded machine, a sanitizer build) for a journal line matching $1.
+await() {
+  for _ in $(seq 300); do grep -q "$1" "$work/journal.jsonl" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Slopeshift$' | head -1) || fail "no window appeared"
+await '"value":"Home"' || fail "the game did not reach its home screen"
+sleep 0.5
 # The play button: reference (624, 2268) of 1248 x 2688, letterboxed into 540 x 1168.
 xdotool mousemove --window "$win" 270 984 click 1
-for _ in $(seq 50); do grep -q '"value":"Playing"' "$work/journal.jsonl" && break; sleep 0.1; done
-grep -q '"value":"Playing"' "$work/journal.jsonl" || fail "a click on Play did not start the level"
+await '"value":"Playing"' || fail "a click on Play did not start the level"
 xdotool key --window "$win" F11
-sleep 0.5
+await 'window: fullscreen on' || fail "F11 did not turn fullscreen on"
 xdotool key --window "$win" F11
-sleep 0.5
-grep -q 'window: fullscreen on' "$work/journal.jsonl" || fail "F11 did not turn fullscreen on"
-grep -q 'window: fullscreen off' "$work/journal.jsonl" || fail "F11 did not turn fullscreen off"
+await 'window: fullscreen off' || fail "F11 did not turn fullscreen off"
 xdotool windowsize "$win" 450 974
-for _ in $(seq 30); do grep -q 'window: 450x974' "$work/journal.jsonl" && break; sleep 0.1; done
-grep -q 'window: 450x974' "$work/journal.jsonl" || fail "the resize did not reach the game"
+await 'window: 450x974' || fail "the resize did not reach the game"
 kill -TERM "$pid"
 code=0
 wait "$pid" || code=$?
