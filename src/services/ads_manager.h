@@ -12,6 +12,9 @@ class AdsManager : public BaseManager {
 public:
     bool interstitialVisible = false;
     bool rewardedVisible = false;
+    // Consent-flow state the analytics session reports; nothing in this build changes it.
+    bool isConsentFlowShown = false;
+    int consentFlowStatus = 0;
 
     void OnCreate() override;
 
@@ -21,6 +24,7 @@ public:
     // Opens the consent dialog (the banner, when there is one, waits under it), or the privacy
     // policy page when the hub has no dialog.
     void DisplayGDPR();
+    bool IsInterstitialOrRewardedVisible() const { return rewardedVisible || interstitialVisible; }
     // Set by the first request of a run.
     bool armed() const { return _canDisplayInterstitial; }
 

@@ -51,6 +51,11 @@ void MmpManager::SetConsent(bool consent) {
         if (MmpBaseManager* m = ref.get()) m->SetConsent(consent);
 }
 
+AttributionRecord MmpManager::GetAttributionRecord() const {
+    const TenjinManager* tenjin = tenjinManager.get();
+    return tenjin ? tenjin->record() : AttributionRecord{};
+}
+
 void AdjustManager::Init() {
     ZVManager* hub = zvManager();
     const ZVConfig* config = hub ? hub->zvConfig.get() : nullptr;

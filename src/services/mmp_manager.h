@@ -22,6 +22,8 @@ public:
     void SendEvent(const std::string& eventName);
     void SetConsent(bool consent);
     bool initialised() const { return _initialised; }
+    // The second service's attribution record (empty when it is not on the hub).
+    AttributionRecord GetAttributionRecord() const;
 
 private:
     std::vector<engine::Ref<MmpBaseManager>> _mmps;

@@ -5,6 +5,7 @@
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "services/analytics_manager.h"
 #include "services/mmp_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -66,15 +67,17 @@ void ZVManager::CheckMmpLaunchCountEvent() {
     });
 }
 
-void ZVManager::OnGameStarted(int /*level*/) {
+void ZVManager::OnGameStarted(int level) {
     if (HasGameStarted) return;
     HasGameStarted = true;
+    if (analyticsManager) analyticsManager->OnGameStarted(level);
     if (ZVDataManager* data = dataManager.get()) data->IncrementPlayerGameCount();
 }
 
-void ZVManager::OnGameFinished(bool levelComplete, float /*score*/) {
+void ZVManager::OnGameFinished(bool levelComplete, float score) {
     if (!HasGameStarted) return;
     HasGameStarted = false;
+    if (analyticsManager) analyticsManager->OnGameFinished(levelComplete, score);
     if (ZVDataManager* data = dataManager.get()) data->IncrementLevelPlayed(levelComplete);
 }
 

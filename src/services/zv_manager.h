@@ -20,6 +20,10 @@ class I18nManager;
 class GdprManager;
 class RateManager;
 class VibrationManager;
+class AnalyticsManager;
+class ABTestingManager;
+class RequestManager;
+class UtilsAds;
 
 class ZVManager : public BaseManager {
 public:
@@ -31,8 +35,11 @@ public:
     std::shared_ptr<ZVConfig> zvConfig;
 
     // One property per service, filled by the service itself at creation.
-    engine::Ref<BaseManager> abTestingManager, analyticsManager,
-        pushNotificationManager, requestManager, socialManager;
+    engine::Ref<BaseManager> pushNotificationManager, socialManager;
+    engine::Ref<ABTestingManager> abTestingManager;
+    engine::Ref<AnalyticsManager> analyticsManager;
+    engine::Ref<RequestManager> requestManager;
+    engine::Ref<UtilsAds> utilsAds;
     engine::Ref<AdsManager> adsManager;
     engine::Ref<SettingManager> settingManager;
     engine::Ref<SoundManager> soundManager;

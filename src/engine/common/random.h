@@ -18,6 +18,8 @@ public:
     float Range(float min, float max) { return min + (max - min) * Value(); }
     // Real number in [0, 1].
     float Value() { return static_cast<float>(_gen() & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
+    // Real number in [0, 1) (1 excluded: a draw compared against cumulative shares always lands).
+    float Fraction() { return static_cast<float>(_gen() & 0xFFFFFF) / 16777216.0f; }
 
 private:
     std::mt19937 _gen;
