@@ -20,6 +20,7 @@
 #include "engine/storage/save_store_flusher.h"
 #include "engine/scene/scene.h"
 #include "engine/platform/screen.h"
+#include "services/request_manager.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     std::string scenePath = "Scenes/Game";
     std::string scenarioFile;
     std::string journalFile;
+    std::string gamesApi;
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
@@ -89,7 +91,15 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
     app.add_option("--scenario", scenarioFile, "Play this scenario file, then quit (exit 1: an expectation failed)");
     app.add_option("--journal", journalFile, "Write the run journal (JSON Lines) to this file");
+    app.add_option("--games-api", gamesApi,
+                   "Send every games-API request to this base address (the part before the version, "
+                   "e.g. http://127.0.0.1:3000/v)");
     CLI11_PARSE(app, argc, argv);
+    if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
+        std::fprintf(stderr, "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
+                             " got \"%s\"\n", gamesApi.c_str());
+        return 2;
+    }
 
     std::string sessionError;
     auto session = scenario::ScenarioSession::Open(scenarioFile, journalFile, sessionError);
@@ -115,7 +125,10 @@ int main(int argc, char** argv) {
     }
     if (frames == 0) frames = headless ? 600 : (screenshot.empty() ? 0 : 1);  // 0: until the window closes
 
-    if (dev) engine::SetDevelopmentSwitch(true);
+    if (dev) {
+        engine::SetDevelopmentSwitch(true);
+        zorvan::kitbag::RequestManager::DEV_MODE = true;  // the local games-API peer
+    }
     if (!resources.empty()) engine::Resources::SetRoot(resources);
     if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
     engine::AppInfo::SetRecordOpenedURLs(headless);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_events.h"
 #include "engine/common/log.h"
+#include "engine/platform/http_client.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/attribution_service.h"
 #include "sdk/haptics.h"
@@ -49,6 +50,20 @@ void Journal::ConnectEngineSources() {
             Write("attribution", {{"name", name}, {"service", service}});
         });
     _disconnect.push_back([attribution] { sdk::AttributionService::OnAnyEvent().RemoveListener(attribution); });
+
+    engine::ListenerId httpStart = engine::HttpEvents::Started().AddListener([this](const engine::HttpRequestInfo& r) {
+        Write("http", {{"method", r.method}, {"url", r.url}, {"body", r.body}, {"id", r.id}});
+    });
+    engine::ListenerId httpDone = engine::HttpEvents::Completed().AddListener([this](const engine::HttpResponse& r) {
+        Fields fields = {{"id", r.id}, {"method", r.method}, {"url", r.url}, {"status", r.status}};
+        if (r.ok()) fields["bytes"] = r.body.size();
+        else fields["error"] = r.error;
+        Write("http_done", fields);
+    });
+    _disconnect.push_back([httpStart, httpDone] {
+        engine::HttpEvents::Started().RemoveListener(httpStart);
+        engine::HttpEvents::Completed().RemoveListener(httpDone);
+    });
 
     engine::AudioEvents::ListenerId sound = engine::AudioEvents::Listen([this](const engine::AudioEvent& e) {
         if (e.action != engine::AudioAction::Play && e.action != engine::AudioAction::PlayOneShot) return;
