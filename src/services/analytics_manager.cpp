@@ -337,8 +337,9 @@ void AnalyticsManager::OnPosted(const std::string& key, const engine::HttpRespon
         Forget(key);
         return;
     }
-    if (r.status >= 400 && r.status < 500) {
-        // The API refuses this record for good: sending it again would fail the same way.
+    if (r.status == 400 || r.status == 413 || r.status == 415 || r.status == 422) {
+        // The API refuses this record for its content: sending it again would fail the same way.
+        // Other answers (404 of a wrong address, 401, 429, 5xx) say nothing against the record.
         engine::Log::Error("[Kitbag] session " + key + " refused by the games API (" + r.error + "): " +
                            r.body.substr(0, 200));
         Forget(key);

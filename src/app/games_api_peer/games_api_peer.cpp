@@ -2,7 +2,12 @@
 
 #include <httplib.h>
 #include <sqlite3.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -86,19 +91,12 @@ bool GamesApiPeer::OpenDatabase(std::string& error) {
 }
 
 bool GamesApiPeer::Start(int port, std::string& error) {
-    if (_server) return true;
+    if (_server || _resetSocket >= 0) return true;
     if (!OpenDatabase(error)) return false;
+    if (_fault.load() == Fault::Reset) return StartResetListener(port, error);
     _server = std::make_unique<httplib::Server>();
-    const bool reset = _fault.load() == Fault::Reset;
-    _server->set_socket_options([reset](socket_t sock) {
-        httplib::default_socket_options(sock);
-        if (reset) {
-            // Inherited by every accepted connection: closing one sends a reset, not a clean end.
-            linger l{1, 0};
-            setsockopt(sock, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-        }
-    });
-    _server->set_keep_alive_max_count(20);
+    // One request per connection: a stop never waits for an idle keep-alive connection to time out.
+    _server->set_keep_alive_max_count(1);
     Routes();
     _stopping = false;
     _port = port == 0 ? _server->bind_to_any_port("127.0.0.1") : (_server->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -109,10 +107,65 @@ bool GamesApiPeer::Start(int port, std::string& error) {
         return false;
     }
     _thread = std::thread([this] { _server->listen_after_bind(); });
+    // A Stop before the loop runs would be missed by the server and leave the thread listening.
+    while (!_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
+bool GamesApiPeer::StartResetListener(int port, std::string& error) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    _port = ntohs(addr.sin_port);
+    _resetSocket = fd;
+    _stopping = false;
+    _thread = std::thread([this] { ResetLoop(); });
+    return true;
+}
+
+void GamesApiPeer::ResetLoop() {
+    for (;;) {
+        pollfd p{_resetSocket, POLLIN, 0};
+        int ready = ::poll(&p, 1, 50);
+        {
+            std::lock_guard lock(_stallMutex);
+            if (_stopping) return;
+        }
+        if (ready <= 0) continue;
+        int conn = ::accept(_resetSocket, nullptr, nullptr);
+        if (conn < 0) continue;
+        // Read the request (headers and a body up to 64 KiB are enough for any session post).
+        char buffer[65536];
+        pollfd c{conn, POLLIN, 0};
+        if (::poll(&c, 1, 1000) > 0) (void)::recv(conn, buffer, sizeof buffer, 0);
+        std::string part = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4096\r\n\r\n{\"status\":";
+        (void)::send(conn, part.data(), part.size(), MSG_NOSIGNAL);
+        linger l{1, 0};  // closing now sends a reset instead of a clean end
+        setsockopt(conn, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+        ::close(conn);
+    }
+}
+
 void GamesApiPeer::Stop() {
+    if (_resetSocket >= 0) {
+        {
+            std::lock_guard lock(_stallMutex);
+            _stopping = true;
+        }
+        if (_thread.joinable()) _thread.join();
+        ::close(_resetSocket);
+        _resetSocket = -1;
+        return;
+    }
     if (!_server) return;
     {
         std::lock_guard lock(_stallMutex);
@@ -144,7 +197,7 @@ void GamesApiPeer::Routes() {
                 res.set_content("<<<\x01\x02 not json", "application/json");
                 return true;
             case Fault::Truncated:
-            case Fault::Reset:
+            case Fault::Reset:  // served by the plain listener; here only if set after the start
                 // Announces 4096 bytes, sends 64, then gives up on the connection.
                 res.status = 200;
                 res.set_content_provider(4096, "application/json",

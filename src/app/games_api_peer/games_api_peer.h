@@ -71,6 +71,11 @@ private:
     bool OpenDatabase(std::string& error);
     void Routes();
     void Exec(const std::string& sql);
+    // The reset fault needs the raw socket, which the HTTP server keeps to itself: a plain
+    // listener reads each request, sends part of an answer and resets the connection.
+    bool StartResetListener(int port, std::string& error);
+    void ResetLoop();
+    int _resetSocket = -1;
 
     std::filesystem::path _database;
     std::atomic<Fault> _fault;
