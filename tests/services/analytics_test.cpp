@@ -122,6 +122,7 @@ protected:
 TEST_F(AnalyticsTest, ScriptedRunPostsEachSessionFieldByField) {
     StartPeer();
     ASSERT_TRUE(Launch());
+    EXPECT_TRUE(hub->mmpManager->tenjinManager->service().consent());  // the stored consent, passed on at start
     Frames(9);  // the ten load frames
     hub->OnGameStarted(1);
     Frames(16);
