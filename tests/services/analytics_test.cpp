@@ -178,6 +178,37 @@ TEST_F(AnalyticsTest, ScriptedRunPostsEachSessionFieldByField) {
     EXPECT_FALSE(saves.store.Has("ZV_PENDING_SESSIONS1"));
 }
 
+TEST_F(AnalyticsTest, RequestLinesAreLoggedOnlyUnderTheRequestsCategory) {
+    StartPeer();
+    ASSERT_TRUE(Launch());
+    auto* requests = hub->requestManager.get();
+    const std::string missing = peer->base() + "6/nothing";
+    for (int logs : {ZVLogCategories::ResourceLoading, ZVLogCategories::Requests}) {
+        config->activeLogs = logs;
+        engine::LogCapture log;
+        requests->SendGet(missing, [](const std::optional<std::string>& text) { EXPECT_FALSE(text); });
+        requests->SendPost(missing, "{}");
+        ASSERT_TRUE(Settle());
+        bool on = logs == ZVLogCategories::Requests;
+        EXPECT_EQ(log.Contains("[Kitbag - Request] [GET] " + missing), on);
+        EXPECT_EQ(log.Contains("[Kitbag - Request] [POST] " + missing + " = {}"), on);
+        EXPECT_EQ(log.Contains("[Kitbag - Request] [HttpClient][ERROR] " + missing + " HTTP 404"), on);
+    }
+}
+
+TEST(RequestAddresses, DevelopmentModeAndTheOverrideChooseTheBase) {
+    RequestManager::DEV_MODE = true;
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", false), "http://127.0.0.1:3000/v6/analytics/session");
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", true), RequestManager::URL_PROD + "6/analytics/session");
+    RequestManager::DEV_MODE = false;
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("ads/click", false), RequestManager::URL_PROD + "6/ads/click");
+    for (const char* bad : {"ftp://host/v", "http://", "http:///v", "http://host/v?x=1", "http://a b/v", "host/v"})
+        EXPECT_FALSE(RequestManager::SetBaseOverride(bad)) << bad;
+    ASSERT_TRUE(RequestManager::SetBaseOverride("https://api.test/v"));
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("ads/click", true), "https://api.test/v6/ads/click");
+    RequestManager::SetBaseOverride("");
+}
+
 TEST(AnalyticsClock, MillisecondsTruncateAndUnrepresentableValuesGiveTheMinimum) {
     const double inf = std::numeric_limits<double>::infinity();
     struct Case {

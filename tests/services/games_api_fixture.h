@@ -36,6 +36,7 @@ protected:
             config->ABVersion = saved.ABVersion;
             config->ABSamples = saved.ABSamples;
             config->ABForcedSample = saved.ABForcedSample;
+            config->activeLogs = saved.activeLogs;
         }
     }
 
@@ -55,7 +56,7 @@ protected:
         hub = object ? object->GetComponent<zorvan::kitbag::ZVManager>() : nullptr;
         if (hub && !config) {
             config = hub->zvConfig.get();
-            saved = {config->gameZvId, config->ABVersion, config->ABSamples, config->ABForcedSample};
+            saved = {config->gameZvId, config->ABVersion, config->ABSamples, config->ABForcedSample, config->activeLogs};
         }
         scene->Frame(kDt);
         return hub;
@@ -89,5 +90,6 @@ protected:
         int ABVersion = 1;
         std::vector<std::string> ABSamples;
         std::string ABForcedSample;
+        int activeLogs = 0;
     } saved;
 };
