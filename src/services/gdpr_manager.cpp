@@ -8,6 +8,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "services/i18n_manager.h"
+#include "services/mmp_manager.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
 
@@ -165,6 +166,9 @@ void GdprManager::SaveChoice() {
 
 void GdprManager::Close() {
     HideAll();
+    // The attribution services follow the player's analytics choice as soon as it is made.
+    if (ZVManager* hub = zvManager(); hub && hub->mmpManager && hub->dataManager)
+        hub->mmpManager->SetConsent(hub->dataManager->GetGdprAnalytics());
     // The action runs once: a second close must not repeat what the caller asked for.
     std::function<void()> action = std::move(_action);
     _action = nullptr;

@@ -6,13 +6,15 @@
 #include <limits>
 #include <regex>
 
-#include "engine/app_info.h"
-#include "engine/device_info.h"
-#include "engine/log.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/device_info.h"
+#include "engine/common/log.h"
 #include "games_api_fixture.h"
 #include "services/ab_testing_manager.h"
 #include "services/ads_manager.h"
+#include "services/gdpr_manager.h"
 #include "services/mmp_manager.h"
+#include "engine/ui/button.h"
 #include "services/utils_ads.h"
 #include "services/zv_data_manager.h"
 
@@ -113,6 +115,11 @@ std::string SessionKey(const Json& app) {
 
 class AnalyticsTest : public GamesApiTest {
 protected:
+    void PauseAndResumeAndSettle() {
+        scene->Pause(true);
+        scene->Pause(false);
+        ASSERT_TRUE(Settle());
+    }
     AnalyticsTest() {
         saves.store.SetString("ZV_PLAYER_SAMPLE1", "1-A");
         saves.store.SetString("ADVERTISING_ID1", "ad-id");
@@ -238,6 +245,14 @@ TEST_F(AnalyticsTest, RefusedConsentMeasuresButSendsNothingAndTellsAttribution) 
     EXPECT_TRUE(peer->Sessions().empty());
     EXPECT_TRUE(log.Contains("measured, not sent"));
     EXPECT_EQ(analytics()->pendingCount(), 0u);
+
+    // Accepting everything in the consent dialog reaches attribution at once, and sessions go out.
+    ASSERT_TRUE(hub->gdprManager);
+    hub->gdprManager->Show(nullptr);
+    hub->gdprManager->bS1Accept->onClick.Invoke();
+    EXPECT_TRUE(hub->mmpManager->tenjinManager->service().consent());
+    PauseAndResumeAndSettle();
+    EXPECT_EQ(peer->Sessions().size(), 1u);
 }
 
 TEST_F(AnalyticsTest, RequestsFinishedInOneFrameAreHandedOverInSuccessiveFrames) {
