@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/games_api_peer/games_api_peer.h"
-#include "engine/http_client.h"
+#include "engine/platform/http_client.h"
 #include "services/analytics_data.h"
 
 using namespace zorvan::kitbag;

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/scenario/journal.h"
-#include "engine/http_client.h"
+#include "engine/platform/http_client.h"
 
 // The journal's contract for requests: one "http" line when a request is made, one "http_done"
 // when it ends, tied by "id".

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/http_client.h"
+#include "engine/platform/http_client.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "games_api_fixture.h"
 
 using namespace zorvan::kitbag;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <thread>
 
-#include "../core/save_store_fixture.h"
+#include "engine/save_store_fixture.h"
 #include "app/games_api_peer/games_api_peer.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/scene.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/scene/scene.h"
 #include "services/analytics_manager.h"
 #include "services/request_manager.h"
 #include "services/zv_config.h"

@@ -1,7 +1,6 @@
 #include "app/games_api_peer/games_api_peer.h"
 
 #include <httplib.h>
-#include <sqlite3.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -10,40 +9,23 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "engine/storage/save_store.h"
 #include "services/analytics_data.h"
 
 namespace peer {
 
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS sessions (id INTEGER PRIMARY KEY, key TEXT NOT NULL UNIQUE, "
-    "received TEXT NOT NULL DEFAULT (datetime('now')), body TEXT NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS requests (id INTEGER PRIMARY KEY, method TEXT NOT NULL, path TEXT NOT NULL, "
-    "query TEXT NOT NULL, received TEXT NOT NULL DEFAULT (datetime('now')));";
-
 std::string JsonError(const std::string& why) { return nlohmann::json{{"error", why}}.dump(); }
 
-// Bound parameters only: nothing a client sends becomes SQL text.
-bool Insert(sqlite3* db, const char* sql, const std::vector<std::string>& values, int* changes = nullptr) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
-    for (size_t i = 0; i < values.size(); ++i)
-        sqlite3_bind_text(stmt, static_cast<int>(i + 1), values[i].data(), static_cast<int>(values[i].size()),
-                          SQLITE_TRANSIENT);
-    int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    if (changes) *changes = sqlite3_changes(db);
-    return rc == SQLITE_DONE;
-}
-
-std::string Column(sqlite3_stmt* stmt, int i) {
-    const unsigned char* text = sqlite3_column_text(stmt, i);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt, i)))
-                : std::string();
+std::string Seq(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", n);
+    return text;
 }
 
 }  // namespace
@@ -63,31 +45,25 @@ bool ParseFault(const std::string& text, Fault& fault) {
 GamesApiPeer::GamesApiPeer(std::filesystem::path database, Fault fault)
     : _database(std::move(database)), _fault(fault) {}
 
-GamesApiPeer::~GamesApiPeer() {
-    Stop();
-    if (_db) sqlite3_close(_db);
-}
+GamesApiPeer::~GamesApiPeer() { Stop(); }
 
 std::string GamesApiPeer::base() const { return "http://127.0.0.1:" + std::to_string(_port) + "/v"; }
 
-void GamesApiPeer::Exec(const std::string& sql) { sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr); }
-
 bool GamesApiPeer::OpenDatabase(std::string& error) {
     if (_db) return true;
-    std::string file = _database.empty() ? std::string(":memory:") : _database.string();
-    if (sqlite3_open(file.c_str(), &_db) != SQLITE_OK) {
-        error = file + ": " + (_db ? sqlite3_errmsg(_db) : "cannot be opened");
-        if (_db) sqlite3_close(_db);
-        _db = nullptr;
-        return false;
-    }
-    char* why = nullptr;
-    if (sqlite3_exec(_db, kSchema, nullptr, nullptr, &why) != SQLITE_OK) {
-        error = file + ": " + (why ? why : "cannot be set up");
-        sqlite3_free(why);
+    _db = _database.empty() ? std::make_unique<engine::SaveStore>() : std::make_unique<engine::SaveStore>(_database);
+    if (!_database.empty() && !_db->persistent()) {
+        error = _database.string() + ": cannot be used as a database (see the log)";
+        _db.reset();
         return false;
     }
     return true;
+}
+
+int GamesApiPeer::NextSeq() {
+    int n = _db->GetInt("next", 1);
+    _db->SetInt("next", n + 1);
+    return n;
 }
 
 bool GamesApiPeer::Start(int port, std::string& error) {
@@ -232,19 +208,23 @@ void GamesApiPeer::Routes() {
             return;
         }
         std::string key = body["session"]["key"].is_string() ? body["session"]["key"].get<std::string>() : "";
-        int changes = 0;
-        bool ok;
+        bool fresh;
         {
             std::lock_guard lock(_dbMutex);
-            ok = Insert(_db, "INSERT OR IGNORE INTO sessions (key, body) VALUES (?1, ?2)", {key, req.body}, &changes);
-        }
-        if (!ok) {
-            res.status = 500;
-            res.set_content(JsonError("the session could not be stored"), "application/json");
-            return;
+            fresh = !_db->Has("key/" + key);
+            if (fresh) {
+                std::string seq = Seq(NextSeq());
+                _db->SetString("session/" + seq, req.body);
+                _db->SetString("key/" + key, seq);
+            }
+            if (!_db->Flush()) {
+                res.status = 500;
+                res.set_content(JsonError("the session could not be stored"), "application/json");
+                return;
+            }
         }
         // A session sent again (its first answer was lost) is acknowledged without a second copy.
-        res.set_content(nlohmann::json{{"status", changes ? "stored" : "duplicate"}, {"key", key}}.dump(),
+        res.set_content(nlohmann::json{{"status", fresh ? "stored" : "duplicate"}, {"key", key}}.dump(),
                         "application/json");
     });
 
@@ -252,11 +232,13 @@ void GamesApiPeer::Routes() {
                                                                           httplib::Response& res) {
         std::string query;
         for (const auto& [name, value] : req.params) query += (query.empty() ? "" : "&") + name + "=" + value;
-        size_t count = 0;
+        int count = 0;
         {
             std::lock_guard lock(_dbMutex);
-            Insert(_db, "INSERT INTO requests (method, path, query) VALUES ('GET', ?1, ?2)", {req.path, query});
-            count = static_cast<size_t>(sqlite3_last_insert_rowid(_db));
+            count = NextSeq();
+            _db->SetString("request/" + Seq(count),
+                           nlohmann::json{{"method", "GET"}, {"path", req.path}, {"query", query}}.dump());
+            _db->Flush();
         }
         if (misbehave(res)) return;
         if (req.matches[2] != "request") {
@@ -266,7 +248,7 @@ void GamesApiPeer::Routes() {
         nlohmann::json ad = {{"game_key", "peer-game"},
                              {"game_id", 7},
                              {"video_id", 3},
-                             {"device_id", static_cast<int>(count)},
+                             {"device_id", count},
                              {"link", "https://example.org/peer-game"},
                              {"video", "https://example.org/peer-game.mp4"},
                              {"name", "Peer Game"}};
@@ -277,23 +259,30 @@ void GamesApiPeer::Routes() {
 std::vector<StoredSession> GamesApiPeer::Sessions() const {
     std::vector<StoredSession> out;
     std::lock_guard lock(_dbMutex);
-    sqlite3_stmt* stmt = nullptr;
-    if (!_db || sqlite3_prepare_v2(_db, "SELECT key, body FROM sessions ORDER BY id", -1, &stmt, nullptr) != SQLITE_OK)
-        return out;
-    while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back({Column(stmt, 0), Column(stmt, 1)});
-    sqlite3_finalize(stmt);
+    if (!_db) return out;
+    // Entries come sorted by key: "session/<seq>" in the order received.
+    for (const auto& [name, value] : _db->Entries()) {
+        if (name.rfind("session/", 0) != 0 || !std::holds_alternative<std::string>(value)) continue;
+        const std::string& body = std::get<std::string>(value);
+        nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+        std::string key = j.is_object() && j["session"].is_object() && j["session"]["key"].is_string()
+                              ? j["session"]["key"].get<std::string>()
+                              : "";
+        out.push_back({key, body});
+    }
     return out;
 }
 
 std::vector<StoredRequest> GamesApiPeer::Requests() const {
     std::vector<StoredRequest> out;
     std::lock_guard lock(_dbMutex);
-    sqlite3_stmt* stmt = nullptr;
-    if (!_db || sqlite3_prepare_v2(_db, "SELECT method, path, query FROM requests ORDER BY id", -1, &stmt, nullptr) !=
-                    SQLITE_OK)
-        return out;
-    while (sqlite3_step(stmt) == SQLITE_ROW) out.push_back({Column(stmt, 0), Column(stmt, 1), Column(stmt, 2)});
-    sqlite3_finalize(stmt);
+    if (!_db) return out;
+    for (const auto& [name, value] : _db->Entries()) {
+        if (name.rfind("request/", 0) != 0 || !std::holds_alternative<std::string>(value)) continue;
+        nlohmann::json j = nlohmann::json::parse(std::get<std::string>(value), nullptr, false);
+        if (!j.is_object()) continue;
+        out.push_back({j.value("method", ""), j.value("path", ""), j.value("query", "")});
+    }
     return out;
 }
 

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
-struct sqlite3;
+namespace engine {
+class SaveStore;
+}
 namespace httplib {
 class Server;
 }
@@ -70,7 +72,6 @@ public:
 private:
     bool OpenDatabase(std::string& error);
     void Routes();
-    void Exec(const std::string& sql);
     // The reset fault needs the raw socket, which the HTTP server keeps to itself: a plain
     // listener reads each request, sends part of an answer and resets the connection.
     bool StartResetListener(int port, std::string& error);
@@ -79,8 +80,12 @@ private:
 
     std::filesystem::path _database;
     std::atomic<Fault> _fault;
-    sqlite3* _db = nullptr;
+    // A SQLite key-value store: "session/<seq>" = body, "key/<session key>" = seq,
+    // "request/<seq>" = {"method", "path", "query"}, "next" = the next seq. Guarded by _dbMutex:
+    // the server answers from several threads.
+    std::unique_ptr<engine::SaveStore> _db;
     mutable std::mutex _dbMutex;
+    int NextSeq();
     std::unique_ptr<httplib::Server> _server;
     std::thread _thread;
     int _port = 0;
