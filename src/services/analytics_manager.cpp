@@ -206,11 +206,15 @@ int AnalyticsManager::GetFpsNoAds() const { return Rate(_fpsNoAdsNb, _fpsNoAdsTi
 
 int AnalyticsManager::GetPlaytime(double t) const { return ToMilliseconds(Now() - t); }
 
+// Text that is not valid UTF-8 (a device name, an ad network's label) is written with U+FFFD in
+// its place rather than failing the whole record.
 std::string AnalyticsManager::GetSessionJson() const {
-    return _appData.session ? Json(*_appData.session).dump() : "null";
+    return _appData.session ? Json(*_appData.session).dump(-1, ' ', false, Json::error_handler_t::replace) : "null";
 }
 
-std::string AnalyticsManager::GetAppJson() const { return Json(_appData).dump(); }
+std::string AnalyticsManager::GetAppJson() const {
+    return Json(_appData).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string AnalyticsManager::GetUrlEmpty(const std::string& action) const {
     return RequestManager::GetUrlEmptyStatic("analytics/" + action, false);

@@ -34,8 +34,33 @@ std::string UtilsAds::GetUrl(const std::string& action) const {
     return requests->GetUrl("ads/" + action, gets);
 }
 
+namespace {
+
+// Whether brackets nest deeper than `limit` (outside strings): such text is refused before the
+// parser and the value's copies recurse into it.
+bool NestsDeeperThan(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<AdJson> UtilsAds::ParseAd(const std::string& text) {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json j = NestsDeeperThan(text, 16) ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
     auto text_of = [&](const char* name, std::string& out) {
         if (!j.contains(name) || j[name].is_null()) return true;
         if (!j[name].is_string()) return false;

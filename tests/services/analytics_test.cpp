@@ -238,6 +238,8 @@ TEST_F(AnalyticsTest, RefusedConsentMeasuresButSendsNothingAndTellsAttribution) 
     hub->OnGameStarted(1);
     hub->OnGameFinished(true, 0);
     EXPECT_EQ(analytics()->GetSession().nb_win, 1);
+    analytics()->AddEvent("bad\xff", 1);  // not UTF-8: written with a replacement, never thrown
+    EXPECT_NE(analytics()->GetSessionJson().find("bad\xEF\xBF\xBD"), std::string::npos);
     engine::LogCapture log;
     scene->Pause(true);
     scene->Pause(false);
@@ -319,6 +321,8 @@ TEST_F(AnalyticsTest, CrossPromotionAnswerIsParsedAndAMalformedOneGivesNone) {
     for (const char* text : {"", "[1]", "{\"game_id\": \"seven\"}", "{\"device_id\": 1e400}", "{\"game_id\": 99999999999}",
                              "{\"name\": 3}", "{\"game_key\": \"x\""})
         EXPECT_FALSE(UtilsAds::ParseAd(text)) << text;
+    EXPECT_FALSE(UtilsAds::ParseAd("{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}"));
+    EXPECT_TRUE(UtilsAds::ParseAd(R"({"name": "[{ not nesting", "game_id": 1})"));
     EXPECT_TRUE(log.Contains("not an advertisement"));
 }
 
