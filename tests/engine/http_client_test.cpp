@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/platform/http_client.h"
+#include "engine/temp_folder.h"
 
 using namespace engine;
 
@@ -136,4 +137,49 @@ TEST(HttpClient, RefusesSchemesOtherThanHttp) {
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->ok());
     EXPECT_TRUE(r->body.empty());
+}
+
+// TLS: a certificate nobody vouches for is refused; vouched for (as the CA file) but naming
+// another host, it is refused too; for its own host it is accepted.
+TEST(HttpClient, VerifiesTheServersCertificateAndItsHostName) {
+    TempFolder dir;
+    auto make = [&](const std::string& name, const std::string& san) {
+        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + name + " -addext subjectAltName=" +
+                          san + " -keyout " + (dir / (name + ".key")).string() + " -out " +
+                          (dir / (name + ".pem")).string() + " >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    };
+    if (!make("local", "IP:127.0.0.1") || !make("other", "DNS:other.test")) GTEST_SKIP() << "no openssl command";
+    for (const char* name : {"local", "other"}) {
+        std::string cert = (dir / (std::string(name) + ".pem")).string();
+        std::string key = (dir / (std::string(name) + ".key")).string();
+        httplib::SSLServer server(cert.c_str(), key.c_str());
+        server.set_keep_alive_max_count(1);
+        server.Get("/hi", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+        int port = server.bind_to_any_port("127.0.0.1");
+        std::thread thread([&] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/hi";
+
+        HttpClient untrusting;
+        auto refused = Await(untrusting, untrusting.Get(url));
+        ASSERT_TRUE(refused);
+        EXPECT_FALSE(refused->ok()) << name;
+        EXPECT_NE(refused->error.find("certificate"), std::string::npos) << refused->error;
+
+        HttpClient::Options options;
+        options.caFile = cert;
+        HttpClient trusting(options);
+        auto r = Await(trusting, trusting.Get(url));
+        ASSERT_TRUE(r);
+        if (std::string(name) == "local") {
+            EXPECT_TRUE(r->ok()) << r->error;
+            EXPECT_EQ(r->body, "hi");
+        } else {
+            EXPECT_FALSE(r->ok());
+            EXPECT_NE(r->error.find("127.0.0.1"), std::string::npos) << r->error;  // the host it does not name
+        }
+        server.stop();
+        thread.join();
+    }
 }
