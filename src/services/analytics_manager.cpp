@@ -12,6 +12,7 @@
 #include "services/ab_testing_manager.h"
 #include "services/ads_manager.h"
 #include "services/mmp_manager.h"
+#include "services/push_notification_manager.h"
 #include "services/request_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -151,7 +152,7 @@ SessionData& AnalyticsManager::GetSession() {
     s.mmp = config && config->MmpAdjust ? "ADJUST" : (config && config->MmpTenjin ? "TENJIN" : "");
     s.mediation = "APPLOVIN";
     s.installerName = engine::AppInfo::InstallerName();
-    if (hub && hub->mmpManager) s.tenjin = hub->mmpManager->GetAttributionData();
+    if (hub && hub->mmpManager) s.tenjin = hub->mmpManager->GetAttributionRecord();
     _appData.session = std::move(s);
     DebugSession();
     return *_appData.session;
@@ -248,7 +249,8 @@ void AnalyticsManager::SessionEnd() {
     s.fps_ads = GetFpsAds();
     s.fps_no_ads = GetFpsNoAds();
     s.app_tracking_status = "";
-    s.push_notif_status = "";  // the notification service has no status on this platform
+    auto* push = hub ? dynamic_cast<PushNotificationManager*>(hub->pushNotificationManager.get()) : nullptr;
+    s.push_notif_status = push ? push->GetStatus() : "";
     if (!s.games.empty() && s.games.back().playtime == 0) s.games.back().playtime = GetPlaytime(_gamePlaytime);
     DebugSession();
 
