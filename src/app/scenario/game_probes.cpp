@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include "progression/coin_module.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -108,7 +109,19 @@ void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene)
     if (game::Game* g = game::ZVBehaviour::GAME.get())
         g->onStateChange.AddListener([&journal](game::Game::States s) { journal.Write("state", {{"value", StateName(s)}}); });
     scene.AddSystem(std::make_unique<GameJournalWatch>(journal));
+    // One "coins" event per change of the balance (the counters' replays of a save are not changes).
+    auto lastTotal = std::make_shared<int>(game::CoinModule::Total());
+    game::CoinModule::AddListener([&journal, lastTotal] {
+        int total = game::CoinModule::Total();
+        if (total == *lastTotal) return;
+        *lastTotal = total;
+        journal.Write("coins", {{"total", total}});
+    });
     if (!runner) return;
+    runner->AddProbe("coins", []() -> std::optional<Value> {
+        if (!game::CoinModule::Instance) return std::nullopt;
+        return Value(static_cast<double>(game::CoinModule::Total()));
+    });
     runner->AddProbe("state", []() -> std::optional<Value> {
         game::Game* g = game::ZVBehaviour::GAME.get();
         if (!g) return std::nullopt;
