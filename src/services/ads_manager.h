@@ -21,6 +21,9 @@ public:
     // Opens the consent dialog (the banner, when there is one, waits under it), or the privacy
     // policy page when the hub has no dialog.
     void DisplayGDPR();
+    // Shows a rewarded ad and calls `onDone` once with whether the reward was earned. Without a
+    // mediation SDK no rewarded ad is ever ready: `onDone(false)` runs at once, within the call.
+    void ShowRewarded(std::function<void(bool)> onDone);
     // Set by the first request of a run.
     bool armed() const { return _canDisplayInterstitial; }
 
