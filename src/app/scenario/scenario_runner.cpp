@@ -151,6 +151,7 @@ std::optional<Value> ScenarioRunner::Read(engine::Scene& scene, const std::strin
     auto colon = left.find(':');
     if (colon != std::string::npos) {
         std::string what = left.substr(0, colon), path = left.substr(colon + 1);
+        if (auto it = _keyedProbes.find(what); it != _keyedProbes.end()) return it->second(path, why);
         std::string lookupWhy;
         engine::SceneObject* o = FindObject(scene, path, false, lookupWhy);
         if (what == "exists") {
