@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "core/game.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/log.h"
-#include "engine/resources.h"
-#include "engine/save_store.h"
-#include "engine/scene.h"
+#include "flow/game.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/save_store.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "progression/ui_shop.h"
 #include "progression/ui_shop_tab_button.h"

@@ -11,13 +11,13 @@
 #include <limits>
 #include <string>
 
-#include "engine/camera.h"
+#include "engine/camera/camera.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
-#include "engine/screen.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/platform/screen.h"
 #include "progression/skin_line_so.h"
 #include "util/extensions.h"
 

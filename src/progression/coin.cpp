@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/type_registry.h"
+#include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #pragma once
 // A counter that shows the coin balance whenever it changes.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/text.h"
 
 namespace game {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/tweens.h"
-#include "engine/type_registry.h"
+#include "engine/tween/tweens.h"
+#include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
 
 namespace game {

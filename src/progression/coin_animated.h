@@ -1,10 +1,10 @@
 #pragma once
 // A coin counter that pulses when the balance changes: it swells to 120 % for a gain and shrinks
 // to 80 % for a loss, the number jumping from the old to the new balance at the peak.
-#include "core/zv_behaviour.h"
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/math.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 
 namespace game {

@@ -4,7 +4,7 @@
 // Reached through the class-wide operations, which act on the registered instance.
 #include <functional>
 
-#include "engine/event.h"
+#include "engine/common/event.h"
 #include "progression/i_singleton.h"
 
 namespace game {

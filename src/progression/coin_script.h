@@ -2,8 +2,8 @@
 // A coin lying in a level: a vehicle touching it collects it once, with a burst and a chime.
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/resources.h"
+#include "base/zv_behaviour.h"
+#include "engine/resources/resources.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A module that keeps exactly one registered instance per concrete class T. A second instance
 // removes its own component at creation (its object stays) and never clears the registered one.
-#include "engine/ref.h"
-#include "engine/scene.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene.h"
 #include "progression/module.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "progression/module.h"
 
-#include "engine/save_store.h"
+#include "engine/storage/save_store.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // under exactly the given key (no prefix, no version), answering `def` for a missing key.
 #include <string>
 
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 
 namespace game {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/data_manager.h"
-#include "core/game.h"
-#include "core/map.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "flow/data_manager.h"
+#include "flow/game.h"
+#include "flow/map.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
 #include "progression/ui_skin.h"
 #include "services/ads_manager.h"

@@ -4,10 +4,10 @@
 // rebuilds the player's vehicles at once, so the new look shows in the running level.
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
-#include "engine/resources.h"
-#include "engine/scene_object.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

@@ -3,8 +3,8 @@
 // selected first).
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 #include "progression/skin_line_so.h"
 

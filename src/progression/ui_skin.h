@@ -2,8 +2,8 @@
 // One cell of the skin shop: the skin's icon on a button that selects it.
 #include <memory>
 
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "progression/skin_line_so.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/data_manager.h"
-#include "core/game.h"
-#include "engine/save_store.h"
-#include "engine/scene_object.h"
-#include "engine/tweens.h"
-#include "engine/type_registry.h"
+#include "flow/data_manager.h"
+#include "flow/game.h"
+#include "engine/storage/save_store.h"
+#include "engine/scene/scene_object.h"
+#include "engine/tween/tweens.h"
+#include "engine/reflection/type_registry.h"
 #include "screens/menu_win.h"
 #include "services/ads_manager.h"
 #include "services/zv_manager.h"

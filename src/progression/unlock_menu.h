@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/zv_behaviour.h"
-#include "engine/easing.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/tween/easing.h"
+#include "engine/scene/ref.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

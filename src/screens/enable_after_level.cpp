@@ -1,8 +1,8 @@
 #include "screens/enable_after_level.h"
 
-#include "core/data_manager.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "flow/data_manager.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #pragma once
 // An invisible area of the first level: a vehicle driving into it shows a hint for five seconds,
 // once for as long as the area lives.
-#include "core/zv_behaviour.h"
-#include "engine/ref.h"
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

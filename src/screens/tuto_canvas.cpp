@@ -1,8 +1,8 @@
 #include "screens/tuto_canvas.h"
 
-#include "core/cam.h"
-#include "core/map.h"
-#include "engine/type_registry.h"
+#include "flow/cam.h"
+#include "flow/map.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/canvas.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"

@@ -4,11 +4,11 @@
 // steering of a life; trigger areas show the others for a while.
 #include <vector>
 
-#include "core/game.h"
-#include "core/zv_behaviour.h"
-#include "engine/event.h"
-#include "engine/ref.h"
-#include "engine/scene_object.h"
+#include "flow/game.h"
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
 #include "screens/unactive_ab.h"
 
-#include "core/game.h"
-#include "engine/scene_object.h"
-#include "engine/type_registry.h"
+#include "flow/game.h"
+#include "engine/scene/scene_object.h"
+#include "engine/reflection/type_registry.h"
 
 namespace game {
 

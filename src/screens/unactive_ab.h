@@ -1,6 +1,6 @@
 #pragma once
 // Hides or shows level objects for the two A/B variants whose switches live in Game.
-#include "core/zv_behaviour.h"
+#include "base/zv_behaviour.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "util/extensions.h"
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene.h"
-#include "engine/scene_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
+#include "../flow/game_scene_fixture.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/ui/text.h"
 #include "progression/coin_animated.h"

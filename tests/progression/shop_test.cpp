@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
-#include "core/data_manager.h"
-#include "engine/resources.h"
+#include "../flow/game_scene_fixture.h"
+#include "flow/data_manager.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"

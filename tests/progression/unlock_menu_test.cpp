@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
+#include "../flow/game_scene_fixture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

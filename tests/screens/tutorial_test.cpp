@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../core/game_scene_fixture.h"
-#include "engine/camera.h"
-#include "engine/log.h"
+#include "../flow/game_scene_fixture.h"
+#include "engine/camera/camera.h"
+#include "engine/common/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/physics/box_collider_2d.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "util/extensions.h"
 
 using namespace engine;
