@@ -5,6 +5,8 @@
 #include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
+#include "services/sound_manager.h"
+#include "util/feedback.h"
 
 namespace game {
 
@@ -26,6 +28,8 @@ void CoinScript::OnTriggerEnter2D(engine::Collider2D* other) {
     if (_collected || !other || !other->gameObject()->CompareTag("Car")) return;
     _collected = true;
     CoinModule::AddCoins(coinValue);
+    // Through the sound service, so the settings' sound switch mutes it.
+    if (auto* sound = Sound()) sound->PlayEffect("coin");
     engine::SceneObject* self = gameObject();
     if (fxCoin && fxCoin->root)
         scene()->Instantiate(*fxCoin->root, self->parent(), self->transform().position(), engine::Quat{});
