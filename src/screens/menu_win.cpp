@@ -3,6 +3,7 @@
 #include "flow/game.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "screens/interstitial_request.h"
 
 namespace game {
@@ -12,6 +13,15 @@ ENGINE_REGISTER_COMPONENT(MenuWin, "MenuWin", engine::priority::kDefault);
 void MenuWin::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("bNext", bNext);
+    r("unlockMenu", unlockMenu);
+}
+
+void MenuWin::OnEnable() {
+    UnlockMenu* gauge = unlockMenu.get();
+    // The gauge hides the next button while it fills; without a gauge nothing may keep it hidden.
+    if (engine::Button* next = bNext.get()) next->gameObject()->SetActive(true);
+    if (!gauge) return;
+    gauge->gameObject()->SetActive(gauge->GetFillData() != nullptr);
 }
 
 void MenuWin::OnStart() {

@@ -45,4 +45,8 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float /*delai*/,
     return false;
 }
 
+void AdsManager::ShowRewarded(std::function<void(bool)> onDone) {
+    if (onDone) onDone(false);
+}
+
 }  // namespace zorvan::kitbag

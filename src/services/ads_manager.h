@@ -25,6 +25,9 @@ public:
     // policy page when the hub has no dialog.
     void DisplayGDPR();
     bool IsInterstitialOrRewardedVisible() const { return rewardedVisible || interstitialVisible; }
+    // Shows a rewarded ad and calls `onDone` once with whether the reward was earned. Without a
+    // mediation SDK no rewarded ad is ever ready: `onDone(false)` runs at once, within the call.
+    void ShowRewarded(std::function<void(bool)> onDone);
     // Set by the first request of a run.
     bool armed() const { return _canDisplayInterstitial; }
 

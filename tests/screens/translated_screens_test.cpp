@@ -38,9 +38,11 @@ TEST(TranslatedScreens, EveryLabelFitsItsRectangleInEveryLanguage) {
     for (const auto& root : scene.roots())
         for (auto* label : root->GetComponentsInChildren<zorvan::kitbag::I18nElement>(true)) labels.push_back(label);
     ASSERT_GE(labels.size(), 10u);
-    // Show every screen at once: each label is checked against its own rectangle.
-    for (auto* label : labels)
-        for (SceneObject* o = label->gameObject(); o; o = o->parent()) o->SetActive(true);
+    // Show every screen at once: each label is checked against its own rectangle. Twice: a screen
+    // part shown by the first pass may hide another (the win screen's gauge hides the next button).
+    for (int pass = 0; pass < 2; ++pass)
+        for (auto* label : labels)
+            for (SceneObject* o = label->gameObject(); o; o = o->parent()) o->SetActive(true);
 
     const std::vector<std::pair<int, int>> screens{{1080, 1920}, {1080, 2340}, {1080, 2520}, {1536, 2048}};
     for (const auto& [lang, table] : hub->i18nManager->i18NResourcesManager->i18ns) {

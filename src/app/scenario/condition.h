@@ -1,7 +1,7 @@
 #pragma once
 // A condition of `until` and `expect` steps: "<left> <op> <right>" where left names a value
 // ("state", "level", "coins", "store.KEY", "active:PATH", "exists:PATH", "x:PATH", "y:PATH",
-// "vehicle.x", ...), op is one of == != < <= > >= and right is a number, a word or a quoted text.
+// "text:PATH", "fill:PATH", "vehicle.x", "unlocked:VEHICLE", "skin:LINE", "owned:LINE/SKIN", ...), op is one of == != < <= > >= and right is a number, a word or a quoted text.
 #include <functional>
 #include <optional>
 #include <string>

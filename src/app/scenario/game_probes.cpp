@@ -5,6 +5,8 @@
 #include "flow/data_manager.h"
 #include "flow/game.h"
 #include "flow/map.h"
+#include "flow/resources_manager.h"
+#include "progression/skin_line_so.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/scene/scene.h"
 #include "engine/audio/audio_events.h"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include "progression/coin_module.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -108,7 +111,19 @@ void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene)
     if (game::Game* g = game::ZVBehaviour::GAME.get())
         g->onStateChange.AddListener([&journal](game::Game::States s) { journal.Write("state", {{"value", StateName(s)}}); });
     scene.AddSystem(std::make_unique<GameJournalWatch>(journal));
+    // One "coins" event per change of the balance (the counters' replays of a save are not changes).
+    auto lastTotal = std::make_shared<int>(game::CoinModule::Total());
+    game::CoinModule::AddListener([&journal, lastTotal] {
+        int total = game::CoinModule::Total();
+        if (total == *lastTotal) return;
+        *lastTotal = total;
+        journal.Write("coins", {{"total", total}});
+    });
     if (!runner) return;
+    runner->AddProbe("coins", []() -> std::optional<Value> {
+        if (!game::CoinModule::Instance) return std::nullopt;
+        return Value(static_cast<double>(game::CoinModule::Total()));
+    });
     runner->AddProbe("state", []() -> std::optional<Value> {
         game::Game* g = game::ZVBehaviour::GAME.get();
         if (!g) return std::nullopt;
@@ -118,6 +133,49 @@ void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene)
         game::DataManager* d = game::ZVBehaviour::DATAMANAGER.get();
         if (!d) return std::nullopt;
         return Value(static_cast<double>(d->GetLevel()));
+    });
+    // "unlocked:Drone": whether the vehicle is in the carousel's list of unlocked vehicles.
+    runner->AddKeyedProbe("unlocked", [](const std::string& name, std::string& why) -> std::optional<Value> {
+        game::ResourcesManager* catalogue = game::ZVBehaviour::RESOURCESMANAGER.get();
+        if (!catalogue) {
+            why = "no level catalogue";
+            return std::nullopt;
+        }
+        bool known = false, unlocked = false;
+        for (const auto& v : catalogue->vehicleList) known = known || (v && v->name == name);
+        for (const auto& v : catalogue->GetVehicleList()) unlocked = unlocked || (v && v->name == name);
+        if (!known) {
+            why = "no vehicle \"" + name + "\" in the catalogue";
+            return std::nullopt;
+        }
+        return Value(std::string(unlocked ? "true" : "false"));
+    });
+    // "skin:Car" (a vehicle or its line's name, "skin:CarSkins"): the equipped skin's name;
+    // "owned:Car/CarBlue": whether the skin is owned, as stored (a default skin never selected
+    // reads false).
+    auto line = [](const std::string& name, std::string& why) -> std::shared_ptr<game::SkinLineSO> {
+        if (game::ResourcesManager* catalogue = game::ZVBehaviour::RESOURCESMANAGER.get())
+            for (const auto& v : catalogue->vehicleList)
+                if (v && v->skinLine && (v->name == name || v->skinLine->name == name)) return v->skinLine;
+        why = "no vehicle or skin line \"" + name + "\" in the catalogue";
+        return nullptr;
+    };
+    runner->AddKeyedProbe("skin", [line](const std::string& name, std::string& why) -> std::optional<Value> {
+        auto l = line(name, why);
+        game::DataManager* d = game::ZVBehaviour::DATAMANAGER.get();
+        if (!l || !d) return std::nullopt;
+        return Value(d->GetSkin(*l));
+    });
+    runner->AddKeyedProbe("owned", [line](const std::string& key, std::string& why) -> std::optional<Value> {
+        auto slash = key.find('/');
+        auto l = slash == std::string::npos ? nullptr : line(key.substr(0, slash), why);
+        game::DataManager* d = game::ZVBehaviour::DATAMANAGER.get();
+        if (!l || !d) {
+            if (slash == std::string::npos) why = "owned: wants \"<vehicle or line>/<skin>\"";
+            return std::nullopt;
+        }
+        std::string skin = key.substr(slash + 1);
+        return Value(std::string(d->GetBool(game::DataManager::NAMESKIN + l->name + skin, false) ? "true" : "false"));
     });
     auto body = [](auto read) {
         return [read]() -> std::optional<Value> {

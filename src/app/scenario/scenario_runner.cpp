@@ -11,6 +11,8 @@
 #include "engine/scene/scene.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -151,6 +153,7 @@ std::optional<Value> ScenarioRunner::Read(engine::Scene& scene, const std::strin
     auto colon = left.find(':');
     if (colon != std::string::npos) {
         std::string what = left.substr(0, colon), path = left.substr(colon + 1);
+        if (auto it = _keyedProbes.find(what); it != _keyedProbes.end()) return it->second(path, why);
         std::string lookupWhy;
         engine::SceneObject* o = FindObject(scene, path, false, lookupWhy);
         if (what == "exists") {
@@ -162,6 +165,16 @@ std::optional<Value> ScenarioRunner::Read(engine::Scene& scene, const std::strin
             return std::nullopt;
         }
         if (what == "active") return Value(std::string(o->activeInHierarchy() ? "true" : "false"));
+        if (what == "text") {
+            if (auto* t = o->GetComponent<engine::Text>()) return Value(t->text);
+            why = o->Path() + " has no text";
+            return std::nullopt;
+        }
+        if (what == "fill") {
+            if (auto* i = o->GetComponent<engine::Image>()) return Value(static_cast<double>(i->fillAmount));
+            why = o->Path() + " has no image";
+            return std::nullopt;
+        }
         if (what == "x") return Value(static_cast<double>(o->transform().position().x));
         if (what == "y") return Value(static_cast<double>(o->transform().position().y));
     }

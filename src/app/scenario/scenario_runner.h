@@ -30,6 +30,9 @@ public:
     // Seeds the store with the scenario's values (before the game starts).
     void SeedStore(engine::SaveStore& store) const;
     void AddProbe(const std::string& name, Probe probe) { _probes[name] = std::move(probe); }
+    // Values named "<kind>:<key>" that the game adds ("unlocked:Drone", "skin:CarSkins", ...).
+    using KeyedProbe = std::function<std::optional<Value>(const std::string& key, std::string& why)>;
+    void AddKeyedProbe(const std::string& kind, KeyedProbe probe) { _keyedProbes[kind] = std::move(probe); }
 
     // Runs the steps due now. False once the scenario is over (ran out, failed or quit).
     bool BeforeFrame(engine::Scene& scene, double unscaledTime);
@@ -56,6 +59,7 @@ private:
     Scenario _scenario;
     Journal& _journal;
     std::map<std::string, Probe> _probes;
+    std::map<std::string, KeyedProbe> _keyedProbes;
     size_t _index = 0;
     Phase _phase = Phase::Begin;
     double _stepStart = 0;

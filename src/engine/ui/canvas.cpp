@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/camera/camera.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
@@ -16,6 +17,8 @@ ENGINE_REGISTER_COMPONENT(Canvas, "Canvas", priority::kDefault);
 void Canvas::Reflect(Reflector& r) {
     Component::Reflect(r);
     r("sortingOrder", sortingOrder);
+    r("worldCamera", worldCamera);
+    r("planeDistance", planeDistance);
     r("referenceResolution", referenceResolution);
 }
 

@@ -4,10 +4,12 @@
 // the sides of a wider window or above and below a taller one. Canvases draw in sortingOrder,
 // higher on top. A canvas below another canvas is laid out as a plain rectangle of its parent.
 #include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
 
+class Camera;
 class RectTransform;
 
 class Canvas : public Component {
@@ -16,6 +18,10 @@ public:
 
     int sortingOrder = 0;
     Vec2 referenceResolution = kReferenceResolution;
+    // A canvas given a camera is drawn planeDistance metres in front of it, so a canvas that sits
+    // inside a level (a tutorial's hints) shows over everything that camera sees, like the screens.
+    Ref<Camera> worldCamera;
+    float planeDistance = 100;
 
     void Reflect(Reflector& r) override;
     void OnCreate() override;

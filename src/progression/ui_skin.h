@@ -1,0 +1,34 @@
+#pragma once
+// One cell of the skin shop: the skin's icon on a button that selects it.
+#include <memory>
+
+#include "base/zv_behaviour.h"
+#include "engine/scene/ref.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "progression/skin_line_so.h"
+
+namespace game {
+
+class UIShop;
+
+class UISkin : public ZVBehaviour {
+public:
+    engine::Ref<engine::Image> skinIcon;
+    engine::Ref<engine::Button> bSkin;
+
+    const std::shared_ptr<SkinLineSO>& skinLine() const { return _skinLine; }
+    const std::shared_ptr<SkinSO>& skin() const { return _skin; }
+    void SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin);
+
+    void Reflect(engine::Reflector& r) override;
+    void OnCreate() override;
+    void OnStart() override;
+
+private:
+    std::shared_ptr<SkinLineSO> _skinLine;
+    std::shared_ptr<SkinSO> _skin;
+    engine::Ref<UIShop> _uiShop;
+};
+
+}  // namespace game
