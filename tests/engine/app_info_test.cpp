@@ -99,8 +99,25 @@ TEST(NetworkTest, DefaultRoutesAreReadFromTheKernelTables) {
 
 TEST(NetworkTest, NoDefaultRouteMeansNotReachable) {
     SystemFiles::SetRoot("/nonexistent-root");  // no route tables at all
-    EXPECT_EQ(Network::Reachability(), NetworkReachability::NotReachable);
+    EXPECT_EQ(Network::QuerySystem(), NetworkReachability::NotReachable);
     SystemFiles::SetRoot({});
+}
+
+// The frame asks every frame: the system is asked at most once a second, off the caller's thread.
+TEST(NetworkTest, TheAnswerIsCachedAndRefreshedInTheBackgroundAtMostOnceASecond) {
+    Network::Reachability();
+    uint64_t before = Network::systemQueryCount();
+    NetworkReachability first = Network::Reachability();
+    for (int i = 0; i < 1000; ++i) EXPECT_EQ(Network::Reachability(), first);
+    EXPECT_LE(Network::systemQueryCount(), before + 1);  // one refresh if the cache just turned a second old
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    uint64_t stale = Network::systemQueryCount();
+    Network::Reachability();  // answers from the cache and wakes the refresh
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Network::systemQueryCount() == stale && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Network::systemQueryCount(), stale + 1);
 }
 
 TEST(NetworkTest, OverrideWinsUntilCleared) {

@@ -6,8 +6,13 @@
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "engine/platform/system_files.h"
 
@@ -37,6 +42,94 @@ bool Routable(const sockaddr* address) {
     }
     return false;
 }
+// The cached answer and the thread that refreshes it. The caller only reads atomics and, at most
+// once a second, wakes the thread; it never waits for the system check.
+class ReachabilityCache {
+public:
+    static ReachabilityCache& Get() {
+        static ReachabilityCache cache;
+        return cache;
+    }
+
+    NetworkReachability Answer() {
+        using Clock = std::chrono::steady_clock;
+        int64_t now = Clock::now().time_since_epoch().count();
+        if (!_known.load(std::memory_order_acquire)) {
+            std::lock_guard lock(_firstMutex);
+            if (!_known.load(std::memory_order_relaxed)) {
+                Store(Network::QuerySystem(), now);
+                // Started now, so later refreshes cost the caller no thread start (nor allocation).
+                std::lock_guard threadLock(_mutex);
+                if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+                _known.store(true, std::memory_order_release);
+            }
+        } else if (now - _checkedAt.load(std::memory_order_relaxed) >= kRefreshAfter && !_pending.exchange(true)) {
+            Wake();
+        }
+        return static_cast<NetworkReachability>(_value.load(std::memory_order_relaxed));
+    }
+    uint64_t queries() const { return _queries.load(); }
+    // The next answer asks the system again, at once.
+    void Forget() {
+        ++_generation;
+        _known.store(false, std::memory_order_release);
+    }
+
+    ~ReachabilityCache() {
+        {
+            std::lock_guard lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable()) _thread.join();
+    }
+
+private:
+    static constexpr int64_t kRefreshAfter =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::seconds(1)).count();
+
+    void Store(NetworkReachability r, int64_t at) {
+        _value.store(static_cast<int>(r), std::memory_order_relaxed);
+        _checkedAt.store(at, std::memory_order_relaxed);
+        ++_queries;
+    }
+    void Wake() {
+        {
+            std::lock_guard lock(_mutex);
+            _requested = true;
+        }
+        _wake.notify_one();
+    }
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || _requested; });
+            if (_stop) return;
+            _requested = false;
+            lock.unlock();
+            uint64_t generation = _generation.load();
+            NetworkReachability r = Network::QuerySystem();
+            // A refresh that started before the cache was forgotten is stale: drop it.
+            if (generation == _generation.load()) Store(r, std::chrono::steady_clock::now().time_since_epoch().count());
+            _pending.store(false);
+            lock.lock();
+        }
+    }
+
+    std::atomic<bool> _known{false};
+    std::atomic<bool> _pending{false};
+    std::atomic<int> _value{0};
+    std::atomic<int64_t> _checkedAt{0};
+    std::atomic<uint64_t> _queries{0};
+    std::atomic<uint64_t> _generation{0};
+    std::mutex _firstMutex;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _requested = false;
+    bool _stop = false;
+    std::thread _thread;
+};
+
 }  // namespace
 
 std::span<const EnumName> ReflectEnumNames(NetworkReachability) {
@@ -45,7 +138,11 @@ std::span<const EnumName> ReflectEnumNames(NetworkReachability) {
     return kNames;
 }
 
-void Network::SetReachabilityOverride(std::optional<NetworkReachability> reachability) { OverrideSlot() = reachability; }
+void Network::SetReachabilityOverride(std::optional<NetworkReachability> reachability) {
+    OverrideSlot() = reachability;
+    // Back to the real check: a fresh one, not what the cache held before the override.
+    if (!reachability) ReachabilityCache::Get().Forget();
+}
 
 std::vector<std::string> Network::DefaultRouteInterfaces(std::string_view ipv4Routes, std::string_view ipv6Routes) {
     std::vector<std::string> found;
@@ -79,6 +176,12 @@ bool Network::IsCarrierInterface(std::string_view name) {
 
 NetworkReachability Network::Reachability() {
     if (OverrideSlot()) return *OverrideSlot();
+    return ReachabilityCache::Get().Answer();
+}
+
+uint64_t Network::systemQueryCount() { return ReachabilityCache::Get().queries(); }
+
+NetworkReachability Network::QuerySystem() {
     std::vector<std::string> routed = DefaultRouteInterfaces(SystemFiles::Read("/proc/net/route").value_or(""),
                                                               SystemFiles::Read("/proc/net/ipv6_route").value_or(""));
     if (routed.empty()) return NetworkReachability::NotReachable;
