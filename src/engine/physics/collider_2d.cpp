@@ -19,6 +19,7 @@ namespace {
 // Points closer than this are one point: Box2D asserts on chain segments shorter than its
 // linear slop (0.005 m) and welds polygon points closer than half of it.
 constexpr float kWeld = 0.01f;
+uint64_t gAttachments = 0;  // colliders put onto or taken off a body
 constexpr float kMinRadius = 0.001f;
 
 Collider2D* ColliderOf(const b2Fixture* f) {
@@ -130,6 +131,7 @@ void Collider2D::Reflect(Reflector& r) {
 }
 
 void Collider2D::OnCreate() {
+    SetContactHooks(0);  // the physics components never listen to contact hooks
     _world = &PhysicsWorld::Of(*scene());
     _serial = _world->NextSerial();
     _world->AddCollider(this);
@@ -181,6 +183,7 @@ void Collider2D::CreateShapes() {
     b2Body* body = rb ? rb->EnsureBody() : nullptr;
     if (body) {
         _attached = rb;
+        ++gAttachments;
     } else {
         b2BodyDef def;
         Vec3 p = transform().position();
@@ -224,6 +227,7 @@ void Collider2D::DestroyShapes() {
         _ownBody = nullptr;
     }
     RigidBody2D* rb = _attached.get();
+    if (rb) ++gAttachments;
     _attached.Reset();
     if (rb && !fixtures.empty()) rb->RefreshMass();
     if (_world) _world->FlushEvents();
@@ -243,12 +247,30 @@ void Collider2D::Reattach() {
     if (want != _attached.get() || (want == nullptr) != (_ownBody != nullptr)) CreateShapes();
 }
 
-uint64_t Collider2D::RelativeVersion() const {
+uint64_t Collider2D::RelativeVersion() const { return RelativeVersion(_attached.get()); }
+
+uint64_t Collider2D::RelativeVersion(const RigidBody2D* rb) const {
     // Versions add up along the parent chain, so the difference counts the changes of the
     // transforms between this object and the body's.
-    RigidBody2D* rb = _attached.get();
     if (!rb || rb->gameObject() == gameObject()) return 0;
     return transform().hierarchyVersion() - rb->transform().hierarchyVersion();
+}
+
+uint64_t Collider2D::ListenersVersion() { return SceneObject::componentAdditions() + gAttachments; }
+
+uint8_t Collider2D::ListeningHooks() {
+    uint64_t version = ListenersVersion();
+    if (version == _listeningVersion) return _listeningHooks;
+    _listeningVersion = version;
+    uint8_t hooks = 0;
+    SceneObject* own = gameObject();
+    RigidBody2D* rb = _attached.get();
+    SceneObject* body = rb ? rb->gameObject() : nullptr;
+    for (SceneObject* o : {own, body == own ? nullptr : body})
+        if (o)
+            for (auto& c : o->components()) hooks |= c->contactHooks();
+    _listeningHooks = hooks;
+    return hooks;
 }
 
 void Collider2D::Refilter() {
@@ -257,7 +279,7 @@ void Collider2D::Refilter() {
     _filterVersion = Physics2D::matrixVersion();
 }
 
-void Collider2D::BeforeStep(uint32_t matrixVersion) {
+void Collider2D::BeforeStep(uint32_t matrixVersion, bool transformsMoved) {
     // Disabled while its object was hidden: no hook told it.
     if (!enabled() && (!_fixtures.empty() || _ownBody)) {
         DestroyShapes();
@@ -265,8 +287,9 @@ void Collider2D::BeforeStep(uint32_t matrixVersion) {
     }
     if (_fixtures.empty() && !_ownBody) return;
     if (layer() != _filterLayer || matrixVersion != _filterVersion) Refilter();
+    if (!transformsMoved) return;
     // Moved relative to its body (an animated child): the shapes follow.
-    if (_attached && RelativeVersion() != _relativeVersion) {
+    if (const RigidBody2D* rb = _attached.get(); rb && RelativeVersion(rb) != _relativeVersion) {
         CreateShapes();
         return;
     }

@@ -97,10 +97,18 @@ public:
     // Rebuilds the shapes (after a shape property changed) when the collider is live.
     void Rebuild();
     // Once per step: follows layer and placement changes, drops shapes of a disabled collider.
-    void BeforeStep(uint32_t matrixVersion);
+    // `transformsMoved` false: no transform anywhere changed since the last step.
+    void BeforeStep(uint32_t matrixVersion, bool transformsMoved = true);
     void Refilter();
     void Reattach();
     uint64_t RelativeVersion() const;
+    uint64_t RelativeVersion(const RigidBody2D* attached) const;
+    // Contact hooks (contact_hooks bits) that some component on this collider's object or its
+    // body's object overrides; kept while ListenersVersion() stays the same. It may name a hook
+    // nobody hears any more (a component or body went away), never miss one.
+    uint8_t ListeningHooks();
+    // Grows when a component is added anywhere or a collider goes onto another body.
+    static uint64_t ListenersVersion();
 
 protected:
     virtual void BuildShapes(ShapeBuilder& builder) const = 0;
@@ -125,6 +133,8 @@ private:
     int _filterLayer = -1;
     uint32_t _filterVersion = 0;
     PhysicsWorld* _world = nullptr;
+    uint8_t _listeningHooks = 0;
+    uint64_t _listeningVersion = ~0ull;
 };
 
 }  // namespace engine

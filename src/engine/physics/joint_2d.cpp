@@ -29,6 +29,7 @@ void Joint2D::Reflect(Reflector& r) {
 }
 
 void Joint2D::OnCreate() {
+    SetContactHooks(0);  // the physics components never listen to contact hooks
     _world = &PhysicsWorld::Of(*scene());
     _world->AddJoint(this);
 }

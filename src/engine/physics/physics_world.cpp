@@ -17,7 +17,9 @@ namespace {
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-enum class EventKind { Enter, Stay, Exit };
+// `Stays` marks where the stays of one step go out: the touching pairs are walked then, in
+// key order, so no event is made for a pair nobody listens to.
+enum class EventKind { Enter, Stay, Exit, Stays };
 
 using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -29,38 +31,94 @@ struct Pair {
     int count = 0;
     bool trigger = false;
     bool reported = false;  // its enter went out
+    uint8_t hooks = 0;      // both sides' ListeningHooks as of `hooksVersion`
+    uint64_t hooksVersion = ~0ull;
     int64_t enteredStep = -1;
 };
 
 struct Event {
     EventKind kind;
-    PairKey key;
+    PairKey key;  // for Stays: the step, then 0
     Ref<Collider2D> a, b;
     bool trigger;
+};
+
+// Keeps the nodes of a container that allocates one element at a time for reuse: contacts that
+// begin and end all the time (a ball bouncing) then cost no allocation once the pool holds as
+// many pairs as ever touched at once. Shared by copies of the allocator; outlives the container.
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool&) = delete;
+    NodePool& operator=(const NodePool&) = delete;
+    ~NodePool() {
+        for (void* p : _free) ::operator delete(p);
+    }
+    void* Take(size_t size) {
+        if (size == _size && !_free.empty()) {
+            void* p = _free.back();
+            _free.pop_back();
+            return p;
+        }
+        return ::operator new(size);
+    }
+    void Give(void* p, size_t size) {
+        if (_size == 0) _size = size;
+        if (size != _size) {
+            ::operator delete(p);
+            return;
+        }
+        _free.push_back(p);
+    }
+
+private:
+    size_t _size = 0;
+    std::vector<void*> _free;
+};
+
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    NodePool* pool;
+    explicit PooledAllocator(NodePool* p) : pool(p) {}
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>& o) : pool(o.pool) {}
+    T* allocate(size_t n) {
+        return static_cast<T*>(n == 1 ? pool->Take(sizeof(T)) : ::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) {
+        if (n == 1) pool->Give(p, sizeof(T));
+        else ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>& o) const { return pool == o.pool; }
 };
 
 PairKey KeyOf(const Collider2D* x, const Collider2D* y) {
     return x->serial() < y->serial() ? PairKey{x->serial(), y->serial()} : PairKey{y->serial(), x->serial()};
 }
 
-// The physics components themselves never listen to contact hooks.
-bool IsPhysicsComponent(const Component* c) {
-    return dynamic_cast<const Collider2D*>(c) || dynamic_cast<const RigidBody2D*>(c) || dynamic_cast<const Joint2D*>(c);
+uint8_t HookBit(EventKind kind, bool trigger) {
+    using namespace contact_hooks;
+    switch (kind) {
+        case EventKind::Enter: return trigger ? kTriggerEnter : kCollisionEnter;
+        case EventKind::Exit: return trigger ? kTriggerExit : kCollisionExit;
+        default: return trigger ? kTriggerStay : kCollisionStay;
+    }
 }
 
-// Components that may hear a hook of `own`: on the collider's object, then on its body's object
-// when that is another one.
-std::vector<Ref<Component>> ListenersOf(Collider2D* own) {
-    std::vector<Ref<Component>> list;
+// Components that may hear a hook of `own` (those whose type overrides it): on the collider's
+// object, then on its body's object when that is another one. Held by Ref: hooks may destroy.
+void ListenersOf(Collider2D* own, uint8_t hook, std::vector<Ref<Component>>& list) {
+    list.clear();
     SceneObject* first = own->gameObject();
     RigidBody2D* rb = own->attachedRigidbody();
     SceneObject* second = rb ? rb->gameObject() : nullptr;
     for (SceneObject* o : {first, second == first ? nullptr : second}) {
         if (!o) continue;
         for (auto& c : o->components())
-            if (!IsPhysicsComponent(c.get())) list.emplace_back(c.get());
+            if (c->contactHooks() & hook) list.emplace_back(c.get());
     }
-    return list;
 }
 
 template <class F>
@@ -69,8 +127,7 @@ void ForEachListener(const std::vector<Ref<Component>>& list, F&& f) {
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(c);
 }
 
-Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool withContacts) {
-    Collision2D col;
+void FillCollision(Collision2D& col, Collider2D* own, Collider2D* other, bool withContacts) {
     col.collider = other;
     col.rigidbody = other->attachedRigidbody();
     col.ownCollider = own;
@@ -78,7 +135,8 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool withContacts)
     Vec2 vo = col.rigidbody ? col.rigidbody->velocity() : Vec2{};
     Vec2 vs = col.ownRigidbody ? col.ownRigidbody->velocity() : Vec2{};
     col.relativeVelocity = vo - vs;
-    if (!withContacts || own->fixtures().empty()) return col;
+    col.contacts.clear();
+    if (!withContacts || own->fixtures().empty()) return;
     b2Body* body = own->fixtures().front()->GetBody();
     for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
         b2Contact* c = ce->contact;
@@ -91,24 +149,35 @@ Collision2D MakeCollision(Collider2D* own, Collider2D* other, bool withContacts)
         int n = ReadContactPoints(c, ownIsA, pts, 2);
         col.contacts.insert(col.contacts.end(), pts, pts + n);
     }
-    return col;
 }
 
-void Deliver(const Event& e, Collider2D* own, Collider2D* other) {
-    std::vector<Ref<Component>> listeners = ListenersOf(own);
+// What one delivery reuses from the last, so a steady stream of hooks allocates nothing.
+struct DeliveryScratch {
+    std::vector<Ref<Component>> listeners;
+    Collision2D collision;
+    uint64_t deliveries = 0;
+};
+
+void Deliver(EventKind kind, bool trigger, Collider2D* own, Collider2D* other, DeliveryScratch& scratch) {
+    uint8_t hook = HookBit(kind, trigger);
+    if (!(own->ListeningHooks() & hook)) return;
+    std::vector<Ref<Component>>& listeners = scratch.listeners;
+    ListenersOf(own, hook, listeners);
     if (listeners.empty()) return;
-    if (e.trigger) {
+    ++scratch.deliveries;
+    if (trigger) {
         ForEachListener(listeners, [&](Component* c) {
-            if (e.kind == EventKind::Enter) c->OnTriggerEnter2D(other);
-            else if (e.kind == EventKind::Stay) c->OnTriggerStay2D(other);
+            if (kind == EventKind::Enter) c->OnTriggerEnter2D(other);
+            else if (kind == EventKind::Stay) c->OnTriggerStay2D(other);
             else c->OnTriggerExit2D(other);
         });
         return;
     }
-    Collision2D col = MakeCollision(own, other, e.kind != EventKind::Exit);
+    Collision2D& col = scratch.collision;
+    FillCollision(col, own, other, kind != EventKind::Exit);
     ForEachListener(listeners, [&](Component* c) {
-        if (e.kind == EventKind::Enter) c->OnCollisionEnter2D(col);
-        else if (e.kind == EventKind::Stay) c->OnCollisionStay2D(col);
+        if (kind == EventKind::Enter) c->OnCollisionEnter2D(col);
+        else if (kind == EventKind::Stay) c->OnCollisionStay2D(col);
         else c->OnCollisionExit2D(col);
     });
 }
@@ -162,12 +231,36 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
                 p.reported = true;
                 p.enteredStep = step;
                 events.push_back({EventKind::Enter, key, p.a, p.b, p.trigger});
+                if (heardVersion == Collider2D::ListenersVersion() && HearsStays(p, heardVersion))
+                    heard.insert(std::lower_bound(heard.begin(), heard.end(), key), key);
             } else if (p.count <= 0) {
                 if (p.reported) events.push_back({EventKind::Exit, key, p.a, p.b, p.trigger});
                 pairs.erase(it);
+                if (auto h = std::lower_bound(heard.begin(), heard.end(), key); h != heard.end() && *h == key)
+                    heard.erase(h);
             }
         }
         dirty.clear();
+    }
+    // Whether some component on either side overrides the pair's stay hook (cached on the pair).
+    static bool HearsStays(Pair& p, uint64_t version) {
+        if (p.hooksVersion != version) {
+            Collider2D* a = p.a.get();
+            Collider2D* b = p.b.get();
+            if (!a || !b) return false;
+            p.hooks = a->ListeningHooks() | b->ListeningHooks();
+            p.hooksVersion = version;
+        }
+        return p.hooks & HookBit(EventKind::Stay, p.trigger);
+    }
+    // The reported pairs somebody hears stay in, by key; rebuilt when who listens changes.
+    void RefreshHeard() {
+        uint64_t version = Collider2D::ListenersVersion();
+        if (heardVersion == version) return;
+        heardVersion = version;
+        heard.clear();
+        for (auto& [key, p] : pairs)
+            if (p.reported && HearsStays(p, version)) heard.push_back(key);
     }
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         Collider2D* a = ColliderOf(fa);
@@ -185,9 +278,14 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     PhysicsWorld& owner;
     b2World world;
     b2Body* anchor = nullptr;
-    std::map<PairKey, Pair> pairs;  // ordered by serials: delivery order is repeatable
+    NodePool pairNodes;  // before `pairs`, which gives its nodes back to it
+    std::map<PairKey, Pair, std::less<PairKey>, PooledAllocator<std::pair<const PairKey, Pair>>> pairs{
+        PooledAllocator<std::pair<const PairKey, Pair>>(&pairNodes)};  // ordered by serials: repeatable
     std::vector<Event> events;
     std::vector<PairKey> dirty;
+    std::vector<PairKey> heard;
+    uint64_t heardVersion = ~0ull;
+    DeliveryScratch scratch;
     bool hold = false;  // no delivery while bodies are being synchronised
 };
 
@@ -210,7 +308,11 @@ Vec2 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetGravity(Vec2 g) { _impl->world.SetGravity({g.x, g.y}); }
 
+bool PhysicsWorld::allowSleeping() const { return _impl->world.GetAllowSleeping(); }
+void PhysicsWorld::SetAllowSleeping(bool allow) { _impl->world.SetAllowSleeping(allow); }
+
 int PhysicsWorld::pairCount() const { return static_cast<int>(_impl->pairs.size()); }
+uint64_t PhysicsWorld::hookDeliveries() const { return _impl->scratch.deliveries; }
 
 void PhysicsWorld::AddBody(RigidBody2D* body) {
     auto at = std::upper_bound(_bodies.begin(), _bodies.end(), body->depth(),
@@ -235,10 +337,15 @@ void PhysicsWorld::ReattachColliders(RigidBody2D* body) {
 void PhysicsWorld::SyncBeforeStep() {
     _impl->hold = true;
     uint32_t mv = Physics2D::matrixVersion();
-    for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->BeforeStep(mv);
-    for (RigidBody2D* b : _bodies) b->SyncFromTransformIfMoved();
+    // No transform changed since the last write-back: no body or collider was moved by game code.
+    bool moved = Transform::changeCount() != _changesAfterWriteBack;
+    for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->BeforeStep(mv, moved);
+    // One pass per body: placing a body again and readying its forces touch that body alone.
     float dt = _scene.time.fixedDeltaTime;
-    for (RigidBody2D* b : _bodies) b->PrepareStep(dt);
+    for (RigidBody2D* b : _bodies) {
+        if (moved) b->SyncFromTransformIfMoved();
+        b->PrepareStep(dt);
+    }
     for (size_t i = 0; i < _joints.size(); ++i)
         if (!_joints[i]->isCreated()) _joints[i]->TryCreate();
     _impl->hold = false;
@@ -246,21 +353,26 @@ void PhysicsWorld::SyncBeforeStep() {
 
 void PhysicsWorld::WriteBackAfterStep(float dt) {
     for (RigidBody2D* b : _bodies) b->FinishStep(dt);
-    bool reparented = false;
-    for (RigidBody2D* b : _bodies) reparented |= b->RefreshDepth();
-    if (reparented)
-        std::stable_sort(_bodies.begin(), _bodies.end(),
-                         [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
-    // Parents come first, so a child's world placement is written under its final parent.
-    for (RigidBody2D* b : _bodies) b->WriteTransform();
-    for (RigidBody2D* b : _bodies) b->RecordTransformVersion();
+    // Depths change only when an object moves to another parent.
+    if (uint64_t reparents = SceneObject::reparentCount(); reparents != _reparentsSeen) {
+        _reparentsSeen = reparents;
+        bool reparented = false;
+        for (RigidBody2D* b : _bodies) reparented |= b->RefreshDepth();
+        if (reparented)
+            std::stable_sort(_bodies.begin(), _bodies.end(),
+                             [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
+    }
+    // Parents come first, so a child's world placement is written under its final parent, and
+    // the version a body records after its own write is final: only ancestors change it. Until
+    // the first write of this pass, no body's ancestors have moved since they were synchronised.
+    uint64_t start = Transform::changeCount();
+    for (RigidBody2D* b : _bodies) b->WriteTransform(Transform::changeCount() != start);
+    _changesAfterWriteBack = Transform::changeCount();
 }
 
 void PhysicsWorld::QueueStays() {
     _impl->Reconcile(_stepCount);
-    for (auto& [key, p] : _impl->pairs)
-        if (p.reported && p.count > 0 && p.enteredStep != _stepCount)
-            _impl->events.push_back({EventKind::Stay, key, p.a, p.b, p.trigger});
+    _impl->events.push_back({EventKind::Stays, {static_cast<uint64_t>(_stepCount), 0}, {}, {}, false});
 }
 
 void PhysicsWorld::PhysicsStep() {
@@ -274,6 +386,34 @@ void PhysicsWorld::PhysicsStep() {
     WriteBackAfterStep(dt);
     QueueStays();
     FlushEvents();
+}
+
+void PhysicsWorld::DeliverStays(int64_t step) {
+    // Hooks cannot add or remove pairs here: Box2D begins contacts only inside a step, and pairs
+    // whose contacts end are dropped at the next reconcile, after this walk. Only pairs somebody
+    // hears are visited; when a hook changes who listens, the rest of the walk visits every pair.
+    auto deliver = [&](Pair& p) {
+        if (!p.reported || p.count <= 0 || p.enteredStep == step) return;
+        Collider2D* a = p.a.get();
+        Collider2D* b = p.b.get();
+        if (!a || !b) return;
+        Deliver(EventKind::Stay, p.trigger, a, b, _impl->scratch);
+        if ((a = p.a.get()) && (b = p.b.get())) Deliver(EventKind::Stay, p.trigger, b, a, _impl->scratch);
+    };
+    _impl->RefreshHeard();
+    const uint64_t version = _impl->heardVersion;
+    for (size_t i = 0; i < _impl->heard.size(); ++i) {
+        PairKey key = _impl->heard[i];
+        auto it = _impl->pairs.find(key);
+        if (it == _impl->pairs.end()) continue;
+        deliver(it->second);
+        if (Collider2D::ListenersVersion() != version) {
+            for (auto rest = _impl->pairs.upper_bound(key); rest != _impl->pairs.end(); ++rest)
+                if (Impl::HearsStays(rest->second, Collider2D::ListenersVersion())) deliver(rest->second);
+            _impl->heardVersion = ~0ull;
+            return;
+        }
+    }
 }
 
 void PhysicsWorld::FlushEvents() {
@@ -295,15 +435,15 @@ void PhysicsWorld::FlushEvents() {
             continue;
         }
         Event e = _impl->events[i++];
+        if (e.kind == EventKind::Stays) {
+            DeliverStays(static_cast<int64_t>(e.key.first));
+            continue;
+        }
         Collider2D* a = e.a.get();
         Collider2D* b = e.b.get();
         if (!a || !b) continue;
-        if (e.kind == EventKind::Stay) {
-            auto it = _impl->pairs.find(e.key);
-            if (it == _impl->pairs.end() || it->second.count <= 0) continue;
-        }
-        Deliver(e, a, b);
-        if ((a = e.a.get()) && (b = e.b.get())) Deliver(e, b, a);
+        Deliver(e.kind, e.trigger, a, b, _impl->scratch);
+        if ((a = e.a.get()) && (b = e.b.get())) Deliver(e.kind, e.trigger, b, a, _impl->scratch);
     }
     _impl->events.clear();
     _dispatching = false;

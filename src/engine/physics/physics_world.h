@@ -44,6 +44,9 @@ public:
 
     Vec2 gravity() const;
     void SetGravity(Vec2 g);
+    // Bodies at rest fall asleep (on by default): they cost almost nothing until touched.
+    bool allowSleeping() const;
+    void SetAllowSleeping(bool allow);
     Scene& scene() const { return _scene; }
     int64_t stepCount() const { return _stepCount; }
     bool stepping() const { return _stepping; }
@@ -64,12 +67,16 @@ public:
     // delivers them). Called after Box2D ended contacts synchronously (disable, destroy).
     void FlushEvents();
     int pairCount() const;
+    // Contact hook deliveries that reached a component overriding the hook (each side of a pair
+    // counts once per event). Pairs nobody listens to add nothing: no list, no collision data.
+    uint64_t hookDeliveries() const;
 
 private:
     struct Impl;
     void SyncBeforeStep();
     void WriteBackAfterStep(float dt);
     void QueueStays();
+    void DeliverStays(int64_t step);
 
     Scene& _scene;
     std::unique_ptr<Impl> _impl;
@@ -79,6 +86,8 @@ private:
     uint64_t _serial = 0;
     int64_t _stepCount = 0;
     uint32_t _matrixVersion = 0;
+    uint64_t _reparentsSeen = ~0ull;
+    uint64_t _changesAfterWriteBack = ~0ull;
     bool _stepping = false;
     bool _dispatching = false;
 };

@@ -68,7 +68,10 @@ void RigidBody2D::Reflect(Reflector& r) {
     r("continuous", _continuous);
 }
 
-void RigidBody2D::OnCreate() { EnsureBody(); }
+void RigidBody2D::OnCreate() {
+    SetContactHooks(0);  // the physics components never listen to contact hooks
+    EnsureBody();
+}
 
 void RigidBody2D::OnEnable() {
     if (!EnsureBody()) return;
@@ -420,6 +423,10 @@ void RigidBody2D::SyncFromTransformIfMoved() {
 }
 
 void RigidBody2D::PrepareStep(float dt) {
+    // Nothing pending, nothing held: most bodies, most steps.
+    if (_pendingForce.x == 0 && _pendingForce.y == 0 && _pendingTorque == 0 && !_moveTarget && !_rotateTarget &&
+        !heavyFrozen())
+        return;
     // A hidden body keeps its pending force and torque for the step after it is shown.
     if (!_body || !_body->IsEnabled()) return;
     if (_bodyType == BodyType2D::Dynamic) {
@@ -442,6 +449,7 @@ void RigidBody2D::PrepareStep(float dt) {
 }
 
 void RigidBody2D::FinishStep(float /*dt*/) {
+    if (!heavyFrozen() && !_moveTarget && !_rotateTarget) return;
     if (!_body || !_body->IsEnabled()) return;
     if (heavyFrozen()) {
         b2Vec2 p = _body->GetPosition();
@@ -460,14 +468,21 @@ void RigidBody2D::FinishStep(float /*dt*/) {
     }
 }
 
-void RigidBody2D::WriteTransform() {
-    if (!_body || !_body->IsEnabled() || _bodyType == BodyType2D::Static) return;
-    // Asleep and not carried by a moved parent: nothing changed.
-    if (!_body->IsAwake() && transform().hierarchyVersion() == _transformVersion) return;
-    b2Vec2 p = _body->GetPosition();
-    Vec3 cur = transform().position();
-    transform().SetPosition({p.x, p.y, cur.z});
-    transform().SetRotation(Quat::FromZ(_body->GetAngle() * kRad2Deg));
+void RigidBody2D::WriteTransform(bool ancestorsMayHaveMoved) {
+    if (!_body) return;
+    bool live = _body->IsEnabled() && _bodyType != BodyType2D::Static;
+    // Not moved by the step, and nothing above it moved: the recorded version stands.
+    if (!(live && _body->IsAwake()) && (_depth == 0 || !ancestorsMayHaveMoved)) return;
+    uint64_t v = transform().hierarchyVersion();
+    if (live && (_body->IsAwake() || v != _transformVersion)) {
+        b2Vec2 p = _body->GetPosition();
+        Vec3 cur = transform().position();
+        transform().SetPosition({p.x, p.y, cur.z});
+        transform().SetRotation(Quat::FromZ(_body->GetAngle() * kRad2Deg));
+        v = transform().hierarchyVersion();
+    }
+    // Asleep and not carried by a moved parent: nothing changed, the version stands.
+    _transformVersion = v;
 }
 
 bool RigidBody2D::RefreshDepth() {
@@ -475,10 +490,6 @@ bool RigidBody2D::RefreshDepth() {
     if (d == _depth) return false;
     _depth = d;
     return true;
-}
-
-void RigidBody2D::RecordTransformVersion() {
-    if (_body) _transformVersion = transform().hierarchyVersion();
 }
 
 int RigidBody2D::GetContacts(const ContactFilter2D& filter, std::span<ContactPoint2D> out) const {

@@ -127,8 +127,10 @@ public:
     void SyncFromTransformIfMoved();
     void PrepareStep(float dt);
     void FinishStep(float dt);
-    void WriteTransform();
-    void RecordTransformVersion();
+    // Writes the pose to the transform when it may have changed, then records the transform's
+    // version (bodies go parents first: only ancestors could change it after). The recorded
+    // version must match the transform (synchronised) unless `ancestorsMayHaveMoved`.
+    void WriteTransform(bool ancestorsMayHaveMoved = true);
 
 private:
     void JointDestroyedWithBody(b2Joint* joint) override;

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/component.h"
+
 namespace engine {
 
 class Component;
@@ -43,7 +45,11 @@ public:
     template <class T>
     struct ComponentRegistrar {
         ComponentRegistrar(const char* name, int priority) {
-            Get().AddComponent({name, typeid(T), priority, [] { return std::unique_ptr<Component>(new T()); }});
+            Get().AddComponent({name, typeid(T), priority, [] {
+                                    auto c = std::unique_ptr<Component>(new T());
+                                    c->SetContactHooks(ContactHooksOf<T>());
+                                    return c;
+                                }});
         }
     };
     template <class T>

@@ -1,9 +1,8 @@
 #include "engine/render/physics_debug_draw.h"
 
-#include <box2d/box2d.h>
+#include <span>
 
-#include <vector>
-
+#include "engine/physics/physics_debug_shapes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/debug_draw.h"
 #include "engine/scene/scene.h"
@@ -11,48 +10,14 @@
 namespace engine {
 
 namespace {
-Vec2 ToVec(const b2Vec2& v) { return {v.x, v.y}; }
-
-Color BodyColor(const b2Body& body, bool sensor) {
-    if (sensor) return {1, 0.9f, 0.2f, 1};
-    if (!body.IsEnabled()) return {0.5f, 0.5f, 0.3f, 0.6f};
-    switch (body.GetType()) {
-        case b2_staticBody: return {0.5f, 0.9f, 0.5f, 1};
-        case b2_kinematicBody: return {0.5f, 0.5f, 0.9f, 1};
-        default: return body.IsAwake() ? Color{0.9f, 0.7f, 0.7f, 1} : Color{0.6f, 0.6f, 0.6f, 1};
-    }
-}
-
-void DrawFixture(const b2Fixture& f, const b2Transform& xf, Color c, DebugDraw& draw) {
-    const b2Shape* shape = f.GetShape();
-    switch (shape->GetType()) {
-        case b2Shape::e_circle: {
-            auto* s = static_cast<const b2CircleShape*>(shape);
-            Vec2 centre = ToVec(b2Mul(xf, s->m_p));
-            draw.DrawCircle(centre, s->m_radius, c);
-            draw.DrawLine(centre, centre + ToVec(b2Mul(xf.q, b2Vec2(s->m_radius, 0))), c);
-            break;
-        }
-        case b2Shape::e_polygon: {
-            auto* s = static_cast<const b2PolygonShape*>(shape);
-            std::vector<Vec2> points;
-            for (int i = 0; i < s->m_count; ++i) points.push_back(ToVec(b2Mul(xf, s->m_vertices[i])));
-            draw.DrawPolygon(points, c);
-            break;
-        }
-        case b2Shape::e_edge: {
-            auto* s = static_cast<const b2EdgeShape*>(shape);
-            draw.DrawLine(ToVec(b2Mul(xf, s->m_vertex1)), ToVec(b2Mul(xf, s->m_vertex2)), c);
-            break;
-        }
-        case b2Shape::e_chain: {
-            auto* s = static_cast<const b2ChainShape*>(shape);
-            for (int i = 0; i + 1 < s->m_count; ++i)
-                draw.DrawLine(ToVec(b2Mul(xf, s->m_vertices[i])), ToVec(b2Mul(xf, s->m_vertices[i + 1])), c);
-            break;
-        }
-        default:
-            break;
+Color ShapeColor(const DebugShape2D& s) {
+    if (s.trigger) return {1, 0.9f, 0.2f, 1};
+    switch (s.body) {
+        case DebugBodyState2D::Disabled: return {0.5f, 0.5f, 0.3f, 0.6f};
+        case DebugBodyState2D::Static: return {0.5f, 0.9f, 0.5f, 1};
+        case DebugBodyState2D::Kinematic: return {0.5f, 0.5f, 0.9f, 1};
+        case DebugBodyState2D::Awake: return {0.9f, 0.7f, 0.7f, 1};
+        default: return {0.6f, 0.6f, 0.6f, 1};
     }
 }
 }  // namespace
@@ -60,20 +25,33 @@ void DrawFixture(const b2Fixture& f, const b2Transform& xf, Color c, DebugDraw& 
 void DrawPhysicsWorld(Scene& scene, DebugDraw& draw) {
     auto* physics = scene.GetSystem<PhysicsWorld>();
     if (!physics) return;
-    b2World& world = physics->world();
-    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
-        const b2Transform& xf = body->GetTransform();
-        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
-            DrawFixture(*f, xf, BodyColor(*body, f->IsSensor()), draw);
-        if (body->GetType() == b2_dynamicBody) draw.DrawCross(ToVec(body->GetWorldCenter()), 0.1f, {1, 0.3f, 0.3f, 1});
+    PhysicsDebugPicture picture;
+    DescribeForDebug(*physics, picture);
+    for (const DebugBody2D& body : picture.bodies) {
+        for (uint32_t k = 0; k < body.shapeCount; ++k) {
+            const DebugShape2D& s = picture.shapes[body.firstShape + k];
+            Color c = ShapeColor(s);
+            std::span<const Vec2> pts(picture.points.data() + s.first, s.count);
+            switch (s.kind) {
+                case DebugShape2D::Kind::Circle:
+                    draw.DrawCircle(s.center, s.radius, c);
+                    draw.DrawLine(s.center, s.center + s.axis * s.radius, c);
+                    break;
+                case DebugShape2D::Kind::Polygon: draw.DrawPolygon(pts, c); break;
+                case DebugShape2D::Kind::Segment:
+                case DebugShape2D::Kind::Chain:
+                    for (size_t i = 0; i + 1 < pts.size(); ++i) draw.DrawLine(pts[i], pts[i + 1], c);
+                    break;
+            }
+        }
+        if (body.dynamic) draw.DrawCross(body.centerOfMass, 0.1f, {1, 0.3f, 0.3f, 1});
     }
     const Color jointColor{0.5f, 0.8f, 0.8f, 1};
-    for (b2Joint* j = world.GetJointList(); j; j = j->GetNext()) {
-        Vec2 a = ToVec(j->GetAnchorA()), b = ToVec(j->GetAnchorB());
-        draw.DrawLine(ToVec(j->GetBodyA()->GetPosition()), a, jointColor);
-        draw.DrawLine(a, b, jointColor);
-        draw.DrawLine(ToVec(j->GetBodyB()->GetPosition()), b, jointColor);
-        draw.DrawCross(a, 0.06f, jointColor);
+    for (const DebugJoint2D& j : picture.joints) {
+        draw.DrawLine(j.bodyA, j.anchorA, jointColor);
+        draw.DrawLine(j.anchorA, j.anchorB, jointColor);
+        draw.DrawLine(j.bodyB, j.anchorB, jointColor);
+        draw.DrawCross(j.anchorA, 0.06f, jointColor);
     }
 }
 

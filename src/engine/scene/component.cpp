@@ -12,6 +12,7 @@ const std::string& Component::name() const { return _object->name; }
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    SceneObject::NoteStructureChange();
     if (Scene* s = scene()) s->OnComponentEnabledChanged(this, enabled);
 }
 

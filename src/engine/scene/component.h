@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/object.h"
 #include "engine/reflection/reflect.h"
@@ -18,6 +19,13 @@ class SceneObject;
 class Transform;
 struct Collision2D;
 class Collider2D;
+
+// The contact hooks a component type overrides, as bits.
+namespace contact_hooks {
+constexpr uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4;
+constexpr uint8_t kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32;
+constexpr uint8_t kAll = 63;
+}  // namespace contact_hooks
 
 class Component : public Object {
 public:
@@ -71,6 +79,11 @@ public:
     template <class T> T* GetComponent() const;
 
     // Engine bookkeeping.
+    // Contact hooks this component's type overrides (contact_hooks bits): contact delivery skips
+    // components without the hook. Set from the type where it is made (AddComponent<T>, the type
+    // registry); a component made elsewhere keeps all bits and hears every hook.
+    uint8_t contactHooks() const { return _contactHooks; }
+    void SetContactHooks(uint8_t hooks) { _contactHooks = hooks; }
     bool created() const { return _created; }
     bool started() const { return _started; }
     bool destroyed() const { return _destroyRequested; }
@@ -86,8 +99,26 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyRequested = false;
+    uint8_t _contactHooks = contact_hooks::kAll;
     uint32_t _stopEpoch = 0;  // bumped when routines are stopped by deactivation
     size_t _liveIndex = 0;    // place in the scene's update list
 };
+
+// The contact hooks T overrides, from the types of its member pointers: a hook T does not
+// override is still Component's own. An override T hides from this check counts as present.
+template <class T>
+constexpr uint8_t ContactHooksOf() {
+    using namespace contact_hooks;
+    using TriggerHook = void (Component::*)(Collider2D*);
+    using CollisionHook = void (Component::*)(const Collision2D&);
+    uint8_t hooks = 0;
+    if (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerHook>; }) hooks |= kTriggerEnter;
+    if (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), TriggerHook>; }) hooks |= kTriggerStay;
+    if (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerHook>; }) hooks |= kTriggerExit;
+    if (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter2D), CollisionHook>; }) hooks |= kCollisionEnter;
+    if (!requires { requires std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>; }) hooks |= kCollisionStay;
+    if (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>; }) hooks |= kCollisionExit;
+    return hooks;
+}
 
 }  // namespace engine

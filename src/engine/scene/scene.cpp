@@ -158,6 +158,7 @@ void Scene::CreateComponents(std::vector<Component*>& list) {
         Component* c = ref.get();
         if (!c || c->_created || c->_destroyRequested) continue;
         c->_created = true;
+        SceneObject::NoteStructureChange();
         c->_liveIndex = _live.size();
         _live.push_back(c);
         c->OnCreate();
@@ -222,23 +223,23 @@ void Scene::OnComponentEnabledChanged(Component* c, bool enabled) {
 }
 
 void Scene::RunPendingStarts() {
-    // Starts queued by these starts run in the same pass; those still disabled wait.
-    std::vector<Ref<Component>> waiting;
+    // Starts queued by these starts run in the same pass; those still disabled wait, kept in
+    // place at the front of the queue (no list is made for them: this runs several times a frame).
+    size_t kept = 0;
     for (size_t i = 0; i < _pendingStart.size(); ++i) {
         Ref<Component> ref = _pendingStart[i];
         Component* c = ref.get();
         if (!c || c->_started || c->_destroyRequested) continue;
         if (!c->isActiveAndEnabled()) {
-            waiting.push_back(ref);
+            _pendingStart[kept++] = ref;
             continue;
         }
         c->_started = true;
         c->_startQueued = false;
         c->OnStart();
     }
-    _pendingStart.clear();
-    for (auto& w : waiting)
-        if (w) _pendingStart.push_back(w);
+    _pendingStart.resize(kept);
+    std::erase_if(_pendingStart, [](const Ref<Component>& r) { return !r; });
 }
 
 template <class F>
@@ -351,6 +352,7 @@ void Scene::DestroyImmediate(Component* component) {
 
 void Scene::TearDownComponent(Component* c, bool callHooks) {
     c->_destroyRequested = true;
+    SceneObject::NoteStructureChange();
     ++c->_stopEpoch;
     if (callHooks && c->_enableCalled) {
         c->_enableCalled = false;
@@ -361,6 +363,7 @@ void Scene::TearDownComponent(Component* c, bool callHooks) {
 }
 
 void Scene::DestroyNow(SceneObject* object) {
+    SceneObject::NoteStructureChange();
     // Hooks of the whole subtree run first (children before parents), then the tree is freed.
     std::vector<SceneObject*> order;
     std::vector<SceneObject*> stack{object};
@@ -386,14 +389,17 @@ void Scene::DestroyNow(SceneObject* object) {
     }
     std::erase(_persistent, object->handle());
     owned.reset();
+    SceneObject::NoteStructureChange();
 }
 
 void Scene::DestroyComponentNow(Component* component) {
+    SceneObject::NoteStructureChange();
     SceneObject* o = component->gameObject();
     TearDownComponent(component, true);
     auto& list = o->_components;
     auto it = std::find_if(list.begin(), list.end(), [component](auto& p) { return p.get() == component; });
     if (it != list.end()) list.erase(it);
+    SceneObject::NoteStructureChange();
 }
 
 void Scene::FlushDestroyed() {

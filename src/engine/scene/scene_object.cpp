@@ -6,6 +6,18 @@
 
 namespace engine {
 
+namespace {
+uint64_t gComponentAdditions = 0;
+uint64_t gReparents = 0;
+uint64_t gStructure = 0;
+}  // namespace
+
+uint64_t SceneObject::structureVersion() { return gStructure; }
+void SceneObject::NoteStructureChange() { ++gStructure; }
+
+uint64_t SceneObject::componentAdditions() { return gComponentAdditions; }
+uint64_t SceneObject::reparentCount() { return gReparents; }
+
 SceneObject::SceneObject(std::string n) : name(std::move(n)) {}
 
 SceneObject::~SceneObject() {
@@ -26,6 +38,7 @@ void SceneObject::SetActive(bool active) {
 }
 
 void SceneObject::RefreshActiveInHierarchy() {
+    ++gStructure;
     _activeInHierarchy = _activeSelf && (!_parent || _parent->_activeInHierarchy);
     for (auto& c : _children) c->RefreshActiveInHierarchy();
 }
@@ -39,6 +52,7 @@ int SceneObject::siblingIndex() const {
 
 void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     if (newParent == _parent || newParent == this || (newParent && newParent->IsDescendantOf(this))) return;
+    ++gReparents;
     Vec3 worldPos = _transform.position();
     Quat worldRot = _transform.rotation();
     Vec3 worldScale = _transform.lossyScale();
@@ -118,6 +132,8 @@ bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
 }
 
 Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+    ++gComponentAdditions;
+    ++gStructure;
     Component* raw = component.get();
     raw->_object = this;
     _components.push_back(std::move(component));

@@ -52,9 +52,20 @@ public:
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->SetContactHooks(ContactHooksOf<T>());
+        return static_cast<T*>(AddComponent(std::move(component)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
+    // Grows with every component added to any object: caches of who listens compare it.
+    static uint64_t componentAdditions();
+    // Grows with every SetParent that moves a live or template object: depths may have changed.
+    static uint64_t reparentCount();
+    // Grows whenever the shape of any scene changes: objects activated, deactivated, added,
+    // moved or destroyed, components added, enabled, disabled, created or destroyed. Caches of
+    // what is live (the UI's layout order) compare it.
+    static uint64_t structureVersion();
+    static void NoteStructureChange();
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
     template <class T> T* GetComponent() const {

@@ -50,10 +50,16 @@ public:
     // Grows whenever this transform or one of its ancestors changes; lets the physics layer tell
     // when game code has moved an object.
     uint64_t hierarchyVersion() const;
+    // Grows whenever any transform changes: unchanged, no object anywhere has moved.
+    static uint64_t changeCount() { return sChanges; }
 
 private:
     friend class SceneObject;
-    void Touch() { ++_version; }
+    void Touch() {
+        ++_version;
+        ++sChanges;
+    }
+    inline static uint64_t sChanges = 0;
     SceneObject& _owner;
     Vec3 _localPosition{};
     Quat _localRotation{};

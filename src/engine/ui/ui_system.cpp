@@ -25,32 +25,68 @@ UiSystem& UiSystem::Of(Scene& scene) {
 
 void UiSystem::AddCanvas(Canvas* canvas) {
     if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end()) _canvases.emplace_back(canvas);
+    _canvasesChanged = true;
 }
 
 void UiSystem::RemoveCanvas(Canvas* canvas) {
     std::erase_if(_canvases, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
+    _canvasesChanged = true;
+}
+
+bool UiSystem::ShapeChanged() const {
+    if (_canvasesChanged || _walkedVersion != SceneObject::structureVersion()) return true;
+    for (size_t i = 0; i < _roots.size(); ++i)
+        if (_roots[i]->sortingOrder != _rootOrders[i]) return true;
+    return false;
 }
 
 void UiSystem::Layout() {
+    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    if (!ShapeChanged()) {
+        if (screen.x <= 0 || screen.y <= 0) return;
+        // The same rectangles in the same order: each is laid out again from its parent's.
+        size_t n = 0;
+        for (size_t r = 0; r < _roots.size(); ++r) {
+            _roots[r]->Layout(screen);
+            for (; n < _rootNodeEnd[r]; ++n) {
+                const Node& node = _nodes[n];
+                node.rect->Layout(node.parentRect);
+                if (node.grid && node.grid->isActiveAndEnabled()) node.grid->Arrange(node.rect->rect());
+            }
+        }
+        return;
+    }
     std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> roots;
+    _canvasesChanged = false;
+    _roots.clear();
     for (auto& c : _canvases)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c.get());
-    std::stable_sort(roots.begin(), roots.end(),
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) _roots.push_back(c.get());
+    std::stable_sort(_roots.begin(), _roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     _order.clear();
     _orderCanvas.clear();
-    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-    if (screen.x <= 0 || screen.y <= 0) return;  // no screen yet (a minimised window): nothing to lay out
-    for (Canvas* canvas : roots) {
+    _nodes.clear();
+    _rootNodeEnd.clear();
+    _rootOrders.clear();
+    if (screen.x <= 0 || screen.y <= 0) {
+        // No screen yet (a minimised window): nothing to lay out, walk again once there is one.
+        _roots.clear();
+        _walkedVersion = ~0ull;
+        return;
+    }
+    for (Canvas* canvas : _roots) {
         canvas->Layout(screen);
         SceneObject* root = canvas->gameObject();
-        for (Graphic* g : root->GetComponents<Graphic>())
-            if (g->isActiveAndEnabled()) _order.emplace_back(g);
+        for (auto& c : root->components())
+            if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) _order.emplace_back(g);
         const Rect* rect = &canvas->rectTransform()->rect();
         for (auto& child : root->children()) LayoutTree(child.get(), rect);
         _orderCanvas.resize(_order.size(), canvas->sortingOrder);
+        _rootNodeEnd.push_back(_nodes.size());
+        _rootOrders.push_back(canvas->sortingOrder);
     }
+    // Read after the walk: laying out moves transforms but changes no shape.
+    _walkedVersion = SceneObject::structureVersion();
 }
 
 void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect) {
@@ -59,10 +95,12 @@ void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect) {
     if (auto* rt = object->GetComponent<RectTransform>()) {
         rt->Layout(parentRect);
         rect = &rt->rect();
-        if (auto* grid = object->GetComponent<GridLayout>(); grid && grid->isActiveAndEnabled()) grid->Arrange(*rect);
+        auto* grid = object->GetComponent<GridLayout>();
+        if (grid && grid->isActiveAndEnabled()) grid->Arrange(*rect);
+        _nodes.push_back({rt, grid, parentRect});
     }
-    for (Graphic* g : object->GetComponents<Graphic>())
-        if (g->isActiveAndEnabled()) _order.emplace_back(g);
+    for (auto& c : object->components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) _order.emplace_back(g);
     for (auto& child : object->children()) LayoutTree(child.get(), rect);
 }
 

@@ -15,6 +15,7 @@ namespace engine {
 class Canvas;
 class DrawList;
 class Graphic;
+class GridLayout;
 class RectTransform;
 
 class UiSystem final : public SceneSystem {
@@ -25,7 +26,10 @@ public:
     void AddCanvas(Canvas* canvas);
     void RemoveCanvas(Canvas* canvas);
 
-    // Lays out every root canvas and refreshes the draw order.
+    // Lays out every root canvas and refreshes the draw order. The walk that finds rectangles,
+    // grids and graphics runs again only when the scene's shape changed (SceneObject::
+    // structureVersion, the canvases or their sorting orders); otherwise the rectangles found
+    // last time are laid out again in the same order, which changes nothing when nothing moved.
     void Layout();
     // Topmost raycast-target graphic whose rectangle holds `screenPoint` (UI space), or null.
     Graphic* Raycast(Vec2 screenPoint) const;
@@ -43,10 +47,23 @@ public:
     int order() const override { return system_order::kUiLayout; }
 
 private:
+    // One rectangle of the last walk, in walk order (parents before children).
+    struct Node {
+        RectTransform* rect;
+        GridLayout* grid;          // on the same object, or null
+        const Rect* parentRect;    // the parent object's rectangle, or null
+    };
     void LayoutTree(SceneObject* object, const Rect* parentRect);
+    bool ShapeChanged() const;
     std::vector<Ref<Canvas>> _canvases;
+    std::vector<Canvas*> _roots;
+    std::vector<int> _rootOrders;  // the roots' sortingOrder at the last walk
+    std::vector<Node> _nodes;
+    std::vector<size_t> _rootNodeEnd;  // _nodes of root i end here
     std::vector<Ref<Graphic>> _order;
     std::vector<int> _orderCanvas;  // sortingOrder of the canvas each entry of _order belongs to
+    uint64_t _walkedVersion = ~0ull;
+    bool _canvasesChanged = true;
 };
 
 }  // namespace engine

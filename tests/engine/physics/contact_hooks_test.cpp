@@ -1,5 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,47 @@ TEST(ContactHooksTest, HooksMayChangeTheWorld) {
     EXPECT_EQ(zoneRec->Count("exit:A"), 1);  // from switching itself off inside the hook
     EXPECT_GT(a->velocity().y, 50);
     EXPECT_NE(scene.Find("New"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Hears only its own body's resting contacts.
+struct StayCounter : engine::Component {
+    int stays = 0;
+    void OnCollisionStay2D(const engine::Collision2D&) override { ++stays; }
+};
+struct DerivedStayCounter : StayCounter {};
+
+// Which hooks a type overrides is known from the type alone.
+static_assert(engine::ContactHooksOf<StayCounter>() == engine::contact_hooks::kCollisionStay);
+static_assert(engine::ContactHooksOf<DerivedStayCounter>() == engine::contact_hooks::kCollisionStay);
+static_assert(engine::ContactHooksOf<HookRecorder>() == engine::contact_hooks::kAll);
+static_assert(engine::ContactHooksOf<RigidBody2D>() == 0 && engine::ContactHooksOf<BoxCollider2D>() == 0);
+
+TEST(ContactHooksTest, OnlyPairsSomebodyListensToAreDelivered) {
+    Scene scene;
+    MakeGround(scene);
+    std::vector<RigidBody2D*> boxes;
+    for (int i = 0; i < 20; ++i) boxes.push_back(MakeBox(scene, "Box" + std::to_string(i), {i * 2.0f - 20, 0.5f}, {1, 1}));
+    auto* heard = boxes[3]->gameObject()->AddComponent<StayCounter>();
+    Steps(scene, 50);
+    PhysicsWorld& world = PhysicsWorld::Of(scene);
+    EXPECT_EQ(world.pairCount(), 20);
+    EXPECT_GE(heard->stays, 48);
+    // The 19 other boxes resting on the ground made no delivery at all, nor did the heard box's
+    // enter (its component has no enter hook).
+    EXPECT_EQ(world.hookDeliveries(), static_cast<uint64_t>(heard->stays));
+
+    // A listener added later hears from the next step on; one made without its type known (no
+    // AddComponent<T>) hears every hook, as before.
+    auto* late = boxes[7]->gameObject()->AddComponent<DerivedStayCounter>();
+    auto* untyped = static_cast<StayCounter*>(
+        boxes[9]->gameObject()->AddComponent(std::unique_ptr<engine::Component>(new StayCounter())));
+    Steps(scene, 5);
+    EXPECT_EQ(late->stays, 5);
+    EXPECT_EQ(untyped->stays, 5);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+// Whole headless frames of the shipped game against the raw Box2D step of the same world.
+// `frame_vs_raw_step`: each shipped map being played, one frame of one fixed step, timed in turn
+// with one step of a raw copy of that map's physics world (copied once the scene is in the state
+// measured); the median per-frame ratio. "driving": gas held from the start, the copy made after
+// half a second of driving (its motors keep the speed they had). "resting": the car left at its
+// start until everything sleeps, when the raw step is almost free and the frame's own fixed cost
+// shows. `outside_physics_us`: the idle home screen's frames that run no physics step (frames of
+// 1/120 s against the 1/50 s step), the frame's fixed cost.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "box2d_reference_world.h"
+#include "engine/input.h"
+#include "engine/physics/physics_world.h"
+#include "paired_timing.h"
+#include "shipped_game.h"
+
+namespace {
+
+constexpr int kFrames = 1500;
+
+constexpr int kDrivingFrames = 1000;  // 20 s of game time: no map is won by holding gas that long
+
+void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
+    bench::ShippedGame game(map);
+    if (!game.ok() || !game.Play()) {
+        state.SkipWithError("the game does not start playing");
+        return;
+    }
+    engine::Scene& scene = game.scene();
+    if (driving) {
+        engine::Input::Of(scene).SetAxisOverride("Horizontal", 1);
+        game.Frames(25);
+    } else {
+        game.Frames(200);  // the car settles at its start
+    }
+    auto raw = bench::Box2DReferenceWorld::CopyOf(engine::PhysicsWorld::Of(scene).world());
+    const float dt = scene.time.fixedDeltaTime;
+    bench::PairedTiming timing;
+    timing.Run(state, [&] { scene.Frame(dt); }, [&] { raw->Step(dt); });
+    timing.Report(state, "frame_vs_raw_step", "frame_us");
+    state.counters["bodies"] = raw->bodyCount();
+    state.counters["awake_at_end"] = raw->awakeBodyCount();
+}
+
+void BM_IdleHomeFrame(benchmark::State& state) {
+    bench::ShippedGame game(0);
+    if (!game.ok()) {
+        state.SkipWithError("the game scene does not load");
+        return;
+    }
+    engine::Scene& scene = game.scene();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(scene);
+    game.Frames(200);
+    std::vector<double> stepless, all;
+    stepless.reserve(kFrames);
+    all.reserve(kFrames);
+    for (auto _ : state) {
+        int64_t steps = physics.stepCount();
+        auto t0 = std::chrono::steady_clock::now();
+        scene.Frame(1.0f / 120.0f);
+        double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        all.push_back(us);
+        if (physics.stepCount() == steps) stepless.push_back(us);
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty()) return 0.0;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["outside_physics_us"] = median(stepless);
+    state.counters["frame_us"] = median(all);
+}
+
+const bool kRegistered = [] {
+    for (int map = 0; map < bench::ShippedGame::ShippedMapCount(); ++map)
+        for (bool driving : {true, false})
+            benchmark::RegisterBenchmark(
+                ("BM_FrameVsRawStep/Map" + std::to_string(map) + (driving ? "/driving" : "/resting")).c_str(),
+                BM_FrameVsRawStep, map, driving)
+                ->Iterations(driving ? kDrivingFrames : kFrames)
+                ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK(BM_IdleHomeFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,176 @@
+// Steady frames of the shipped game allocate nothing: this program counts every operator new on
+// the main thread while a test asks it to, and keeps the call stacks of the first few so a
+// failure says where they came from.
+#include <execinfo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "flow/game.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/storage/data_directory.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/temp_folder.h"
+#include "engine/ui/button.h"
+#include "engine/save_store_fixture.h"
+#include "screens/menu_home.h"
+
+namespace {
+
+constexpr int kKeptStacks = 64;
+constexpr int kStackDepth = 24;
+
+thread_local bool tCounting = false;
+int gAllocations = 0;
+void* gStacks[kKeptStacks][kStackDepth];
+int gStackSizes[kKeptStacks];
+
+void NoteAllocation() {
+    if (!tCounting) return;
+    tCounting = false;  // backtrace may allocate on its first use
+    if (gAllocations < kKeptStacks) gStackSizes[gAllocations] = backtrace(gStacks[gAllocations], kStackDepth);
+    ++gAllocations;
+    tCounting = true;
+}
+
+void* Allocate(std::size_t size) {
+    NoteAllocation();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    NoteAllocation();
+    std::size_t a = static_cast<std::size_t>(align);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    NoteAllocation();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    NoteAllocation();
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+// Allocations made by `frames` frames of `dt`, with the stacks of the first ones.
+struct Count {
+    int allocations = 0;
+    std::string stacks;
+};
+
+// The first of our own functions in a stack (not the allocator's or the standard library's).
+std::string CallSite(void* const* frames, int n) {
+    char** names = backtrace_symbols(frames, n);
+    std::string site = "?";
+    for (int i = 1; names && i < n; ++i) {
+        std::string name = names[i];
+        bool ours = name.find("_ZN6engine") != std::string::npos || name.find("_ZN4game") != std::string::npos ||
+                    name.find("_ZN6zorvan") != std::string::npos;
+        if (ours && name.find("engine3Ref") == std::string::npos) {
+            site = name.substr(0, name.find(' '));
+            break;
+        }
+    }
+    std::free(names);
+    return site;
+}
+
+Count CountFrames(engine::Scene& scene, int frames, float dt) {
+    gAllocations = 0;
+    tCounting = true;
+    for (int i = 0; i < frames; ++i) scene.Frame(dt);
+    tCounting = false;
+    Count c{gAllocations, {}};
+    std::map<std::string, int> sites;
+    for (int k = 0; k < std::min(gAllocations, kKeptStacks); ++k) ++sites[CallSite(gStacks[k], gStackSizes[k])];
+    for (auto& [site, n] : sites) c.stacks += "  " + std::to_string(n) + " x " + site + "\n";
+    if (!sites.empty()) c.stacks = "first allocations by caller:\n" + c.stacks;
+    return c;
+}
+
+class SteadyFrameTest : public ::testing::Test {
+protected:
+    SteadyFrameTest() {
+        engine::Log::SetEcho(false);
+        engine::DataDirectory::SetOverride(folder.path());
+    }
+    ~SteadyFrameTest() override {
+        Stop();
+        engine::DataDirectory::SetOverride({});
+    }
+    // The shipped game as the app starts it, on the map of `level`, in a fresh scene.
+    bool Start(int level) {
+        Stop();
+        saves.store.SetInt("LEVEL1", level);
+        scene = std::make_unique<engine::Scene>();
+        game::ZVBootstrapper::ExecuteZVManager(*scene);
+        auto prefab = engine::Resources::LoadPrefab("Scenes/Game");
+        if (!prefab || !scene->Instantiate(*prefab->root)) return false;
+        scene->Frame(0.02f);
+        return true;
+    }
+    void Stop() {
+        if (scene) scene->Quit();
+        scene.reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene->Frame(1.0f / 60.0f);
+    }
+    TempFolder folder;
+    FreshSaveStore saves;
+    std::unique_ptr<engine::Scene> scene;
+};
+
+// Frames of 1/60 s: some run a physics step, some none.
+TEST_F(SteadyFrameTest, TheIdleHomeScreenAllocatesNothingFrameToFrame) {
+    ASSERT_TRUE(Start(1));
+    Frames(300);
+    Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
+    EXPECT_EQ(c.allocations, 0) << c.stacks;
+}
+
+// Every shipped map being played, the car left at rest at its start.
+TEST_F(SteadyFrameTest, APlayedMapAtRestAllocatesNothingFrameToFrame) {
+    for (int level = 1; std::filesystem::exists(std::string(SLOPESHIFT_ASSETS_DIR) + "/Resources/Maps/Map" +
+                                                std::to_string(level - 1) + ".json");
+         ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_TRUE(Start(level));
+        game::Game* g = game::Game::instance.get();
+        ASSERT_TRUE(g && g->menuHome && g->menuHome->bPlay);
+        g->menuHome->bPlay->Click();
+        Frames(300);
+        ASSERT_EQ(g->state(), game::Game::States::Playing);
+        Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
+        EXPECT_EQ(c.allocations, 0) << c.stacks;
+    }
+}
+
+}  // namespace
