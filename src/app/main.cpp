@@ -49,15 +49,26 @@ bool LoadGameScene(engine::Scene& scene, std::string path) {
     return true;
 }
 
-bool SaveScreenshot(engine::Scene& scene, const std::string& file) {
-    std::string error;
-    if (!engine::RenderSystem::Of(scene).SaveScreenshot(file, &error)) {
-        std::fprintf(stderr, "slopeshift: screenshot not saved: %s\n", error.c_str());
-        return false;
+// The picture is read back at once; its PNG is written on a worker thread while the run winds
+// down, and waited for before the program reports and exits.
+struct Screenshot {
+    std::string file;
+    std::optional<engine::RenderSystem::PendingScreenshot> pending;
+
+    void Take(engine::Scene& scene) { pending = engine::RenderSystem::Of(scene).SaveScreenshotInBackground(file); }
+    bool Finish() {
+        if (!pending) return true;
+        std::string error;
+        bool ok = pending->Wait(&error);
+        pending.reset();
+        if (!ok) {
+            std::fprintf(stderr, "slopeshift: screenshot not saved: %s\n", error.c_str());
+            return false;
+        }
+        std::printf("screenshot saved to %s\n", file.c_str());
+        return true;
     }
-    std::printf("screenshot saved to %s\n", file.c_str());
-    return true;
-}
+};
 
 }  // namespace
 
@@ -124,6 +135,7 @@ int main(int argc, char** argv) {
         size = *parsed;
     }
     if (frames == 0) frames = headless ? 600 : (screenshot.empty() ? 0 : 1);  // 0: until the window closes
+    Screenshot shot{screenshot, std::nullopt};
 
     if (dev) {
         engine::SetDevelopmentSwitch(true);
@@ -189,10 +201,11 @@ int main(int argc, char** argv) {
             }
             clock += step;
         }
-        if (!screenshot.empty()) ok = SaveScreenshot(scene, screenshot);
+        if (!screenshot.empty()) shot.Take(scene);
         int code = session->Finish(scene);
         std::printf("scenario %s: %s after %d frames\n", scenarioFile.c_str(), code == 0 ? "passed" : "failed", ran);
         scene.Quit();
+        ok = shot.Finish() && ok;
         return code == 0 && ok ? 0 : 1;
     }
     if (headless) {
@@ -200,7 +213,7 @@ int main(int argc, char** argv) {
             session->BeforeFrame(scene, scene.time.unscaledTime);
             scene.Frame(frameTime);
         }
-        if (!screenshot.empty()) ok = SaveScreenshot(scene, screenshot);
+        if (!screenshot.empty()) shot.Take(scene);
     } else {
         // Vsync paces the loop at the display's rate; the sleep covers renderers without it.
         const double framePeriod = 1.0 / std::max(window->device()->refreshRate(), 1);
@@ -219,7 +232,7 @@ int main(int argc, char** argv) {
             if (!session->BeforeFrame(scene, scene.time.unscaledTime + dt)) break;
             scene.Frame(dt);
             ++ran;
-            if (!screenshot.empty() && ran == frames) ok = SaveScreenshot(scene, screenshot);
+            if (!screenshot.empty() && ran == frames) shot.Take(scene);
             double spent = engine::GameWindow::Now() - now;
             if (spent < framePeriod * 0.5) engine::GameWindow::Sleep(framePeriod - spent - 0.002);
         }
@@ -228,5 +241,6 @@ int main(int argc, char** argv) {
                 scene.liveComponentCount());
     int code = session->Finish(scene);
     scene.Quit();
+    ok = shot.Finish() && ok;
     return ok && code == 0 ? 0 : 1;
 }

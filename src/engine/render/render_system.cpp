@@ -125,4 +125,28 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
     return false;
 }
 
+RenderSystem::PendingScreenshot RenderSystem::SaveScreenshotInBackground(const std::string& path) {
+    PendingScreenshot pending;
+    std::string why;
+    std::shared_ptr<Texture> pixels = CaptureFrame(&why);
+    if (!pixels) {
+        pending._captureError = why.empty() ? "the frame could not be read back" : why;
+        return pending;
+    }
+    pending._write = std::async(std::launch::async, [pixels = std::move(pixels), path] {
+        std::string error;
+        return pixels->SavePng(path, error) ? std::string{} : error;
+    });
+    return pending;
+}
+
+bool RenderSystem::PendingScreenshot::Wait(std::string* error) {
+    std::string why = _write.valid() ? _write.get() : _captureError;
+    if (why.empty() && !_captureError.empty()) why = _captureError;
+    if (why.empty()) return true;
+    if (error) *error = why;
+    Log::Error("screenshot not saved: " + why);
+    return false;
+}
+
 }  // namespace engine

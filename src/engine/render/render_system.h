@@ -4,6 +4,7 @@
 // screen-space sources (UI canvases) and the debug overlay add theirs, sorts it and hands it to
 // the device. With no device (a headless run without screenshots) nothing is built.
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,20 @@ public:
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);
     // The same picture, as pixels.
     std::shared_ptr<Texture> CaptureFrame(std::string* error = nullptr);
+    // The same, with the PNG encoded and written on a worker thread so the frame loop does not
+    // wait for it: the pixels are read now, Wait() on the result reports how the write went.
+    class PendingScreenshot {
+    public:
+        PendingScreenshot() = default;
+        // True once the file is written; false with the reason otherwise.
+        bool Wait(std::string* error = nullptr);
+
+    private:
+        friend class RenderSystem;
+        std::future<std::string> _write;  // the write's error, empty on success
+        std::string _captureError;
+    };
+    PendingScreenshot SaveScreenshotInBackground(const std::string& path);
 
     // Starts with the physics world's colliders and joints as a debug overlay provider.
     explicit RenderSystem(Scene& scene);

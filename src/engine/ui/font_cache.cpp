@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <utility>
 
@@ -25,15 +27,28 @@ std::string& ConfiguredFile() {
     return file;
 }
 
+// The fontconfig library's match for DejaVu Sans Bold, in this process (no child, no shell).
+// Loading fontconfig's configuration costs tens of milliseconds: asked only when Debian's own
+// path is missing.
 std::string AskFontconfig() {
-    FILE* pipe = popen("fc-match -f '%{file}' 'DejaVu Sans:bold' 2>/dev/null", "r");
-    if (!pipe) return {};
-    std::string out;
-    char buf[512];
-    while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
-    pclose(pipe);
-    // fc-match answers with its best substitute when DejaVu is missing; only take DejaVu.
-    return out.find("DejaVu") != std::string::npos ? out : std::string{};
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    std::string file;
+    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"))) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* path = nullptr;
+            if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+                file = reinterpret_cast<const char*>(path);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    // fontconfig answers with its best substitute when DejaVu is missing; only take DejaVu.
+    return file.find("DejaVu") != std::string::npos ? file : std::string{};
 }
 
 // Closed when the program ends, so that nothing the fonts hold is left behind.
@@ -105,7 +120,9 @@ const std::string& FontCache::DefaultFontFile() {
     static std::string found;
     if (!ConfiguredFile().empty()) return ConfiguredFile();
     if (found.empty()) {
+        std::error_code ec;
         if (const char* env = std::getenv("SLOPESHIFT_FONT"); env && *env) found = env;
+        else if (std::filesystem::exists(kDebianDefault, ec)) found = kDebianDefault;
         else found = AskFontconfig();
         if (found.empty()) found = kDebianDefault;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts for UI text, opened with SDL2_ttf once per file and pixel size. The default face is
-// DejaVu Sans Bold: a path set here, else the SLOPESHIFT_FONT environment variable, else what
-// fontconfig's fc-match finds, else Debian's fonts-dejavu-core path.
+// DejaVu Sans Bold: a path set here, else the SLOPESHIFT_FONT environment variable, else Debian's
+// fonts-dejavu-core path when it exists, else what the fontconfig library matches.
 #include <cstdint>
 #include <string>
 #include <vector>

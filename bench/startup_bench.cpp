@@ -1,0 +1,40 @@
+// Start-up of the shipped game, cold (the first thing this program does, so run it on its own):
+// `cold_start_ms` from nothing to the first headless home frame (services hub, game scene,
+// first frame), `first_rendered_frame_ms` on to that frame drawn by a fresh offscreen device
+// (fonts found, text drawn, pixels read back; no PNG written).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <optional>
+
+#include "engine/render/render_system.h"
+#include "engine/screen.h"
+#include "shipped_game.h"
+
+namespace {
+
+void BM_ColdStartAndFirstRenderedFrame(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        engine::Screen::SetSize(270, 584);
+        std::optional<bench::ShippedGame> game(std::in_place, 0);
+        auto t1 = Clock::now();
+        std::string error;
+        auto pixels = game->ok() ? engine::RenderSystem::Of(game->scene()).CaptureFrame(&error) : nullptr;
+        auto t2 = Clock::now();
+        if (!pixels) {
+            state.SkipWithError(("no frame drawn: " + error).c_str());
+            break;
+        }
+        state.counters["cold_start_ms"] = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        state.counters["first_rendered_frame_ms"] = std::chrono::duration<double, std::milli>(t2 - t0).count();
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ColdStartAndFirstRenderedFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
