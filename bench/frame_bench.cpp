@@ -9,11 +9,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "box2d_reference_world.h"
+#include "core/game.h"
 #include "engine/input.h"
 #include "engine/physics/physics_world.h"
 #include "paired_timing.h"
@@ -76,6 +78,41 @@ void BM_IdleHomeFrame(benchmark::State& state) {
     state.counters["frame_us"] = median(all);
 }
 
+// Resident memory of this process in MiB, from /proc/self/statm.
+double ResidentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
+}
+
+// Level swaps as the game makes them (Game::Reset: the old map goes at the end of the frame, a
+// fresh clone of the level's map comes in, the player is placed again), one swap and one frame
+// per iteration over 10,000 levels: `swap_ms` is the median swap with its frame, `rss_mib` the
+// resident memory at the end and `rss_growth_mib` its growth from the 100th level on.
+void BM_LevelSwapSoak(benchmark::State& state) {
+    bench::ShippedGame game(1);
+    game::Game* g = game::Game::instance.get();
+    if (!game.ok() || !g) {
+        state.SkipWithError("the game scene does not load");
+        return;
+    }
+    std::vector<double> swaps;
+    swaps.reserve(static_cast<size_t>(state.max_iterations));
+    double rssAt100 = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        g->Reset();
+        game.scene().Frame(0.02f);
+        swaps.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        if (swaps.size() == 100) rssAt100 = ResidentMiB();
+    }
+    std::nth_element(swaps.begin(), swaps.begin() + static_cast<std::ptrdiff_t>(swaps.size() / 2), swaps.end());
+    state.counters["swap_ms"] = swaps[swaps.size() / 2];
+    state.counters["rss_mib"] = ResidentMiB();
+    state.counters["rss_growth_mib"] = ResidentMiB() - rssAt100;
+}
+
 const bool kRegistered = [] {
     for (int map = 0; map < bench::ShippedGame::ShippedMapCount(); ++map)
         for (bool driving : {true, false})
@@ -90,3 +127,4 @@ const bool kRegistered = [] {
 }  // namespace
 
 BENCHMARK(BM_IdleHomeFrame)->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelSwapSoak)->Iterations(10000)->Unit(benchmark::kMillisecond);
