@@ -8,7 +8,7 @@
 
 #include <box2d/box2d.h>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/physics_world.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "box2d_reference_world.h"
-#include "core/game.h"
-#include "engine/input.h"
+#include "flow/game.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "paired_timing.h"
 #include "shipped_game.h"

@@ -11,7 +11,7 @@
 #include "box2d_reference_world.h"
 #include <box2d/box2d.h>
 
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/physics_2d.h"
@@ -19,7 +19,7 @@
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
-#include "engine/scene.h"
+#include "engine/scene/scene.h"
 #include "paired_timing.h"
 #include "shipped_game.h"
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "core/game.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/data_directory.h"
-#include "engine/log.h"
-#include "engine/resources.h"
+#include "flow/game.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/storage/data_directory.h"
+#include "engine/common/log.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "screens/menu_home.h"
 

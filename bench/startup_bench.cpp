@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/render/render_system.h"
-#include "engine/screen.h"
+#include "engine/platform/screen.h"
 #include "shipped_game.h"
 
 namespace {

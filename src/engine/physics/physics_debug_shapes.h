@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/common/math.h"
 
 namespace engine {
 
