@@ -37,9 +37,9 @@ void AudioSystem::AfterLateUpdate() {
     std::erase_if(_sources, [](auto& ref) { return !ref; });
     const AudioListener* ears = listener();
     const double dt = _scene.time.unscaledDeltaTime;
-    // An event listener may create or destroy sources: walk a copy.
-    auto sources = _sources;
-    for (auto& ref : sources)
+    // An event listener may create or destroy sources: walk a copy (kept, so no frame allocates).
+    _walk.assign(_sources.begin(), _sources.end());
+    for (auto& ref : _walk)
         if (AudioSource* s = ref.get(); s && s->isActiveAndEnabled()) s->Advance(dt, ears);
     Music::Advance(dt);
 }

@@ -32,6 +32,7 @@ public:
 private:
     Scene& _scene;  // the owner
     std::vector<Ref<AudioSource>> _sources;
+    std::vector<Ref<AudioSource>> _walk;  // the copy AfterLateUpdate walks
     std::vector<Ref<AudioListener>> _listeners;
 };
 

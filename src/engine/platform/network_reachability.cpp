@@ -68,6 +68,11 @@ public:
         }
         return static_cast<NetworkReachability>(_value.load(std::memory_order_relaxed));
     }
+    ReachabilityCache() {
+        // The system check's own state is made first, so it outlives the cache and the thread
+        // that may still be checking while the program exits.
+        SystemFiles::Root();
+    }
     uint64_t queries() const { return _queries.load(); }
     // The next answer asks the system again, at once.
     void Forget() {
