@@ -87,7 +87,9 @@ void MovingPlatform::OnFixedUpdate() {
     // pass replaces the earlier one, while the catcher hears about each of them.
     const engine::Vec3 start = transform().position();
     const engine::Vec2 bodyStart = m_Body ? m_Body->position() : engine::Vec2{start.x, start.y};
+    const int nodeCount = static_cast<int>(m_WorldNode.size());
     float toGo = speed * dt;
+    int stalled = 0;
     while (toGo > 0) {
         const engine::Vec3& target = m_WorldNode[static_cast<size_t>(m_Next)];
         engine::Vec2 d{target.x - start.x, target.y - start.y};
@@ -103,10 +105,20 @@ void MovingPlatform::OnFixedUpdate() {
         }
         engine::Vec2 direction = dist > 0.00001f ? d / dist : engine::Vec2{};
         m_Velocity = direction * move;
+        // A platform run once that has just stopped lands on its last node itself, not a rounding
+        // away from it, and travels no further this step.
+        const bool stopped = !m_Started || m_Current == m_Next;
+        if (stopped) m_Velocity = engine::Vec2{target.x, target.y} - bodyStart;
         if (m_Body) m_Body->MovePosition(bodyStart + m_Velocity);
         if (PlatformCatcher* catcher = platformCatcher.get()) catcher->MoveCaughtObjects(m_Velocity);
+        if (stopped) break;
+        const float before = toGo;
         toGo -= move;
         if (m_WaitTime > 0.001f) break;
+        // Distances are measured from where the step started, so nodes lying on that spot give
+        // nothing to travel: once every node has been reached without progress, stop for this step.
+        if (toGo < before) stalled = 0;
+        else if (++stalled >= nodeCount) break;
     }
 }
 

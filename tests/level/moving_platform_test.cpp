@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "engine/reflection/operations.h"
 #include "engine/scene/scene_object.h"
@@ -141,6 +144,64 @@ TEST_F(PlatformTest, ASingleNodeNeverMoves) {
     MovingPlatform* p = Platform({{0, 0, 0}}, {0}, 2);
     Seconds(1);
     EXPECT_EQ(At(p), (Vec2{0, 0}));
+}
+
+// A physics step that never returns kills the test program with a message instead of stalling
+// the run until the test times out.
+class HangGuard {
+public:
+    explicit HangGuard(unsigned seconds) {
+        std::signal(SIGALRM, [](int) {
+            const char text[] = "a platform step did not return\n";
+            [[maybe_unused]] ssize_t n = write(2, text, sizeof text - 1);
+            _exit(3);
+        });
+        alarm(seconds);
+    }
+    ~HangGuard() {
+        alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+};
+
+TEST_F(PlatformTest, OnceLandsExactlyOnItsLastNodeForEveryDistanceAndSpeed) {
+    // A sweep over lengths that are and are not whole numbers of steps, including a step that
+    // starts exactly on the last node (0.02 m at 0.5 m/s: two steps of 0.01 m).
+    const float distances[] = {0.02f, 0.05f, 0.1f, 0.37f, 1, 2.5f, 4};
+    const float speeds[] = {0.5f, 1, 1.5f, 2, 2.5f, 3, 5, 7.5f, 10, 20};
+    HangGuard guard(120);
+    for (float distance : distances) {
+        for (float speed : speeds) {
+            SCOPED_TRACE(testing::Message() << distance << " m at " << speed << " m/s");
+            MovingPlatform* p = Platform({{0, 0, 0}, {distance, 0, 0}}, {0, 0}, speed, MovingPlatformType::ONCE);
+            const int bound = static_cast<int>(distance / (speed * level_test::kStep)) + 4;
+            int steps = 0;
+            do {
+                Steps(1);
+                ++steps;
+            } while (p->started() && steps < bound);
+            EXPECT_FALSE(p->started()) << "still travelling after " << bound << " steps";
+            EXPECT_EQ(p->current(), 1);
+            EXPECT_EQ(p->next(), 1);
+            Steps(3);
+            EXPECT_EQ(At(p), (Vec2{distance, 0}));
+            scene.DestroyImmediate(p->gameObject());
+        }
+    }
+}
+
+TEST_F(PlatformTest, NodesOnTheSpotWithoutWaitsEndTheStep) {
+    // Every node where the platform stands: each is reached at no distance, over and over.
+    HangGuard guard(60);
+    for (MovingPlatformType type : {MovingPlatformType::BACK_FORTH, MovingPlatformType::LOOP}) {
+        MovingPlatform* p = Platform({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {0, 0, 0}, 2, type, {1, 2});
+        Steps(5);
+        EXPECT_TRUE(p->started());
+        EXPECT_EQ(At(p), (Vec2{1, 2}));
+        scene.DestroyImmediate(p->gameObject());
+    }
 }
 
 // A still platform (top at y = 0.25) with a catcher, and bodies to drop on it.
