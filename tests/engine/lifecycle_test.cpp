@@ -87,13 +87,30 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     scene.Frame(kFrame);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(parentRef);
-    EXPECT_THAT(Journal(), ElementsAre("c:fixed", "p:fixed", "c:update", "p:update", "c:late", "p:late",
-                                       "c:disable", "c:destroy", "p:disable", "p:destroy"));
+    // Queued for destruction, they take no further part in the frame.
+    EXPECT_THAT(Journal(), ElementsAre("c:disable", "c:destroy", "p:disable", "p:destroy"));
 
     SceneObject* now = scene.CreateObject("Now");
     Ref<Recorder> nowRef(AddRecorder(now, "n"));
     scene.DestroyImmediate(now);
     EXPECT_FALSE(nowRef);
+}
+
+TEST_F(LifecycleTest, AComponentDestroyedDuringAPhysicsStepGetsNoFurtherCallsThatFrame) {
+    struct Killer : Recorder {
+        Ref<Component> victim;
+        void OnFixedUpdate() override {
+            Recorder::OnFixedUpdate();
+            if (Component* v = victim.get()) gameObject()->scene()->Destroy(v);
+        }
+    };
+    auto* killer = scene.CreateObject("A")->AddComponent<Killer>();
+    killer->label = "k";
+    killer->victim = AddRecorder(scene.CreateObject("B"), "v");
+    Journal().clear();
+    scene.Frame(2 * kFrame);  // two physics steps
+    EXPECT_THAT(Journal(), ElementsAre("k:start", "v:start", "k:fixed", "k:fixed", "k:update", "k:late", "v:disable",
+                                       "v:destroy"));
 }
 
 TEST_F(LifecycleTest, QuitRunsEveryQuitHookBeforeAnyDestruction) {

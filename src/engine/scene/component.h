@@ -87,6 +87,9 @@ public:
     bool created() const { return _created; }
     bool started() const { return _started; }
     bool destroyed() const { return _destroyRequested; }
+    // Queued by Destroy (itself or an object above it): it gets no more frame or physics-step
+    // calls, though it lives until the end of the frame.
+    bool destroyQueued() const { return _destroyQueued; }
     uint32_t stopEpoch() const { return _stopEpoch; }
 
 private:
@@ -99,6 +102,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _destroyRequested = false;
+    bool _destroyQueued = false;
     uint8_t _contactHooks = contact_hooks::kAll;
     uint32_t _stopEpoch = 0;  // bumped when routines are stopped by deactivation
     size_t _liveIndex = 0;    // place in the scene's update list

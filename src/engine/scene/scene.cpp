@@ -247,7 +247,9 @@ void Scene::ForEachRunning(F&& f) {
     size_t n = _live.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _live[i];
-        if (!c || !c->_started || !c->_enabled || c->_destroyRequested || !c->_object->_activeInHierarchy) continue;
+        if (!c || !c->_started || !c->_enabled || c->_destroyRequested || c->_destroyQueued ||
+            !c->_object->_activeInHierarchy)
+            continue;
         f(c);
     }
 }
@@ -333,12 +335,19 @@ void Scene::Destroy(SceneObject* object) {
     if (object->isTemplate()) return;  // templates belong to the resource cache
     object->_destroyRequested = true;
     _destroyObjects.emplace_back(object);
+    // What is below it stops taking part in the frame now, not at the end of it.
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto& c : o->_components) c->_destroyQueued = true;
+        for (auto& ch : o->_children) stack.push_back(ch.get());
+    }
 }
 
 void Scene::Destroy(Component* component) {
-    if (!component || component->_destroyRequested) return;
-    for (auto& r : _destroyComponents)
-        if (r.get() == component) return;
+    if (!component || component->_destroyRequested || component->_destroyQueued) return;
+    component->_destroyQueued = true;
     _destroyComponents.emplace_back(component);
 }
 
