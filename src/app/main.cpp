@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the game's random generator");
     app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run")->check(CLI::PositiveNumber);
     app.add_option("--resources", resources, "Folder of the game's resources");
-    app.add_option("--data-dir", dataDir, "Folder of the player's saved data");
+    app.add_option("--data-dir", dataDir,
+                   "Folder of the player's saved data (a scenario without it plays on a fresh temporary one)");
     app.add_option("--window", windowText, "Window (or headless picture) size, WxH (default 540x1168)");
     app.add_option("--scene", scenePath, "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
     app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
     }
     if (!resources.empty()) engine::Resources::SetRoot(resources);
     if (!dataDir.empty()) engine::DataDirectory::SetOverride(dataDir);
+    if (!session->ChooseDataFolder(!dataDir.empty(), sessionError)) {
+        std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
+        return 1;
+    }
     engine::AppInfo::SetRecordOpenedURLs(headless);
 
     std::unique_ptr<engine::GameWindow> window;

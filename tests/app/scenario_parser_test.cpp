@@ -29,6 +29,17 @@ TEST(ScenarioParserTest, ReadsEveryKindOfStep) {
     EXPECT_DOUBLE_EQ(sc->steps[9].seconds, 60);
 }
 
+TEST(ScenarioParserTest, DataFolderIsTemporaryUnlessThePlayersIsAskedFor) {
+    struct Case { const char* json; bool player; };
+    for (Case c : {Case{R"({"steps": []})", false}, Case{R"({"dataFolder": "temporary", "steps": []})", false},
+                   Case{R"({"dataFolder": "player", "steps": []})", true}}) {
+        std::string error;
+        auto sc = ParseScenarioText(c.json, "s.json", error);
+        ASSERT_TRUE(sc) << error;
+        EXPECT_EQ(sc->playerDataFolder, c.player) << c.json;
+    }
+}
+
 TEST(ScenarioParserTest, ErrorsNameTheFileAndTheJsonPath) {
     struct Case { const char* json; const char* error; };
     for (Case c : {
@@ -40,6 +51,7 @@ TEST(ScenarioParserTest, ErrorsNameTheFileAndTheJsonPath) {
              Case{R"({"steps": [{"axis": {"Sideways": 1}}]})", "s.json: /steps/0/axis/Sideways: unknown axis"},
              Case{R"({"store": {"A": [1]}, "steps": []})", "s.json: /store/A: expected a number or a text"},
              Case{R"({"seeds": 1, "steps": []})", "s.json: /seeds: unknown field"},
+             Case{R"({"dataFolder": "home", "steps": []})", "s.json: /dataFolder: expected \"temporary\" or"},
              Case{R"({"steps": {}})", "s.json: /steps: expected a list"},
              Case{R"({"steps": [)", "s.json: not valid JSON"}}) {
         std::string error;

@@ -30,6 +30,9 @@ struct Scenario {
     double frameTime = 1.0 / 60.0;
     nlohmann::json store = nlohmann::json::object();   // seeded into the save store before start
     nlohmann::json config = nlohmann::json::object();  // fields of the kit's configuration to override
+    // "dataFolder": "player" plays on the player's own save folder; by default ("temporary") a run
+    // without --data-dir plays on a fresh folder of its own, removed when the run ends.
+    bool playerDataFolder = false;
     std::vector<Step> steps;
 };
 

@@ -131,7 +131,7 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
         Scenario sc;
         sc.file = file;
         for (auto& [k, v] : doc.items())
-            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "steps")
+            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "dataFolder" && k != "steps")
                 throw Bad{"/" + k, "unknown field"};
         if (doc.contains("seed")) {
             if (!doc["seed"].is_number_unsigned()) throw Bad{"/seed", "expected a whole number of 0 or more"};
@@ -147,6 +147,11 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
         if (doc.contains("config")) {
             if (!doc["config"].is_object()) throw Bad{"/config", "expected an object of configuration fields"};
             sc.config = doc["config"];
+        }
+        if (doc.contains("dataFolder")) {
+            const Json& folder = doc["dataFolder"];
+            if (folder != "temporary" && folder != "player") throw Bad{"/dataFolder", "expected \"temporary\" or \"player\""};
+            sc.playerDataFolder = folder == "player";
         }
         if (!doc.contains("steps") || !doc["steps"].is_array()) throw Bad{"/steps", "expected a list of steps"};
         for (size_t i = 0; i < doc["steps"].size(); ++i)

@@ -1,5 +1,10 @@
 #include "app/scenario/scenario_session.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/storage/data_directory.h"
 #include "engine/reflection/json_reflect.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/save_store.h"
@@ -18,6 +23,29 @@ std::unique_ptr<ScenarioSession> ScenarioSession::Open(const std::string& scenar
     }
     if (!session->_journal.Open(journalFile, error)) return nullptr;
     return session;
+}
+
+ScenarioSession::~ScenarioSession() {
+    if (_temporaryData.empty()) return;
+    engine::DataDirectory::SetOverride({});
+    std::error_code ec;
+    std::filesystem::remove_all(_temporaryData, ec);
+}
+
+bool ScenarioSession::ChooseDataFolder(bool givenOnCommandLine, std::string& error) {
+    if (!_runner || givenOnCommandLine || _runner->scenario().playerDataFolder) return true;
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "slopeshift-scenario-XXXXXX").string();
+    // mkdtemp makes the folder private to us (0700) under a name nobody else holds.
+    if (!mkdtemp(pattern.data())) {
+        error = "cannot make a temporary data folder in " + base.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    _temporaryData = pattern;
+    engine::DataDirectory::SetOverride(_temporaryData);
+    return true;
 }
 
 bool ScenarioSession::Prepare(engine::SaveStore& store, std::string& error) {

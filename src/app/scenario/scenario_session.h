@@ -1,6 +1,7 @@
 #pragma once
 // One scripted run of the app: the scenario, its runner and the journal, wired to the scene.
 // main() only calls these at the right moments of start-up and of the loop.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,13 @@ public:
     bool scripted() const { return static_cast<bool>(_runner); }
     const Scenario* scenario() const { return _runner ? &_runner->scenario() : nullptr; }
 
+    // Before the save store opens: unless `--data-dir` gave a folder or the scenario asks for the
+    // player's, a scripted run plays on a fresh temporary folder, removed when the session ends.
+    // False with `error` when that folder cannot be made.
+    bool ChooseDataFolder(bool givenOnCommandLine, std::string& error);
+    const std::filesystem::path& temporaryDataFolder() const { return _temporaryData; }
+    ~ScenarioSession();
+
     // Before the scene starts: the store's seed values and the configuration's overrides.
     // False with `error` for a configuration field that does not fit.
     bool Prepare(engine::SaveStore& store, std::string& error);
@@ -35,6 +43,7 @@ private:
     Journal _journal;
     std::unique_ptr<ScenarioRunner> _runner;
     double _clock = 0;
+    std::filesystem::path _temporaryData;
 };
 
 // Adds the game's values (state, level, coins, vehicle...) and journal events (state changes,
