@@ -33,11 +33,20 @@ void Journal::Write(const std::string& event, const Fields& fields) {
     }
 }
 
-void Journal::ConnectEngineSources() {
+void Journal::ConnectLog() {
+    if (_logConnected) return;
+    _logConnected = true;
     engine::Log::SinkId log = engine::Log::AddSink([this](const engine::LogEntry& e) {
         Write("log", {{"level", engine::LogLevelName(e.level)}, {"text", e.text}});
     });
-    _disconnect.push_back([log] { engine::Log::RemoveSink(log); });
+    _disconnect.push_back([this, log] {
+        engine::Log::RemoveSink(log);
+        _logConnected = false;
+    });
+}
+
+void Journal::ConnectEngineSources() {
+    ConnectLog();
 
     if (auto* rec = sdk::AnalyticsRecorder::Installed()) {
         engine::ListenerId id = rec->onEvent.AddListener([this](const sdk::AnalyticsEvent& e) {

@@ -24,8 +24,12 @@ public:
     void Write(const std::string& event, const Fields& fields = Fields::object());
     // Every line written so far (tests and the runner's own checks read them).
     const std::vector<std::string>& lines() const { return _lines; }
-    // Subscribes to the engine-wide sources: log lines, analytics and attribution events, sounds,
-    // vibrations. Call Disconnect (or destroy the journal) before those sources go away.
+    // Subscribes to the log alone, so that lines written before the scene and the services hub
+    // exist (frame 0, t 0) are journaled too. Connecting twice keeps one subscription.
+    void ConnectLog();
+    // Subscribes to the engine-wide sources: log lines (unless already connected), analytics and
+    // attribution events, sounds, vibrations. Call Disconnect (or destroy the journal) before those
+    // sources go away.
     void ConnectEngineSources();
     void Disconnect();
     ~Journal();
@@ -36,6 +40,7 @@ private:
     std::function<int64_t()> _frame = [] { return int64_t{0}; };
     std::function<double()> _time = [] { return 0.0; };
     std::vector<std::function<void()>> _disconnect;
+    bool _logConnected = false;
 };
 
 }  // namespace scenario

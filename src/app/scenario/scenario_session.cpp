@@ -22,6 +22,8 @@ std::unique_ptr<ScenarioSession> ScenarioSession::Open(const std::string& scenar
         session->_runner = std::make_unique<ScenarioRunner>(std::move(*parsed), session->_journal);
     }
     if (!session->_journal.Open(journalFile, error)) return nullptr;
+    // From here on every log line is journaled, the services hub's start-up lines included.
+    session->_journal.ConnectLog();
     return session;
 }
 

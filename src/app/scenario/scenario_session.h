@@ -36,6 +36,7 @@ public:
     // Before each frame, with the unscaled run clock. False once the scenario is over.
     bool BeforeFrame(engine::Scene& scene, double clock);
     bool paused() const { return _runner && _runner->paused(); }
+    const Journal& journal() const { return _journal; }
     // The last journal event; returns the exit code of the run.
     int Finish(engine::Scene& scene);
 
