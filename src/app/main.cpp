@@ -4,9 +4,12 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 
+#include "app/replay/replay.h"
+#include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/platform/app_info.h"
@@ -70,6 +73,32 @@ struct Screenshot {
     }
 };
 
+// Writes the scenario that plays a recorded run again. 0 when written, 1 when it cannot be, 2 for
+// a replay file that cannot be read.
+int ExportReplay(const std::string& replayFile, const std::string& scenarioFile) {
+    std::string error;
+    auto run = replay::Load(replayFile, error);
+    if (!run) {
+        std::fprintf(stderr, "slopeshift: %s\n", error.c_str());
+        return 2;
+    }
+    if (std::string mismatch = replay::PhysicsMismatch(*run); !mismatch.empty())
+        std::fprintf(stderr, "slopeshift: warning: %s: %s\n", replayFile.c_str(), mismatch.c_str());
+    auto scenario = replay::ToScenario(*run, error);
+    if (!scenario) {
+        std::fprintf(stderr, "slopeshift: %s: %s\n", replayFile.c_str(), error.c_str());
+        return 1;
+    }
+    std::ofstream out(scenarioFile, std::ios::out | std::ios::trunc);
+    out << scenario->dump(1) << '\n';
+    if (!out.flush()) {
+        std::fprintf(stderr, "slopeshift: %s: cannot be written\n", scenarioFile.c_str());
+        return 1;
+    }
+    std::printf("scenario written to %s\n", scenarioFile.c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +135,12 @@ int main(int argc, char** argv) {
     app.add_option("--games-api", gamesApi,
                    "Send every games-API request to this base address (the part before the version, "
                    "e.g. http://127.0.0.1:3000/v)");
+    std::vector<std::string> exportReplay;
+    app.add_option("--export-replay", exportReplay,
+                   "REPLAY SCENARIO: write the scenario that plays the recorded run REPLAY again, then quit")
+        ->expected(2);
     CLI11_PARSE(app, argc, argv);
+    if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
         std::fprintf(stderr, "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
                              " got \"%s\"\n", gamesApi.c_str());
@@ -183,6 +217,9 @@ int main(int argc, char** argv) {
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
     if (overlay) engine::RenderSystem::Of(scene).debugDraw().enabled = true;
     scene.random.Seed(seed);
+    // Every run of a level is recorded into the data folder. Made before the services hub starts,
+    // so that the first run starts from the saved values as they were before the hub touched them.
+    replay::RunRecorder recorder(scene, engine::DataDirectory::Path() / "replays", seed);
     game::ZVBootstrapper::ExecuteZVManager(scene);
     if (!LoadGameScene(scene, scenePath)) {
         std::fprintf(stderr, "slopeshift: cannot load the scene \"%s\" (see the log above)\n", scenePath.c_str());
@@ -191,6 +228,7 @@ int main(int argc, char** argv) {
     }
 
     session->Connect(scene);
+    recorder.Connect();
 
     int ran = 0;
     bool ok = true;
@@ -209,6 +247,7 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) shot.Take(scene);
         int code = session->Finish(scene);
         std::printf("scenario %s: %s after %d frames\n", scenarioFile.c_str(), code == 0 ? "passed" : "failed", ran);
+        recorder.Close();
         scene.Quit();
         ok = shot.Finish() && ok;
         return code == 0 && ok ? 0 : 1;
@@ -245,6 +284,7 @@ int main(int argc, char** argv) {
     std::printf("ran %d frames (%.2f s of game time), %zu live components\n", ran, scene.time.time,
                 scene.liveComponentCount());
     int code = session->Finish(scene);
+    recorder.Close();
     scene.Quit();
     ok = shot.Finish() && ok;
     return ok && code == 0 ? 0 : 1;

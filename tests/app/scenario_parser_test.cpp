@@ -52,6 +52,8 @@ TEST(ScenarioParserTest, ErrorsNameTheFileAndTheJsonPath) {
              Case{R"({"store": {"A": [1]}, "steps": []})", "s.json: /store/A: expected a number or a text"},
              Case{R"({"seeds": 1, "steps": []})", "s.json: /seeds: unknown field"},
              Case{R"({"dataFolder": "home", "steps": []})", "s.json: /dataFolder: expected \"temporary\" or"},
+             Case{R"({"steps": [{"input": [[0, 9999]]}]})", "s.json: /steps/0/input/0/1: no such key"},
+             Case{R"({"steps": [{"input": [], "axes": [1]}]})", "s.json: /steps/0/axes: expected [horizontal, vertical]"},
              Case{R"({"steps": {}})", "s.json: /steps: expected a list"},
              Case{R"({"steps": [)", "s.json: not valid JSON"}}) {
         std::string error;

@@ -7,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/input/input.h"
+
 namespace scenario {
 
 struct Step {
-    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit };
+    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit, Input };
     Kind kind = Kind::Wait;
     std::string path;       // tap, down, up, hold, drag: the object path tail
     double seconds = 0;     // wait, hold, drag; until: the timeout
@@ -21,6 +23,11 @@ struct Step {
     std::string condition;  // until, expect
     std::string file;       // screenshot
     bool flag = false;      // pause
+    // input: raw input changes as a recorded run holds them, the axis overrides to set (when
+    // given) and the screen size the pointer positions were taken on (0: this one)
+    std::vector<engine::Input::Pending> changes;
+    std::optional<engine::Input::Overrides> overrides;
+    int screenWidth = 0, screenHeight = 0;
     nlohmann::json source;  // the step as written, for the journal
 };
 
@@ -33,6 +40,9 @@ struct Scenario {
     // "dataFolder": "player" plays on the player's own save folder; by default ("temporary") a run
     // without --data-dir plays on a fresh folder of its own, removed when the run ends.
     bool playerDataFolder = false;
+    // "physics": the physics fingerprint of the build that recorded it (a replay exported as a
+    // scenario); a build with other physics warns that the run may not play the same.
+    std::string physics;
     std::vector<Step> steps;
 };
 

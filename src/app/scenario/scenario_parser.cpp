@@ -1,6 +1,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/replay/replay.h"
 #include "app/scenario/condition.h"
 #include "app/scenario/scenario.h"
 
@@ -104,6 +105,28 @@ Step ParseStep(const Json& j, const std::string& path) {
         s.kind = Step::Kind::Pause;
         if (!j["pause"].is_boolean()) throw Bad{path + "/pause", "expected true or false"};
         s.flag = j["pause"].get<bool>();
+    } else if (j.contains("input")) {
+        allow({"input", "axes", "screen"});
+        s.kind = Step::Kind::Input;
+        if (!j["input"].is_array()) throw Bad{path + "/input", "expected a list of input changes"};
+        std::string bad, why;
+        for (size_t i = 0; i < j["input"].size(); ++i) {
+            auto change = replay::ParseChange(j["input"][i], path + "/input/" + std::to_string(i), bad, why);
+            if (!change) throw Bad{bad, why};
+            s.changes.push_back(*change);
+        }
+        if (j.contains("axes")) {
+            s.overrides = replay::ParseAxes(j["axes"], path + "/axes", bad, why);
+            if (!s.overrides) throw Bad{bad, why};
+        }
+        if (j.contains("screen")) {
+            const Json& screen = j["screen"];
+            if (!screen.is_array() || screen.size() != 2 || !screen[0].is_number_integer() ||
+                !screen[1].is_number_integer() || screen[0].get<int>() < 1 || screen[1].get<int>() < 1)
+                throw Bad{path + "/screen", "expected [width, height] in pixels"};
+            s.screenWidth = screen[0].get<int>();
+            s.screenHeight = screen[1].get<int>();
+        }
     } else if (j.contains("quit")) {
         allow({"quit"});
         s.kind = Step::Kind::Quit;
@@ -131,7 +154,8 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
         Scenario sc;
         sc.file = file;
         for (auto& [k, v] : doc.items())
-            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "dataFolder" && k != "steps")
+            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "dataFolder" && k != "physics" &&
+                k != "steps")
                 throw Bad{"/" + k, "unknown field"};
         if (doc.contains("seed")) {
             if (!doc["seed"].is_number_unsigned()) throw Bad{"/seed", "expected a whole number of 0 or more"};
@@ -152,6 +176,10 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
             const Json& folder = doc["dataFolder"];
             if (folder != "temporary" && folder != "player") throw Bad{"/dataFolder", "expected \"temporary\" or \"player\""};
             sc.playerDataFolder = folder == "player";
+        }
+        if (doc.contains("physics")) {
+            if (!doc["physics"].is_string()) throw Bad{"/physics", "expected the text of a physics fingerprint"};
+            sc.physics = doc["physics"].get<std::string>();
         }
         if (!doc.contains("steps") || !doc["steps"].is_array()) throw Bad{"/steps", "expected a list of steps"};
         for (size_t i = 0; i < doc["steps"].size(); ++i)

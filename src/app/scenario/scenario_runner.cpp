@@ -37,6 +37,7 @@ const char* StepName(Step::Kind k) {
         case Step::Kind::Screenshot: return "screenshot";
         case Step::Kind::Pause: return "pause";
         case Step::Kind::Quit: return "quit";
+        case Step::Kind::Input: return "input";
     }
     return "?";
 }
@@ -334,6 +335,30 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
         case Step::Kind::Quit:
             _done = true;
             return true;
+        case Step::Kind::Input: {
+            // Pointer positions taken on another screen size land on the same spot of this one.
+            Vec2 scale{1, 1};
+            if (step.screenWidth > 0 && step.screenHeight > 0)
+                scale = {static_cast<float>(engine::Screen::width()) / static_cast<float>(step.screenWidth),
+                         static_cast<float>(engine::Screen::height()) / static_cast<float>(step.screenHeight)};
+            for (engine::Input::Pending change : step.changes) {
+                if (change.change == engine::Input::Change::Pointer) {
+                    change.pointer.position = {change.pointer.position.x * scale.x, change.pointer.position.y * scale.y};
+                    change.pointer.delta = {change.pointer.delta.x * scale.x, change.pointer.delta.y * scale.y};
+                } else if (change.change == engine::Input::Change::Mouse) {
+                    change.value = {change.value.x * scale.x, change.value.y * scale.y};
+                }
+                input.Requeue(change);
+            }
+            if (step.overrides) {
+                const char* names[] = {"Horizontal", "Vertical"};
+                for (size_t i = 0; i < 2; ++i) {
+                    if ((*step.overrides)[i]) input.SetAxisOverride(names[i], *(*step.overrides)[i]);
+                    else input.ClearAxisOverride(names[i]);
+                }
+            }
+            return true;
+        }
     }
     return true;
 }

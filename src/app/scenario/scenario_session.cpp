@@ -6,6 +6,8 @@
 
 #include "engine/storage/data_directory.h"
 #include "engine/reflection/json_reflect.h"
+#include "engine/common/log.h"
+#include "engine/physics/physics_fingerprint.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
@@ -52,6 +54,11 @@ bool ScenarioSession::ChooseDataFolder(bool givenOnCommandLine, std::string& err
 
 bool ScenarioSession::Prepare(engine::SaveStore& store, std::string& error) {
     if (!_runner) return true;
+    const std::string& physics = _runner->scenario().physics;
+    if (!physics.empty() && physics != engine::PhysicsFingerprint())
+        engine::Log::Warning("scenario " + _runner->scenario().file + ": recorded by a build whose physics differ " +
+                             "(fingerprint " + physics + ", this build " + engine::PhysicsFingerprint() +
+                             "): it may not play the same");
     _runner->SeedStore(store);
     const auto& config = _runner->scenario().config;
     if (config.empty()) return true;

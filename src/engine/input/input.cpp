@@ -229,6 +229,34 @@ void Input::InjectPointer(int64_t id, PointerPhase phase, Vec2 position) {
     _queue.push_back({Change::Pointer, 0, {}, e});
 }
 
+void Input::Requeue(const Pending& change) {
+    // A change read back from a file may name a key or button that does not exist.
+    const bool key = change.change == Change::KeyDown || change.change == Change::KeyUp;
+    const bool button = change.change == Change::ButtonDown || change.change == Change::ButtonUp;
+    if ((key && (change.code < 0 || static_cast<size_t>(change.code) >= kKeys)) ||
+        (button && (change.code < 0 || static_cast<size_t>(change.code) >= kButtons)) ||
+        change.change > Change::ReleaseAll)
+        return;
+    // Keeps the queue-end view of pointers and stick that later injections build on.
+    if (change.change == Change::Pointer) {
+        const PointerEvent& e = change.pointer;
+        auto it = std::find_if(_queuedPointers.begin(), _queuedPointers.end(), [&](auto& p) { return p.first == e.id; });
+        if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) {
+            if (it != _queuedPointers.end()) _queuedPointers.erase(it);
+        } else if (it == _queuedPointers.end()) {
+            _queuedPointers.emplace_back(e.id, e.position);
+        } else {
+            it->second = e.position;
+        }
+    } else if (change.change == Change::Stick) {
+        _queuedStick = change.value;
+    } else if (change.change == Change::ReleaseAll) {
+        _queuedPointers.clear();
+        _queuedStick = {};
+    }
+    _queue.push_back(change);
+}
+
 void Input::MoveMouse(Vec2 position) { _queue.push_back({Change::Mouse, 0, position, {}}); }
 
 void Input::ReleaseAll() {
@@ -262,6 +290,7 @@ void Input::BeginFrame() {
     // Events queued by the hooks of this frame wait for the next one.
     auto queue = std::move(_queue);
     _queue.clear();
+    if (_frameListener) _frameListener(queue, _overrides);
     for (const Pending& p : queue) {
         auto i = static_cast<size_t>(p.code);
         switch (p.change) {

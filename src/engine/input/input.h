@@ -5,6 +5,7 @@
 // Screen positions are in pixels of engine::Screen, origin top-left, y down.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,7 +123,7 @@ public:
     void BeginFrame() override;
     int order() const override { return system_order::kInput; }
 
-private:
+    // One queued change, as the start of a frame applies it.
     enum class Change : uint8_t { KeyDown, KeyUp, ButtonDown, ButtonUp, Stick, Connected, Pointer, Mouse, ReleaseAll };
     struct Pending {
         Change change;
@@ -130,6 +131,17 @@ private:
         Vec2 value;
         PointerEvent pointer;
     };
+    // The axis overrides in force, Horizontal then Vertical.
+    using Overrides = std::array<std::optional<float>, 2>;
+    // Sees, at the start of every frame, the changes about to be applied (in order) and the axis
+    // overrides in force: what a run recorder keeps. One listener; an empty function removes it.
+    void SetFrameListener(std::function<void(const std::vector<Pending>&, const Overrides&)> listener) {
+        _frameListener = std::move(listener);
+    }
+    // Queues a change seen by a frame listener again, as it was (the replay of a recorded run).
+    void Requeue(const Pending& change);
+
+private:
     void ApplyPointer(const PointerEvent& e);
     int KeyboardAxis(int axis) const;
     int GamepadAxis(int axis) const;
@@ -140,7 +152,7 @@ private:
     std::vector<Pending> _queue;
     std::array<bool, kKeys> _keys{}, _keysDown{}, _keysUp{};
     std::array<bool, kButtons> _buttons{}, _buttonsDown{}, _buttonsUp{};
-    std::array<std::optional<float>, 2> _overrides;
+    Overrides _overrides;
     Vec2 _stick;
     bool _gamepadConnected = false;
     std::vector<PointerEvent> _frameEvents;
@@ -150,6 +162,7 @@ private:
     Vec2 _queuedStick;  // the stick as of the queue's end; SDL reports one axis at a time
     Vec2 _mousePosition;
     int _rumbleRequests = 0;
+    std::function<void(const std::vector<Pending>&, const Overrides&)> _frameListener;
 };
 
 }  // namespace engine
