@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/replay/ghost.h"
 #include "app/replay/replay.h"
 #include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
 
     session->Connect(scene);
     recorder.Connect();
+    scene.AddSystem(std::make_unique<replay::GhostRacer>(scene, recorder.folder().path()));
 
     int ran = 0;
     bool ok = true;

@@ -153,7 +153,7 @@ Json ToJson(const Replay& r) {
                 {"frameTimes", times},   {"store", r.store},       {"level", r.level},
                 {"map", r.map},          {"vehicle", r.vehicle},   {"lives", r.lives},
                 {"frames", r.frames},    {"end", r.end},           {"time", r.time},
-                {"input", input}};
+                {"input", input},        {"track", r.track}};
 }
 
 std::optional<Replay> FromJson(const Json& j, const std::string& file, std::string& error) {
@@ -217,6 +217,17 @@ std::optional<Replay> FromJson(const Json& j, const std::string& file, std::stri
                 f.changes.push_back(ChangeFromJson(e[1][c], path + "/1/" + std::to_string(c)));
             if (!e[2].is_null()) f.axes = AxesFromJson(e[2], path + "/2");
             r.input.push_back(std::move(f));
+        }
+        if (j.contains("track")) {
+            const Json& track = j["track"];
+            if (!track.is_array() || track.size() % 3 != 0) throw Bad{"/track", "expected x, y and angle per sample"};
+            r.track.reserve(track.size());
+            for (size_t i = 0; i < track.size(); ++i) {
+                if (!track[i].is_number_integer() || track[i].get<int64_t>() < INT32_MIN ||
+                    track[i].get<int64_t>() > INT32_MAX)
+                    throw Bad{"/track/" + std::to_string(i), "expected a whole number"};
+                r.track.push_back(track[i].get<int32_t>());
+            }
         }
         return r;
     } catch (const Bad& b) {

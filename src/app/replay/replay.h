@@ -4,6 +4,7 @@
 // folder; the format is versioned and carries the physics fingerprint of the build that recorded
 // it, so a build whose physics differ says so instead of replaying something else.
 #include <nlohmann/json.hpp>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -40,6 +41,10 @@ struct Replay {
     std::string end;         // state the run ended in: "Win", "Lose", "Home", or "Quit" (the game quit)
     double time = 0;         // game seconds from the start of play to the end
     std::vector<FrameInput> input;
+    // Where the shown vehicle was from the start of play on, every kTrackInterval seconds of game
+    // time: x and y in millimetres and the angle in tenths of a degree, three numbers per sample.
+    std::vector<int32_t> track;
+    static constexpr double kTrackInterval = 1.0 / 30.0;
 
     // The frame time, when every frame had the same one.
     std::optional<float> constantFrameTime() const;

@@ -1,6 +1,7 @@
 #include "app/replay/run_recorder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +32,13 @@ std::string MapName(const game::Game& g) {
     if (name.size() > clone.size() && name.compare(name.size() - clone.size(), clone.size(), clone) == 0)
         name.erase(name.size() - clone.size());
     return name;
+}
+
+engine::SceneObject* ShownObject() {
+    game::Player* player = game::ZVBehaviour::PLAYER.get();
+    game::VehicleSelector* selector = player ? player->vehicleSelector() : nullptr;
+    game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
+    return vehicle ? vehicle->gameObject() : nullptr;
 }
 
 std::string ShownVehicle() {
@@ -93,8 +101,21 @@ void RunRecorder::Connect() {
     }
 }
 
+void RunRecorder::SampleTrack() {
+    // The frame starting now shows where the last one left things, at its time.
+    const double t = _scene.time.time - _scene.time.deltaTime - _playStart;
+    if (_playStart < 0 || t + 1e-9 < static_cast<double>(_run->track.size() / 3) * Replay::kTrackInterval) return;
+    engine::SceneObject* shown = ShownObject();
+    if (!shown) return;
+    const engine::Vec3 p = shown->transform().position();
+    _run->track.push_back(static_cast<int32_t>(std::lround(p.x * 1000)));
+    _run->track.push_back(static_cast<int32_t>(std::lround(p.y * 1000)));
+    _run->track.push_back(static_cast<int32_t>(std::lround(shown->transform().rotation().ZAngle() * 10)));
+}
+
 void RunRecorder::OnFrame(const std::vector<engine::Input::Pending>& changes, const engine::Input::Overrides& axes) {
     if (!_run) return;
+    SampleTrack();
     const float dt = _scene.time.unscaledDeltaTime;
     if (!_run->frameTimes.empty() && _run->frameTimes.back().first == dt) ++_run->frameTimes.back().second;
     else _run->frameTimes.emplace_back(dt, 1);

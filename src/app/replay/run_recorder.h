@@ -72,6 +72,7 @@ public:
 
 private:
     void OnFrame(const std::vector<engine::Input::Pending>& changes, const engine::Input::Overrides& axes);
+    void SampleTrack();
     void OnState(int state);
     void Begin();
     void Finish(const char* end);
