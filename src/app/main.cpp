@@ -2,8 +2,12 @@
 // at the display's rate, or headless with a fixed frame time and a seeded generator so that a run
 // repeats exactly. Until the game scene exists it shows the renderer's showcase scene.
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -74,6 +78,32 @@ struct Screenshot {
     }
 };
 
+// A file of our own in the temporary folder, removed when it goes.
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        if (!_path.empty()) std::remove(_path.c_str());
+    }
+    // `pattern` ends in XXXXXX followed by `.json`.
+    bool Make(const std::string& pattern) {
+        std::error_code ec;
+        std::string text = (std::filesystem::temp_directory_path(ec) / pattern).string();
+        if (ec) return false;
+        int fd = mkstemps(text.data(), 5);
+        if (fd < 0) return false;
+        close(fd);
+        _path = text;
+        return true;
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
 // Writes the scenario that plays a recorded run again. 0 when written, 1 when it cannot be, 2 for
 // a replay file that cannot be read.
 int ExportReplay(const std::string& replayFile, const std::string& scenarioFile) {
@@ -140,12 +170,28 @@ int main(int argc, char** argv) {
     app.add_option("--export-replay", exportReplay,
                    "REPLAY SCENARIO: write the scenario that plays the recorded run REPLAY again, then quit")
         ->expected(2);
+    std::string replayFile;
+    app.add_option("--replay", replayFile, "Play this recorded run back (in the window unless --headless), then quit");
     CLI11_PARSE(app, argc, argv);
     if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
         std::fprintf(stderr, "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
                              " got \"%s\"\n", gamesApi.c_str());
         return 2;
+    }
+    // A replay is played as the scenario it exports to, written to a temporary file for the run.
+    TemporaryFile replayScenario;
+    if (!replayFile.empty()) {
+        if (!scenarioFile.empty()) {
+            std::fprintf(stderr, "slopeshift: --replay and --scenario cannot be given together\n");
+            return 2;
+        }
+        if (!replayScenario.Make("slopeshift-replay-XXXXXX.json")) {
+            std::fprintf(stderr, "slopeshift: cannot make a temporary file for the replay\n");
+            return 1;
+        }
+        if (int code = ExportReplay(replayFile, replayScenario.path()); code != 0) return code;
+        scenarioFile = replayScenario.path();
     }
 
     std::string sessionError;
@@ -273,7 +319,8 @@ int main(int argc, char** argv) {
                 continue;
             }
             // A stall (a drag of the window, a breakpoint) must not become one enormous step.
-            float dt = static_cast<float>(std::min(now - last, 0.1));
+            // A replay runs every frame at its recorded frame time, paced by the display.
+            float dt = replayFile.empty() ? static_cast<float>(std::min(now - last, 0.1)) : frameTime;
             last = now;
             if (!session->BeforeFrame(scene, scene.time.unscaledTime + dt)) break;
             scene.Frame(dt);

@@ -26,12 +26,26 @@ if(NOT "${code}" STREQUAL "0")
 endif()
 play(${WORK}/replayed.json ${WORK}/second ${WORK}/second.jsonl)
 
+# --replay plays the recorded file itself the same way.
+file(MAKE_DIRECTORY ${WORK}/third)
+execute_process(COMMAND ${GAME} --headless --replay ${runs} --data-dir ${WORK}/third --journal ${WORK}/third.jsonl
+  RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT "${code}" STREQUAL "0")
+  message(FATAL_ERROR "--replay ${runs}: exit code ${code}")
+endif()
+
 set(wanted "\"event\":\"(state|map|vehicle|end)\"")
 file(STRINGS ${WORK}/first.jsonl first REGEX ${wanted})
 file(STRINGS ${WORK}/second.jsonl second REGEX ${wanted})
+file(STRINGS ${WORK}/third.jsonl third REGEX ${wanted})
 # The services hub stamps the wall clock of each start into the store.
 string(REGEX REPLACE "\"TIMESTAMP1\":[0-9]+" "\"TIMESTAMP1\":_" first "${first}")
 string(REGEX REPLACE "\"TIMESTAMP1\":[0-9]+" "\"TIMESTAMP1\":_" second "${second}")
+string(REGEX REPLACE "\"TIMESTAMP1\":[0-9]+" "\"TIMESTAMP1\":_" third "${third}")
+if(NOT second STREQUAL third)
+  message(FATAL_ERROR "--replay went another way than the exported scenario")
+endif()
 if(NOT first STREQUAL second)
   string(REPLACE ";" "\n" first "${first}")
   string(REPLACE ";" "\n" second "${second}")
