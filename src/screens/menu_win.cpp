@@ -14,6 +14,7 @@ void MenuWin::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("bNext", bNext);
     r("unlockMenu", unlockMenu);
+    r("newBest", newBest);
 }
 
 void MenuWin::OnEnable() {
@@ -22,6 +23,10 @@ void MenuWin::OnEnable() {
     if (engine::Button* next = bNext.get()) next->gameObject()->SetActive(true);
     if (!gauge) return;
     gauge->gameObject()->SetActive(gauge->GetFillData() != nullptr);
+}
+
+void MenuWin::ShowNewBest(bool show) {
+    if (engine::SceneObject* line = newBest.get()) line->SetActive(show);
 }
 
 void MenuWin::OnStart() {

@@ -13,10 +13,13 @@ class MenuWin : public ZVBehaviour {
 public:
     engine::Ref<engine::Button> bNext;
     engine::Ref<UnlockMenu> unlockMenu;
+    // The line saying that the run just won beats the best run of the level and vehicle.
+    engine::Ref<engine::SceneObject> newBest;
 
     void Reflect(engine::Reflector& r) override;
     void OnEnable() override;
     void OnStart() override;
+    void ShowNewBest(bool show);
 };
 
 }  // namespace game

@@ -1,5 +1,5 @@
 # A ghost race leaves the player's world alone: a scenario played once records its best run; played
-# again with that best run kept, the ghost races alongside and the journal's states, maps, vehicles
+# again with that best run kept (and not beaten), the ghost races alongside and the journal's states, maps, vehicles
 # and end (frames and times included) are those of a run without it. GHOST_RACE = 0 turns it off.
 # Arguments: GAME, SCENARIO, WORK.
 file(REMOVE_RECURSE ${WORK})
@@ -19,6 +19,13 @@ file(COPY ${WORK}/first/replays DESTINATION ${WORK}/ghost)
 file(COPY ${WORK}/first/replays DESTINATION ${WORK}/off)
 play(ghost ${SCENARIO} ${WORK}/ghost)
 play(plain ${SCENARIO} ${WORK}/plain)
+# The first win is the level's best; the same run again, no faster, is not.
+if(NOT first_output MATCHES "new best run of level")
+  message(FATAL_ERROR "the first win was not kept as the best run")
+endif()
+if(ghost_output MATCHES "new best run")
+  message(FATAL_ERROR "a win no faster than the best was announced as a new best")
+endif()
 if(NOT ghost_output MATCHES "ghost: racing best-")
   message(FATAL_ERROR "no ghost raced with a best run kept")
 endif()

@@ -13,6 +13,7 @@
 #include "engine/physics/physics_fingerprint.h"
 #include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
+#include "screens/menu_win.h"
 #include "engine/platform/screen.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
@@ -173,6 +174,10 @@ void RunRecorder::Finish(const char* end) {
     run.time = _playStart >= 0 ? _scene.time.time - _playStart : 0;
     _lastStored = _folder.Store(run);
     if (!_lastStored.error.empty()) engine::Log::Warning("replays: " + _lastStored.error);
+    if (run.end != "Win") return;
+    game::Game* g = _game.get();
+    if (game::MenuWin* menu = g ? g->menuWin.get() : nullptr) menu->ShowNewBest(_lastStored.best);
+    if (_lastStored.best) engine::Log::Info("replays: new best run of level " + std::to_string(run.level) + " by " + run.vehicle);
 }
 
 std::vector<std::filesystem::path> ReplayFolder::RecentRuns() const {
