@@ -13,12 +13,12 @@
 #include "app/replay/ghost.h"
 #include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/data_directory.h"
-#include "engine/resources.h"
-#include "engine/save_store.h"
-#include "engine/save_store_flusher.h"
-#include "engine/scene.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/storage/data_directory.h"
+#include "engine/resources/resources.h"
+#include "engine/storage/save_store.h"
+#include "engine/storage/save_store_flusher.h"
+#include "engine/scene/scene.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "../core/game_scene_fixture.h"
-#include "../core/save_store_fixture.h"
+#include "../flow/game_scene_fixture.h"
+#include "engine/save_store_fixture.h"
 #include "app/scenario/scenario_session.h"
-#include "engine/log.h"
-#include "engine/scene.h"
+#include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 
