@@ -115,13 +115,8 @@ int ExportReplay(const std::string& replayFile, const std::string& scenarioFile)
     }
     if (std::string mismatch = replay::PhysicsMismatch(*run); !mismatch.empty())
         std::fprintf(stderr, "slopeshift: warning: %s: %s\n", replayFile.c_str(), mismatch.c_str());
-    auto scenario = replay::ToScenario(*run, error);
-    if (!scenario) {
-        std::fprintf(stderr, "slopeshift: %s: %s\n", replayFile.c_str(), error.c_str());
-        return 1;
-    }
     std::ofstream out(scenarioFile, std::ios::out | std::ios::trunc);
-    out << scenario->dump(1) << '\n';
+    out << replay::ToScenario(*run).dump(1) << '\n';
     if (!out.flush()) {
         std::fprintf(stderr, "slopeshift: %s: cannot be written\n", scenarioFile.c_str());
         return 1;
@@ -286,11 +281,13 @@ int main(int argc, char** argv) {
         const double step = app.count("--frame-time") ? frameTime : session->scenario()->frameTime;
         double clock = 0;
         while (session->BeforeFrame(scene, clock)) {
+            // A replay of a run played in the window sets each frame's time as it was.
+            const double dt = session->frameTime(step);
             if (!session->paused()) {
-                scene.Frame(frameTime);
+                scene.Frame(static_cast<float>(dt));
                 ++ran;
             }
-            clock += step;
+            clock += dt;
         }
         if (!screenshot.empty()) shot.Take(scene);
         int code = session->Finish(scene);
@@ -320,7 +317,8 @@ int main(int argc, char** argv) {
             }
             // A stall (a drag of the window, a breakpoint) must not become one enormous step.
             // A replay runs every frame at its recorded frame time, paced by the display.
-            float dt = replayFile.empty() ? static_cast<float>(std::min(now - last, 0.1)) : frameTime;
+            float dt = replayFile.empty() ? static_cast<float>(std::min(now - last, 0.1))
+                                          : static_cast<float>(session->frameTime(frameTime));
             last = now;
             if (!session->BeforeFrame(scene, scene.time.unscaledTime + dt)) break;
             scene.Frame(dt);

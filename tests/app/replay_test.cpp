@@ -87,11 +87,9 @@ TEST(ReplayTest, OtherPhysicsAreNamedWithBothFingerprints) {
 }
 
 TEST(ReplayTest, TheScenarioPlaysTheInputAtItsFramesAndChecksTheEnd) {
-    std::string error;
-    auto sc = replay::ToScenario(SampleRun(), error);
-    ASSERT_TRUE(sc) << error;
-    EXPECT_EQ((*sc)["frameTime"].get<double>(), 1.0 / 60.0);
-    const auto& steps = (*sc)["steps"];
+    const auto sc = replay::ToScenario(SampleRun());
+    EXPECT_EQ(sc["frameTime"].get<double>(), 1.0 / 60.0);
+    const auto& steps = sc["steps"];
     // Run frame 2 is scenario frame 3: two frames after the first; the run ended in its frame 10.
     ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0]["frames"], 2);
@@ -101,12 +99,20 @@ TEST(ReplayTest, TheScenarioPlaysTheInputAtItsFramesAndChecksTheEnd) {
     EXPECT_FALSE(steps[3].contains("axes"));
     EXPECT_EQ(steps[4]["frames"], 6);
     EXPECT_EQ(steps[5]["expect"], "state == Win");
-    EXPECT_EQ((*sc)["store"]["PSEUDO1"], "Bob");
+    EXPECT_EQ(sc["store"]["PSEUDO1"], "Bob");
+}
 
+TEST(ReplayTest, AWindowedRunSetsEachFrameTimeBeforeItsFrame) {
     Replay windowed = SampleRun();
-    windowed.frameTimes = {{1.0f / 60.0f, 4}, {0.021f, 6}};
-    EXPECT_FALSE(replay::ToScenario(windowed, error));
-    EXPECT_NE(error.find("varying frame rate"), std::string::npos) << error;
+    // Run frames 1-4 at 1/60 s, 5-9 at 21 ms (with the input of frame 5), 10 at 1/30 s.
+    windowed.frameTimes = {{1.0f / 60.0f, 4}, {0.021f, 5}, {1.0f / 30.0f, 1}};
+    const auto steps = replay::ToScenario(windowed)["steps"];
+    std::vector<std::string> kinds;
+    for (const auto& step : steps) kinds.push_back(step.begin().key() + "=" + step.begin().value().dump());
+    EXPECT_EQ(kinds, (std::vector<std::string>{"frames=2", "input=" + steps[1]["input"].dump(), "frames=3",
+                                                "frameTime=0.020999999716877937", "input=" + steps[4]["input"].dump(),
+                                                "frames=5", "frameTime=0.03333333333333333", "frames=1",
+                                                "expect=\"state == Win\""}));
 }
 
 TEST(ReplayFolderTest, KeepsTheNewestRunsAndTheFastestWinOfEachLevelAndVehicle) {

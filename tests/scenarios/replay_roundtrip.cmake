@@ -1,5 +1,5 @@
 # Plays a scenario, exports the run it recorded as a scenario, plays that one, and checks that both
-# journals hold the same states, maps, vehicles and end (frames and times included).
+# journals hold the same states, maps, vehicles and end, at the same frames.
 # Arguments: GAME, SCENARIO, WORK.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/first ${WORK}/second)
@@ -39,6 +39,11 @@ set(wanted "\"event\":\"(state|map|vehicle|end)\"")
 file(STRINGS ${WORK}/first.jsonl first REGEX ${wanted})
 file(STRINGS ${WORK}/second.jsonl second REGEX ${wanted})
 file(STRINGS ${WORK}/third.jsonl third REGEX ${wanted})
+# The run clock ("t") sums the frame times as the scenario wrote them, in doubles, while a run keeps
+# them as the floats the frames ran with: the frames themselves are compared.
+foreach(run first second third)
+  string(REGEX REPLACE "\"t\":[-0-9.e]+," "" ${run} "${${run}}")
+endforeach()
 # The services hub stamps the wall clock of each start into the store.
 string(REGEX REPLACE "\"TIMESTAMP1\":[0-9]+" "\"TIMESTAMP1\":_" first "${first}")
 string(REGEX REPLACE "\"TIMESTAMP1\":[0-9]+" "\"TIMESTAMP1\":_" second "${second}")

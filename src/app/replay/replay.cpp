@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/physics/physics_fingerprint.h"
 
@@ -278,33 +280,53 @@ std::string PhysicsMismatch(const Replay& r) {
            engine::PhysicsFingerprint() + "): it would not play the same";
 }
 
-std::optional<nlohmann::ordered_json> ToScenario(const Replay& r, std::string& error) {
-    auto frameTime = r.constantFrameTime();
-    if (!frameTime && r.frames > 0) {
-        error = "the run was played at a varying frame rate; a scenario runs at one frame time";
-        return std::nullopt;
-    }
+namespace {
+
+// A float frame time that stands for 1/k of a second (1/60, 1/30...) goes back to that fraction:
+// frame times are kept as floats while the run clock of a scenario counts in doubles, and the
+// replayed journal's times then match too.
+double ExactFrameTime(float dt) {
+    for (int k = 1; k <= 1000; ++k)
+        if (static_cast<float>(1.0 / k) == dt) return 1.0 / k;
+    return dt;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToScenario(const Replay& r) {
     nlohmann::ordered_json sc;
     sc["seed"] = r.seed;
-    // Frame times are kept as floats; the run clock of a scenario counts in doubles. A float that
-    // stands for 1/k of a second (1/60, 1/30...) goes back to that exact fraction, so that the
-    // replayed journal's times match too.
-    double seconds = frameTime.value_or(1.0f / 60.0f);
-    for (int k = 1; k <= 1000; ++k)
-        if (static_cast<float>(1.0 / k) == static_cast<float>(seconds)) {
-            seconds = 1.0 / k;
-            break;
-        }
-    sc["frameTime"] = seconds;
+    const float first = r.frameTimes.empty() ? 1.0f / 60.0f : r.frameTimes.front().first;
+    sc["frameTime"] = ExactFrameTime(first);
     sc["physics"] = r.physics;
     sc["store"] = r.store;
-    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     // The run began in a frame in which the game entered Home; a fresh start does so in frame 1, so
-    // input of run frame f goes in before frame 1 + f.
+    // what run frame f began with (its input, its frame time) goes in before scenario frame 1 + f,
+    // once `f` frames have passed.
+    std::vector<std::pair<int, float>> times;  // (run frame, frame time from then on)
+    int frame = 1;
+    float current = first;
+    for (auto& [dt, n] : r.frameTimes) {
+        if (dt != current) times.emplace_back(frame, dt);
+        current = dt;
+        frame += n;
+    }
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     int at = 0;
-    for (const FrameInput& f : r.input) {
-        if (f.frame > at) steps.push_back({{"frames", f.frame - at}});
-        at = f.frame;
+    auto reach = [&](int f) {
+        if (f > at) steps.push_back({{"frames", f - at}});
+        at = std::max(at, f);
+    };
+    size_t t = 0;
+    for (size_t i = 0; i <= r.input.size(); ++i) {
+        const int next = i < r.input.size() ? r.input[i].frame : r.frames + 1;
+        for (; t < times.size() && times[t].first <= next; ++t) {
+            reach(times[t].first);
+            steps.push_back({{"frameTime", ExactFrameTime(times[t].second)}});
+        }
+        if (i == r.input.size()) break;
+        const FrameInput& f = r.input[i];
+        reach(f.frame);
         nlohmann::ordered_json step;
         Json changes = Json::array();
         for (const Pending& p : f.changes) changes.push_back(ChangeToJson(p));
@@ -314,7 +336,7 @@ std::optional<nlohmann::ordered_json> ToScenario(const Replay& r, std::string& e
         steps.push_back(step);
     }
     // The run ended in its frame `frames`, frame 1 + frames of the scenario: check after it.
-    steps.push_back({{"frames", r.frames + 1 - at}});
+    reach(r.frames + 1);
     if (r.end != "Quit") steps.push_back({{"expect", "state == " + r.end}});
     sc["steps"] = steps;
     return sc;

@@ -67,8 +67,8 @@ std::optional<engine::Input::Overrides> ParseAxes(const nlohmann::json& j, const
 std::string PhysicsMismatch(const Replay& r);
 
 // The scenario that plays the run again from a fresh start: the saved values it began from, its
-// seed and frame time, its input at the same frames, then a check of the state it ended in.
-// Null with `error` when it cannot be expressed as one (frame times that varied).
-std::optional<nlohmann::ordered_json> ToScenario(const Replay& r, std::string& error);
+// seed, its input and frame times at the same frames (a frameTime step wherever the frame time
+// changed), then a check of the state it ended in.
+nlohmann::ordered_json ToScenario(const Replay& r);
 
 }  // namespace replay

@@ -12,10 +12,10 @@
 namespace scenario {
 
 struct Step {
-    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit, Input };
+    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit, Input, FrameTime };
     Kind kind = Kind::Wait;
     std::string path;       // tap, down, up, hold, drag: the object path tail
-    double seconds = 0;     // wait, hold, drag; until: the timeout
+    double seconds = 0;     // wait, hold, drag; until: the timeout; frameTime: the new frame time
     int frames = 0;         // frames
     float dx = 0, dy = 0;   // drag, in reference pixels
     std::vector<std::pair<std::string, float>> axes;  // axis

@@ -105,6 +105,11 @@ Step ParseStep(const Json& j, const std::string& path) {
         s.kind = Step::Kind::Pause;
         if (!j["pause"].is_boolean()) throw Bad{path + "/pause", "expected true or false"};
         s.flag = j["pause"].get<bool>();
+    } else if (j.contains("frameTime")) {
+        allow({"frameTime"});
+        s.kind = Step::Kind::FrameTime;
+        s.seconds = Number(j["frameTime"], path + "/frameTime", true);
+        if (s.seconds > 1) throw Bad{path + "/frameTime", "expected at most 1 second"};
     } else if (j.contains("input")) {
         allow({"input", "axes", "screen"});
         s.kind = Step::Kind::Input;

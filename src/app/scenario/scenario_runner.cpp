@@ -38,6 +38,7 @@ const char* StepName(Step::Kind k) {
         case Step::Kind::Pause: return "pause";
         case Step::Kind::Quit: return "quit";
         case Step::Kind::Input: return "input";
+        case Step::Kind::FrameTime: return "frameTime";
     }
     return "?";
 }
@@ -334,6 +335,9 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
             return true;
         case Step::Kind::Quit:
             _done = true;
+            return true;
+        case Step::Kind::FrameTime:
+            _frameTime = step.seconds;
             return true;
         case Step::Kind::Input: {
             // Pointer positions taken on another screen size land on the same spot of this one.

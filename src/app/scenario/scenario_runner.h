@@ -38,6 +38,8 @@ public:
     bool BeforeFrame(engine::Scene& scene, double unscaledTime);
     // The app does not run frames while the scenario holds the game paused.
     bool paused() const { return _paused; }
+    // Seconds the next frame lasts: the latest frameTime step's, else `fallback`.
+    double frameTime(double fallback) const { return _frameTime > 0 ? _frameTime : fallback; }
     // 0: ran to its end with every expectation held; 1: an expectation failed or a wait timed out.
     int exitCode() const { return _failed ? 1 : 0; }
     const Scenario& scenario() const { return _scenario; }
@@ -67,6 +69,7 @@ private:
     bool _failed = false;
     bool _done = false;
     bool _paused = false;
+    double _frameTime = 0;  // set by a frameTime step
     // Fingers held by down/hold/drag steps, by path; keys to release on the next frame.
     std::map<std::string, int64_t> _fingers;
     int64_t _nextFinger = 1;

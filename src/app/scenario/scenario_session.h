@@ -36,6 +36,8 @@ public:
     // Before each frame, with the unscaled run clock. False once the scenario is over.
     bool BeforeFrame(engine::Scene& scene, double clock);
     bool paused() const { return _runner && _runner->paused(); }
+    // Seconds the next frame lasts: as the scenario last set it, else `fallback`.
+    double frameTime(double fallback) const { return _runner ? _runner->frameTime(fallback) : fallback; }
     const Journal& journal() const { return _journal; }
     // The last journal event; returns the exit code of the run.
     int Finish(engine::Scene& scene);
