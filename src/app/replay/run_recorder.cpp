@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "flow/data_manager.h"
@@ -168,6 +169,8 @@ void RunRecorder::Finish(const char* end) {
     if (!_run) return;
     Replay run = std::move(*_run);
     _run.reset();
+    // Time spent on the home screen alone, never played, is no run worth a file.
+    if (_playStart < 0 && std::string_view(end) != "Win" && std::string_view(end) != "Lose") return;
     run.end = end;
     if (game::Game* g = _game.get()) run.map = MapName(*g);
     run.vehicle = ShownVehicle();
