@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "engine/input/input.h"
 #include "engine/common/log.h"
@@ -147,6 +149,62 @@ TEST_F(InputTest, RumbleIsCountedWithoutAPad) {
     EXPECT_FALSE(input.RumbleGamepad(1, 0.5f, 200)) << "no device here";
     EXPECT_FALSE(input.RumbleGamepad(1, 1, 0));
     EXPECT_EQ(input.rumbleRequests(), 2);
+}
+
+// What a frame listener saw, queued again in another scene frame by frame, gives that scene the
+// same keys, fingers and axes; changes naming no key or button are dropped.
+TEST_F(InputTest, ChangesSeenByTheFrameListenerReplayToTheSameState) {
+    std::vector<std::pair<std::vector<Input::Pending>, Input::Overrides>> frames;
+    input.SetFrameListener([&](const std::vector<Input::Pending>& changes, const Input::Overrides& axes) {
+        frames.emplace_back(changes, axes);
+    });
+    input.PressKey(Key::RightArrow);
+    input.InjectPointer(3, PointerPhase::Down, {10, 20});
+    scene.Frame(kFrame);
+    input.InjectPointer(3, PointerPhase::Move, {15, 18});
+    input.SetAxisOverride("Vertical", -1);
+    input.PressGamepadButton(GamepadButton::South);
+    scene.Frame(kFrame);
+    input.InjectPointer(3, PointerPhase::Up, {15, 18});
+    input.ReleaseKey(Key::RightArrow);
+    scene.Frame(kFrame);
+    input.SetFrameListener({});
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0].first.size(), 2u);
+    EXPECT_EQ(frames[1].second[1], -1.0f);
+
+    Scene other;
+    Input& replayed = Input::Of(other);
+    // Against the first scene's state after its last frame.
+    auto check = [&] {
+        EXPECT_EQ(replayed.GetKey(Key::RightArrow), input.GetKey(Key::RightArrow));
+        EXPECT_EQ(replayed.GetKeyUp(Key::RightArrow), input.GetKeyUp(Key::RightArrow));
+        EXPECT_EQ(replayed.GetGamepadButtonDown(GamepadButton::South), input.GetGamepadButtonDown(GamepadButton::South));
+        ASSERT_EQ(replayed.pointerEvents().size(), input.pointerEvents().size());
+        for (size_t i = 0; i < input.pointerEvents().size(); ++i) {
+            EXPECT_EQ(replayed.pointerEvents()[i].phase, input.pointerEvents()[i].phase);
+            EXPECT_EQ(replayed.pointerEvents()[i].delta, input.pointerEvents()[i].delta);
+        }
+    };
+    for (size_t f = 0; f < frames.size(); ++f) {
+        for (const Input::Pending& p : frames[f].first) replayed.Requeue(p);
+        if (frames[f].second[1]) replayed.SetAxisOverride("Vertical", *frames[f].second[1]);
+        other.Frame(kFrame);
+        if (f == 1) {
+            EXPECT_EQ(replayed.GetAxisRaw("Vertical"), -1);
+            EXPECT_TRUE(replayed.GetGamepadButtonDown(GamepadButton::South));
+            ASSERT_EQ(replayed.touches().size(), 1u);
+            EXPECT_EQ(replayed.touches()[0].position, (Vec2{15, 18}));
+        }
+    }
+    check();
+    EXPECT_TRUE(replayed.touches().empty());
+    EXPECT_TRUE(replayed.GetKeyUp(Key::RightArrow));
+
+    replayed.Requeue({Input::Change::KeyDown, 9999, {}, {}});
+    replayed.Requeue({Input::Change::ButtonDown, -1, {}, {}});
+    other.Frame(kFrame);
+    EXPECT_FALSE(replayed.anyKey());
 }
 
 TEST(KeyNames, RoundTrip) {
