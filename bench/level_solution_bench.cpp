@@ -29,7 +29,7 @@ SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& d
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     engine::DataDirectory::SetOverride(dataDir.string());
-    auto session = scenario::ScenarioSession::Open(file, "", run.error);
+    auto session = scenario::ScenarioSession::Open(file, "", "", run.error);
     if (!session || !session->scenario()) return run;
     const scenario::Scenario& sc = *session->scenario();
     // The store outlives the scene: its last hooks still write to it.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     std::string scenarioFile;
     std::string journalFile;
     std::string gamesApi;
+    std::string outputDir;
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
@@ -167,6 +169,9 @@ int main(int argc, char** argv) {
         ->expected(2);
     std::string replayFile;
     app.add_option("--replay", replayFile, "Play this recorded run back (in the window unless --headless), then quit");
+    app.add_option("--output", outputDir,
+                   "Folder the files a scenario names (screenshots) are written under; a name leaving it is refused"
+                   " (default: a new temporary folder)");
     CLI11_PARSE(app, argc, argv);
     if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
@@ -189,8 +194,12 @@ int main(int argc, char** argv) {
         scenarioFile = replayScenario.path();
     }
 
+    // A file-size limit must make the save's writes fail (reported, the game goes on in memory)
+    // rather than kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     std::string sessionError;
-    auto session = scenario::ScenarioSession::Open(scenarioFile, journalFile, sessionError);
+    auto session = scenario::ScenarioSession::Open(scenarioFile, journalFile, outputDir, sessionError);
     if (!session) {
         std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
         return 2;
@@ -250,6 +259,12 @@ int main(int argc, char** argv) {
     // Declared before the scene so that it outlives it: the last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
     engine::SaveStore::SetCurrent(store.get());
+    if (!dataDir.empty() && !store->CanSave()) {
+        // A folder asked for by name that cannot hold the save: a run would save nothing.
+        std::fprintf(stderr, "slopeshift: --data-dir %s cannot be used: %s\n", dataDir.c_str(),
+                     store->SaveProblem().c_str());
+        return 2;
+    }
     if (!session->Prepare(*store, sessionError)) {
         std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
         return 2;

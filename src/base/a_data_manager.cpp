@@ -1,5 +1,6 @@
 #include "base/a_data_manager.h"
 
+#include "engine/common/math.h"
 #include "engine/storage/save_store.h"
 
 namespace game {
@@ -22,7 +23,14 @@ void ADataManager::DeleteAll(bool forceDeletion) {
     if (forceDeletion) Store().DeleteAll();
 }
 
-void ADataManager::ForceSave() { Store().Flush(); }
+engine::SaveStore::Ticket ADataManager::ForceSave() { return Store().RequestFlush(); }
+bool ADataManager::IsSaved(engine::SaveStore::Ticket ticket) { return Store().Settled(ticket); }
+
+int ADataManager::AddInt(std::string_view key, int delta, int defaultValue) {
+    int value = engine::SaturatingAdd(GetInt(key, defaultValue), delta);
+    SetInt(key, value);
+    return value;
+}
 
 int ADataManager::GetInt(std::string_view key, int defaultValue) const {
     return Store().GetInt(GetKey(key), defaultValue);

@@ -8,6 +8,7 @@
 
 #include "base/zv_behaviour.h"
 #include "engine/common/log.h"
+#include "engine/storage/save_store.h"
 
 namespace game {
 
@@ -22,8 +23,15 @@ public:
     // Empties the whole store (raw keys and other prefixes too), but only when forced: a plain
     // call is a safeguard against wiping the player's progress by accident.
     void DeleteAll(bool forceDeletion = false);
-    // Writes the store to permanent storage now.
-    void ForceSave();
+    // Starts writing the store to permanent storage now, without waiting for the disk: call it
+    // right after writing a value the player is about to be shown (a level won, coins saved on
+    // Home, an unlock, a purchase, an equip). The ticket tells when it is done (IsSaved).
+    engine::SaveStore::Ticket ForceSave();
+    // Whether the write named by `ticket` is finished: stored, or failed (the player is then told
+    // on the home screen that progress cannot be saved). Always true for a memory-only store.
+    static bool IsSaved(engine::SaveStore::Ticket ticket);
+    // Adds `delta` to the int under `key`, saturating at the int range; returns the new value.
+    int AddInt(std::string_view key, int delta, int defaultValue = 0);
 
     int GetInt(std::string_view key, int defaultValue = 0) const;
     void SetInt(std::string_view key, int value);

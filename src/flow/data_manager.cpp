@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/common/math.h"
 #include "engine/reflection/type_registry.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
@@ -30,12 +31,15 @@ void DataManager::OnQuit() {
     ADataManager::OnQuit();
 }
 
-int DataManager::GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+// A stored level below the first (a damaged or edited save) reads as the first: the game has no
+// level 0 or below to play.
+int DataManager::GetLevel() const { return std::max(DEFAULT_LEVEL, GetInt(LEVEL, DEFAULT_LEVEL)); }
 
 int DataManager::NextLevel() {
-    int level = GetLevel();
-    SetInt(LEVEL, GetLevel() + 1);
-    return level + 1;
+    int level = engine::SaturatingAdd(GetLevel(), 1);
+    SetInt(LEVEL, level);
+    ForceSave();  // the win screen shows it: on its way to the disk at once
+    return level;
 }
 
 int DataManager::PrevLevel() {
@@ -53,12 +57,15 @@ std::string DataManager::GetSkin(const SkinLineSO& skinLine) const {
     return GetString(NAMESKIN + skinLine.name, first);
 }
 
+// Equips and unlocks are shown at once: each goes to the disk at once (a no-op when unchanged).
 void DataManager::SetSkin(const SkinLineSO& skinLine, const SkinSO& skin) {
     SetString(NAMESKIN + skinLine.name, skin.name);
+    ForceSave();
 }
 
 void DataManager::UnlockSkin(const SkinLineSO& skinLine, const SkinSO& skin) {
     SetBool(NAMESKIN + skinLine.name + skin.name, true);
+    ForceSave();
 }
 
 bool DataManager::IsUnlockedSkin(const SkinLineSO& skinLine, const SkinSO& skin) {

@@ -22,8 +22,9 @@ public:
 
     engine::BoundEvent<> onSave;
 
+    // The stored level, never below DEFAULT_LEVEL.
     int GetLevel() const;
-    // Stores the level plus one and returns it.
+    // Stores the level plus one (saturating) and returns it; the write goes to the disk at once.
     int NextLevel();
     // Steps the level back, never below DEFAULT_LEVEL, and returns it.
     int PrevLevel();

@@ -69,6 +69,7 @@ void Game::OnDestroy() {
 void Game::set_state(States value) {
     if (value == _state) return;
     _state = value;
+    _winScreenPending = false;
     onStateChange.Invoke(value);
     zorvan::kitbag::ZVManager* hub = zvManager();
     switch (value) {
@@ -97,14 +98,41 @@ void Game::set_state(States value) {
             // The next Reset must choose the next level's map, not the cached one.
             if (ResourcesManager* catalogue = resourcesManager()) catalogue->set_mapLast(nullptr);
             if (hub) hub->OnGameFinished(true, 0);
-            if (DataManager* data = dataManager()) data->NextLevel();
             if (auto* sound = Sound()) sound->PlayEffect("win");
             if (auto* vibration = Vibration()) vibration->Success();
             HideAllMenus();
-            ShowScreen(menuWin.get());
+            if (DataManager* data = dataManager()) {
+                // The screen that shows the win is drawn only once the new level is on the disk
+                // (the writer thread's work, a frame or two): a crash after it loses nothing the
+                // player saw. The frame never waits for the disk.
+                data->NextLevel();
+                _winSave = data->ForceSave();
+                _winSaveAsked = scene()->time.unscaledTime;
+                _winScreenPending = true;
+                if (DataManager::IsSaved(_winSave)) ShowWinScreen();
+            } else {
+                ShowScreen(menuWin.get());
+            }
             break;
         case States::None:
             break;
+    }
+}
+
+void Game::ShowWinScreen() {
+    _winScreenPending = false;
+    ShowScreen(menuWin.get());
+}
+
+void Game::OnLateUpdate() {
+    if (!_winScreenPending || _state != States::Win) return;
+    if (DataManager::IsSaved(_winSave)) {
+        ShowWinScreen();
+    } else if (scene()->time.unscaledTime - _winSaveAsked >= kWinSaveWait) {
+        engine::Log::Warning("Game: the won level is not on the disk after " + std::to_string(kWinSaveWait) +
+                                 " s; showing the win screen anyway",
+                             gameObject());
+        ShowWinScreen();
     }
 }
 

@@ -2,6 +2,7 @@
 // The game's one state machine: shows one screen per state, swaps the level map on the way home,
 // reports level starts and ends to the services hub and advances the stored level on a win.
 // Published in GAME at creation; a second Game in the scene removes itself.
+#include <cstdint>
 #include <span>
 
 #include "base/zv_behaviour.h"
@@ -52,10 +53,21 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
+    // Shows the win screen once the won level is on the disk (see set_state).
+    void OnLateUpdate() override;
+
+    // Longest real time the win screen waits for the won level to reach the disk.
+    static constexpr double kWinSaveWait = 2.0;
 
 private:
+    void ShowWinScreen();
+
     States _state = States::None;
     engine::Ref<Map> _map;
+    // A win screen waiting for its save: the write's ticket and when the wait began.
+    bool _winScreenPending = false;
+    uint64_t _winSave = 0;
+    double _winSaveAsked = 0;
 };
 
 inline std::span<const engine::EnumName> ReflectEnumNames(Game::States) {

@@ -2,6 +2,7 @@
 
 #include "flow/game.h"
 #include "engine/common/log.h"
+#include "engine/storage/save_store.h"
 #include "engine/reflection/type_registry.h"
 #include "screens/interstitial_request.h"
 #include "services/ads_manager.h"
@@ -17,6 +18,7 @@ void MenuHome::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("bPlay", bPlay);
     r("bSetting", bSetting);
+    r("saveNotice", saveNotice);
 }
 
 void MenuHome::OnStart() {
@@ -38,7 +40,22 @@ void MenuHome::OnStart() {
     });
 }
 
+void MenuHome::TellSaveProblem() {
+    if (_toldSaveProblem) return;
+    engine::SaveStore& store = engine::SaveStore::Current();
+    if (store.CanSave()) return;
+    _toldSaveProblem = true;
+    engine::Log::Warning("MenuHome: progress cannot be saved (" + store.SaveProblem() + "); the player is told",
+                         gameObject());
+    if (engine::SceneObject* notice = saveNotice.get()) notice->SetActive(true);
+}
+
+void MenuHome::OnDisable() {
+    if (engine::SceneObject* notice = saveNotice.get()) notice->SetActive(false);
+}
+
 void MenuHome::OnLateUpdate() {
+    TellSaveProblem();
     zorvan::kitbag::ZVManager* hub = ZVMANAGER.get();
     if (!hub || !hub->noInternetManager) return;
     const zorvan::kitbag::AdsManager* ads = hub->adsManager.get();

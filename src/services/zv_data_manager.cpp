@@ -1,6 +1,8 @@
 #include "services/zv_data_manager.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 #include "engine/reflection/type_registry.h"
 #include "sdk/analytics_sdk.h"
@@ -23,6 +25,11 @@ int ZVDataManager::GetTimestamp() {
     return static_cast<int>(ms / 1000);
 }
 
+int ZVDataManager::GetDiffTimestamp() const {
+    int64_t diff = static_cast<int64_t>(GetTimestamp()) - GetInt(TIMESTAMP, 0);
+    return static_cast<int>(std::clamp<int64_t>(diff, INT32_MIN, INT32_MAX));
+}
+
 void ZVDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const std::string& endString) {
     for (int m : milestones) {
         if (m != value) continue;
@@ -35,24 +42,20 @@ void ZVDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones,
 }
 
 void ZVDataManager::IncrementInterstitialsNb() {
-    int n = GetInterstitialsNb() + 1;
-    SetInt(INTERSTITIALS_NB, n);
+    int n = AddInt(INTERSTITIALS_NB, 1);
     CheckMmpEvent(n, interstitialsWatchedMilestones, "_interstitials_watched");
 }
 
 void ZVDataManager::IncrementRewardedsNb() {
-    int n = GetRewardedsNb() + 1;
-    SetInt(REWARDEDS_NB, n);
+    int n = AddInt(REWARDEDS_NB, 1);
     CheckMmpEvent(n, rewardedsWatchedMilestones, "_rewardeds_watched");
 }
 
 void ZVDataManager::IncrementLevelPlayed(bool win) {
-    int p = GetLevelPlayed() + 1;
-    SetInt(LEVEL_PLAYED, p);
+    int p = AddInt(LEVEL_PLAYED, 1);
     CheckMmpEvent(p, levelPlayedMilestones, "_level_played");
     if (win) {
-        int w = GetLevelWon() + 1;
-        SetInt(LEVEL_WON, w);
+        int w = AddInt(LEVEL_WON, 1);
         CheckMmpEvent(w, _levelsReachedMilestones, "_level_reached");
     }
     sdk::AnalyticsSdk::Get().LogEvent("zv_level_finished");

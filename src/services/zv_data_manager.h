@@ -41,10 +41,10 @@ public:
 
     int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
     void SetPlayerLaunchCount(int amount) { SetInt(PLAYER_LAUNCH_COUNT, amount); }
-    void IncrementPlayerLaunchCount() { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+    void IncrementPlayerLaunchCount() { AddInt(PLAYER_LAUNCH_COUNT, 1); }  // counters saturate
     int GetPlayerGameCount() const { return GetInt(PLAYER_GAME_COUNT, 0); }
     void SetPlayerGameCount(int amount) { SetInt(PLAYER_GAME_COUNT, amount); }
-    void IncrementPlayerGameCount() { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+    void IncrementPlayerGameCount() { AddInt(PLAYER_GAME_COUNT, 1); }
     std::string GetAdvertisingId() const { return GetString(ADVERTISING_ID, ""); }
     void SetAdvertisingId(const std::string& id) { SetString(ADVERTISING_ID, id); }
 
@@ -88,8 +88,8 @@ public:
 
     // Unix time in seconds, truncated, as a 32-bit int.
     static int GetTimestamp();
-    // Seconds since the first launch (the stored time reads 0 when missing).
-    int GetDiffTimestamp() const { return GetTimestamp() - GetInt(TIMESTAMP, 0); }
+    // Seconds since the first launch (the stored time reads 0 when missing), held to the int range.
+    int GetDiffTimestamp() const;
 
     // When `value` is one of `milestones`: the attribution event value + endString and the
     // analytics event "zv_" + value + endString.

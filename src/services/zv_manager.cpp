@@ -55,7 +55,7 @@ void ZVManager::OnDestroy() {
 }
 
 void ZVManager::OnStart() {
-    if (ZVDataManager* data = dataManager.get()) data->SetPlayerLaunchCount(data->GetPlayerLaunchCount() + 1);
+    if (ZVDataManager* data = dataManager.get()) data->IncrementPlayerLaunchCount();
     CheckMmpLaunchCountEvent();
 }
 

@@ -73,6 +73,24 @@ TEST(AppInfoTest, OpenURLHandsTheAddressToTheOpenerAsOneArgumentWithoutAShell) {
     EXPECT_TRUE(AppInfo::OpenedURLs().empty());  // opened, not recorded
 }
 
+TEST(AppInfoTest, OpenURLFailsWhenTheOpenerCannotStart) {
+    TempFolder folder;
+    LogCapture log;
+    AppInfo::SetRecordOpenedURLs(false);
+    {
+        ScopedEnv path("PATH", folder.path().c_str());  // no opener on the path
+        EXPECT_FALSE(AppInfo::OpenURL("https://example.com/"));
+    }
+    {
+        TempFolder::Write(folder / "xdg-open", "#!/bin/sh\nexit 0\n");
+        ::chmod((folder / "xdg-open").c_str(), 0644);  // there, but not executable
+        ScopedEnv path("PATH", folder.path().c_str());
+        EXPECT_FALSE(AppInfo::OpenURL("https://example.com/"));
+    }
+    AppInfo::SetRecordOpenedURLs(true);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "could not start"));
+}
+
 TEST(NetworkTest, DefaultRoutesAreReadFromTheKernelTables) {
     const char* ipv4 =
         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"

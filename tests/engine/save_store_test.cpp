@@ -332,8 +332,10 @@ TEST_F(SaveStoreTest, FlusherSavesOnATimerOfRealTimeAndAtPauseAndQuit) {
         scene.time.timeScale = 0;  // a paused game still saves
         store.SetInt("k", 1);
         scene.Frame(0.6f);
-        EXPECT_FALSE(SaveStore(file).Has("k"));
+        EXPECT_TRUE(store.dirty());
         scene.Frame(0.6f);
+        EXPECT_FALSE(store.dirty());  // handed to the writer, which the frame does not wait for
+        store.Wait(store.RequestFlush());  // nothing new: waits for the timer's flush
         EXPECT_EQ(SaveStore(file).GetInt("k"), 1);
 
         store.SetInt("k", 2);

@@ -20,17 +20,16 @@ bool Journal::Open(const std::string& file, std::string& error) {
 }
 
 void Journal::Write(const std::string& event, const Fields& fields) {
+    if (!_out.is_open()) return;  // no journal asked for: nothing is kept
     Fields line;
     line["event"] = event;
     line["frame"] = _frame();
     line["t"] = _time();
     for (auto& [k, v] : fields.items()) line[k] = v;
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    _lines.push_back(text);
-    if (_out) {
-        _out << text << '\n';
-        _out.flush();  // a crash still leaves every line written so far
-    }
+    // Straight to the file, not also kept: memory stays flat however long the run.
+    _out << text << '\n';
+    _out.flush();  // a crash still leaves every line written so far
 }
 
 void Journal::ConnectLog() {

@@ -14,7 +14,7 @@ class Journal {
 public:
     using Fields = nlohmann::ordered_json;
 
-    // An empty file name keeps the journal in memory only.
+    // An empty file name: no journal (lines written are dropped, none are kept).
     bool Open(const std::string& file, std::string& error);
     // Where "frame" and "t" come from.
     void SetClock(std::function<int64_t()> frame, std::function<double()> t) {
@@ -22,8 +22,7 @@ public:
         _time = std::move(t);
     }
     void Write(const std::string& event, const Fields& fields = Fields::object());
-    // Every line written so far (tests and the runner's own checks read them).
-    const std::vector<std::string>& lines() const { return _lines; }
+    bool open() const { return _out.is_open(); }
     // Subscribes to the log alone, so that lines written before the scene and the services hub
     // exist (frame 0, t 0) are journaled too. Connecting twice keeps one subscription.
     void ConnectLog();
@@ -36,7 +35,6 @@ public:
 
 private:
     std::ofstream _out;
-    std::vector<std::string> _lines;
     std::function<int64_t()> _frame = [] { return int64_t{0}; };
     std::function<double()> _time = [] { return 0.0; };
     std::vector<std::function<void()>> _disconnect;

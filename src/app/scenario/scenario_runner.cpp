@@ -320,10 +320,14 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
         }
         case Step::Kind::Screenshot: {
             std::string error;
-            if (!engine::RenderSystem::Of(scene).SaveScreenshot(step.file, &error)) {
+            std::optional<std::filesystem::path> file;
+            if (!_output) error = "no output folder";
+            else file = _output->Resolve(step.file, error);
+            if (!file || !engine::RenderSystem::Of(scene).SaveScreenshot(file->string(), &error)) {
                 Fail("screenshot " + step.file + " not saved: " + error);
                 return false;
             }
+            engine::Log::Info("scenario screenshot saved to " + file->string());
             return true;
         }
         case Step::Kind::Pause:

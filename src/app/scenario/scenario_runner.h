@@ -9,6 +9,7 @@
 
 #include "app/scenario/condition.h"
 #include "app/scenario/journal.h"
+#include "app/scenario/output_folder.h"
 #include "app/scenario/scenario.h"
 #include "engine/common/math.h"
 
@@ -33,6 +34,8 @@ public:
     // Values named "<kind>:<key>" that the game adds ("unlocked:Drone", "skin:CarSkins", ...).
     using KeyedProbe = std::function<std::optional<Value>(const std::string& key, std::string& why)>;
     void AddKeyedProbe(const std::string& kind, KeyedProbe probe) { _keyedProbes[kind] = std::move(probe); }
+    // Where the steps' files (screenshots) go; without one they are refused.
+    void SetOutput(OutputFolder* output) { _output = output; }
 
     // Runs the steps due now. False once the scenario is over (ran out, failed or quit).
     bool BeforeFrame(engine::Scene& scene, double unscaledTime);
@@ -60,6 +63,7 @@ private:
 
     Scenario _scenario;
     Journal& _journal;
+    OutputFolder* _output = nullptr;
     std::map<std::string, Probe> _probes;
     std::map<std::string, KeyedProbe> _keyedProbes;
     size_t _index = 0;

@@ -16,12 +16,23 @@
 namespace scenario {
 
 std::unique_ptr<ScenarioSession> ScenarioSession::Open(const std::string& scenarioFile, const std::string& journalFile,
-                                                       std::string& error) {
+                                                       const std::string& outputDir, std::string& error) {
     auto session = std::make_unique<ScenarioSession>();
+    session->_output = std::make_unique<OutputFolder>(outputDir);
     if (!scenarioFile.empty()) {
         auto parsed = ParseScenario(scenarioFile, error);
         if (!parsed) return nullptr;
+        // Files the scenario names are written only under the output folder: refused up front.
+        for (size_t i = 0; i < parsed->steps.size(); ++i) {
+            const Step& step = parsed->steps[i];
+            std::string why;
+            if (step.kind == Step::Kind::Screenshot && !OutputFolder::Allows(step.file, why)) {
+                error = parsed->file + ": /steps/" + std::to_string(i) + "/screenshot: " + why;
+                return nullptr;
+            }
+        }
         session->_runner = std::make_unique<ScenarioRunner>(std::move(*parsed), session->_journal);
+        session->_runner->SetOutput(session->_output.get());
     }
     if (!session->_journal.Open(journalFile, error)) return nullptr;
     // From here on every log line is journaled, the services hub's start-up lines included.

@@ -13,10 +13,11 @@ namespace scenario {
 
 class ScenarioSession {
 public:
-    // Null with `error` (naming the file and the JSON path) when the scenario is invalid or the
-    // journal cannot be written. An empty scenario file gives a session that only journals.
+    // Null with `error` (naming the file and the JSON path) when the scenario is invalid, names a
+    // file outside the output folder, or the journal cannot be written. An empty scenario file
+    // gives a session that only journals. `outputDir` empty: a temporary folder.
     static std::unique_ptr<ScenarioSession> Open(const std::string& scenarioFile, const std::string& journalFile,
-                                                 std::string& error);
+                                                 const std::string& outputDir, std::string& error);
 
     bool scripted() const { return static_cast<bool>(_runner); }
     const Scenario* scenario() const { return _runner ? &_runner->scenario() : nullptr; }
@@ -42,8 +43,11 @@ public:
     // The last journal event; returns the exit code of the run.
     int Finish(engine::Scene& scene);
 
+    const OutputFolder& output() const { return *_output; }
+
 private:
     Journal _journal;
+    std::unique_ptr<OutputFolder> _output;
     std::unique_ptr<ScenarioRunner> _runner;
     double _clock = 0;
     std::filesystem::path _temporaryData;

@@ -2,6 +2,8 @@
 // Small value types of the scene: 2D/3D vectors, rotation quaternions, colours and 4x4 matrices.
 #include <cmath>
 
+#include <cstdint>
+
 namespace engine {
 
 constexpr float kPi = 3.14159265358979323846f;
@@ -98,6 +100,11 @@ struct Mat4 {
 inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// a + b held to the 32-bit range: stored counters saturate instead of wrapping.
+inline int32_t SaturatingAdd(int32_t a, int32_t b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum));
+}
 inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "engine/platform/app_info.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "engine/common/log.h"
 
@@ -48,22 +50,42 @@ std::string Printable(std::string_view url) {
 }
 
 // Starts the desktop's opener with an argument vector (no shell), detached: the intermediate child
-// exits at once so the opener never becomes our zombie.
+// exits at once so the opener never becomes our zombie. A close-on-exec pipe carries the errno
+// of a failed exec back from the opener's process, so an opener that cannot start is a failure.
 bool Spawn(const std::string& url) {
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
     if (child == 0) {
-        if (fork() == 0) {
+        close(report[0]);
+        pid_t opener = fork();
+        if (opener == 0) {
             setsid();
             char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
             execvp(argv[0], argv);
+            int error = errno;
+            (void)!write(report[1], &error, sizeof error);
             _exit(127);
         }
-        _exit(0);
+        _exit(opener < 0 ? 1 : 0);
     }
+    close(report[1]);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // End of the pipe without a word: the exec succeeded (or the opener's process never began,
+    // which the intermediate child's exit status says).
+    int error = 0;
+    ssize_t n;
+    do {
+        n = read(report[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    close(report[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 }  // namespace
 

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <limits>
 
+#include <unistd.h>
+
 #include "engine/storage/data_directory.h"
 #include "engine/common/log.h"
 
@@ -26,9 +28,24 @@ std::string UtcStamp() {
     return text;
 }
 
-bool IsDamageCode(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+// Codes that say the system, the folder or another process stands in the way; every other failure
+// while opening says the file itself is not a store this build can use.
+bool IsEnvironmentCode(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_READONLY:
+        case SQLITE_IOERR: case SQLITE_NOMEM: case SQLITE_FULL: case SQLITE_AUTH: case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsBusyCode(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+// An existing regular file that this process may not read: moved aside like a damaged one.
+bool IsUnreadableFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) && ::access(file.c_str(), R_OK) != 0;
 }
 }  // namespace
 
@@ -39,19 +56,30 @@ SaveStore::SaveStore(std::filesystem::path file) : _file(std::move(file)) {
     OpenResult result = TryOpen(why);
     if (result == OpenResult::Damaged) {
         Close();
-        result = MoveAside(why) ? TryOpen(why) : OpenResult::Unusable;
-        if (result == OpenResult::Damaged) result = OpenResult::Unusable;  // a fresh file failing: give up
+        result = MoveAside(why) ? TryOpen(why) : OpenResult::Unavailable;
+        if (result == OpenResult::Damaged) result = OpenResult::Unavailable;  // a fresh file failing: give up
+    }
+    if (result == OpenResult::ReadOnly) {
+        Close();  // the values stay: the player keeps them for this run
+        _readOnly = true;
+        _openProblem = "the save file " + _file.string() + " is read-only";
+        Log::Error("save store " + _file.string() + " is read-only: changes are kept in memory only during this run");
+        return;
     }
     if (result != OpenResult::Ok) {
         Close();
         _values.clear();
+        _openProblem = why;
         Log::Error("save store " + _file.string() + " cannot be used (" + why +
                    "): values are kept in memory only during this run");
+        return;
     }
+    StartWriter();
 }
 
 SaveStore::~SaveStore() {
     Flush();
+    StopWriter();
     Close();
     if (gCurrent == this) gCurrent = nullptr;
 }
@@ -61,7 +89,9 @@ std::unique_ptr<SaveStore> SaveStore::OpenDefault() {
     std::string error;
     if (!DataDirectory::Ensure(folder, &error)) {
         Log::Error("save store folder unavailable (" + error + "): values are kept in memory only during this run");
-        return std::make_unique<SaveStore>();
+        auto store = std::make_unique<SaveStore>();
+        store->_openProblem = "the save folder cannot be used: " + error;
+        return store;
     }
     return std::make_unique<SaveStore>(folder / kFileName);
 }
@@ -87,19 +117,29 @@ bool SaveStore::Exec(const char* sql, std::string* why) {
 
 SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
     _values.clear();
+    // A failing step here tells a file whose content is unusable or unreadable (moved aside) from
+    // one the system or another process keeps us from (locked, folder refused), left as it is.
+    auto classify = [&](int code) {
+        if (IsBusyCode(code)) return OpenResult::Busy;
+        if (!IsEnvironmentCode(code)) return OpenResult::Damaged;
+        if (IsUnreadableFile(_file)) {
+            why = "the file cannot be read (" + why + ")";
+            return OpenResult::Damaged;
+        }
+        return OpenResult::Unavailable;
+    };
     int rc = sqlite3_open_v2(_file.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
-        return IsDamageCode(rc) ? OpenResult::Damaged : OpenResult::Unusable;
+        return classify(rc);
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 2000);
+    const bool readOnly = sqlite3_db_readonly(_db, "main") == 1;
 
-    // A failing statement here tells a damaged file (moved aside) from one we may not touch
-    // (locked, unreadable, read-only), which is left as it is.
     auto failure = [&](int code) {
         why = sqlite3_errmsg(_db);
-        return IsDamageCode(code) ? OpenResult::Damaged : OpenResult::Unusable;
+        return classify(code);
     };
     auto queryText = [&](const char* sql, std::string& out) -> int {
         sqlite3_stmt* stmt = nullptr;
@@ -129,17 +169,23 @@ SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
         why = "integrity check: " + first.substr(0, end) + (end == std::string::npos ? "" : " ...");
         return OpenResult::Damaged;
     }
-    if (int code = queryText("PRAGMA journal_mode=WAL", text); code != SQLITE_OK) return failure(code);
-    if (text != "wal") Log::Warning("save store " + _file.string() + ": journal mode is " + text + ", not wal");
-    // FULL: a committed flush survives power loss too; the cost is paid once per flush.
-    if (!Exec("PRAGMA synchronous=FULL", &why)) return OpenResult::Unusable;
+    if (!readOnly) {
+        if (int code = queryText("PRAGMA journal_mode=WAL", text); code != SQLITE_OK) return failure(code);
+        if (text != "wal") Log::Warning("save store " + _file.string() + ": journal mode is " + text + ", not wal");
+        // FULL: a committed flush survives power loss too; the writer thread pays for it.
+        if (int code = queryText("PRAGMA synchronous=FULL", text); code != SQLITE_OK) return failure(code);
+    }
 
     if (int code = queryText("PRAGMA user_version", text); code != SQLITE_OK) return failure(code);
     int version = std::atoi(text.c_str());
     if (version > kSchemaVersion) {
         // Written by a newer build: leave it intact for that build rather than move it aside.
         why = "layout version " + text + " is newer than this build's " + std::to_string(kSchemaVersion);
-        return OpenResult::Unusable;
+        return OpenResult::Newer;
+    }
+    if (version == 0 && readOnly) {
+        why = "the file is read-only and holds no store";
+        return OpenResult::Unavailable;
     }
     if (version == 0) {
         if (int code = queryText("SELECT count(*) FROM sqlite_schema", text); code != SQLITE_OK) return failure(code);
@@ -147,14 +193,18 @@ SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
             why = "not a save store (unknown tables, no layout version)";
             return OpenResult::Damaged;
         }
-        if (!Exec("BEGIN IMMEDIATE", &why)) return OpenResult::Unusable;
+        if (!Exec("BEGIN IMMEDIATE", &why)) return OpenResult::Unavailable;
         if (!Exec("CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
                   "PRAGMA user_version = 1;"
                   "COMMIT",
                   &why)) {
             Exec("ROLLBACK");
-            return OpenResult::Unusable;
+            return OpenResult::Unavailable;
         }
+    }
+    if (readOnly) {
+        if (!LoadAll(why)) return OpenResult::Damaged;
+        return OpenResult::ReadOnly;
     }
 
     rc = sqlite3_prepare_v2(_db,
@@ -164,7 +214,7 @@ SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
     if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(_db, "DELETE FROM entries WHERE key = ?1", -1, &_delete, nullptr);
     if (rc != SQLITE_OK) {
         why = std::string("not a save store (") + sqlite3_errmsg(_db) + ")";
-        return IsDamageCode(rc) || (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : OpenResult::Unusable;
+        return classify(rc);
     }
     if (!LoadAll(why)) return OpenResult::Damaged;
     return OpenResult::Ok;
@@ -300,19 +350,149 @@ void SaveStore::DeleteAll() {
     _clearAll = true;
 }
 
-bool SaveStore::Flush() {
-    if (!dirty()) return true;
-    if (!_db) {
+void SaveStore::Batch::Merge(Batch&& later) {
+    if (later.clearAll) {
+        *this = std::move(later);
+        return;
+    }
+    for (auto& [key, value] : later.changes) changes[key] = std::move(value);
+}
+
+SaveStore::Ticket SaveStore::RequestFlush() {
+    ReportOutcome();
+    std::lock_guard lock(_mutex);
+    if (!persistent()) {
         _dirty.clear();
         _clearAll = false;
-        return true;
+        _settledTicket = ++_requested;
+        return _requested;
     }
-    std::string why;
-    bool ok = Exec("BEGIN IMMEDIATE", &why);
-    if (ok && _clearAll) ok = Exec("DELETE FROM entries", &why);
-    for (auto it = _dirty.begin(); ok && it != _dirty.end(); ++it) {
-        const std::string& key = *it;
+    if (!dirty()) {
+        // Nothing new: the last ticket covers every change. A write that failed is tried again.
+        if (!_writeFailure.empty() && _settledTicket == _requested) {
+            _nudge = true;
+            ++_requested;
+            _wake.notify_one();
+        }
+        return _requested;
+    }
+    Batch batch;
+    batch.clearAll = _clearAll;
+    for (const std::string& key : _dirty) {
         const Value* v = Find(key);
+        batch.changes.emplace(key, v ? std::optional<Value>(*v) : std::nullopt);
+    }
+    _dirty.clear();
+    _clearAll = false;
+    _next.Merge(std::move(batch));
+    ++_requested;
+    _wake.notify_one();
+    return _requested;
+}
+
+bool SaveStore::Settled(Ticket ticket) const {
+    std::lock_guard lock(_mutex);
+    return _settledTicket >= ticket;
+}
+
+bool SaveStore::Stored(Ticket ticket) const {
+    std::lock_guard lock(_mutex);
+    return persistent() && _storedTicket >= ticket;
+}
+
+bool SaveStore::Wait(Ticket ticket) {
+    std::unique_lock lock(_mutex);
+    if (!persistent()) return true;
+    _settled.wait(lock, [&] { return _settledTicket >= ticket; });
+    bool stored = _storedTicket >= ticket;
+    lock.unlock();
+    ReportOutcome();
+    return stored;
+}
+
+bool SaveStore::Flush() { return Wait(RequestFlush()); }
+
+bool SaveStore::CanSave() const {
+    std::lock_guard lock(_mutex);
+    return persistent() && _writeFailure.empty();
+}
+
+std::string SaveStore::SaveProblem() const {
+    std::lock_guard lock(_mutex);
+    if (!persistent()) return _openProblem.empty() ? "values are kept in memory only" : _openProblem;
+    return _writeFailure;
+}
+
+void SaveStore::ReportOutcome() {
+    std::string failure;
+    bool recovered = false;
+    {
+        std::lock_guard lock(_mutex);
+        if (!_writeFailure.empty() && !_failureReported) {
+            _failureReported = true;
+            failure = _writeFailure;
+        } else if (_writeFailure.empty() && _failureReported && _storedTicket == _settledTicket) {
+            _failureReported = false;
+            recovered = true;
+        }
+    }
+    // Logged outside the lock: a log sink may read the store.
+    if (!failure.empty())
+        Log::Error("save store " + _file.string() + ": saving failed (" + failure +
+                   "); the game goes on with its values in memory and keeps trying");
+    if (recovered) Log::Info("save store " + _file.string() + ": saving works again");
+}
+
+void SaveStore::StartWriter() {
+    _writer = std::thread([this] { WriterLoop(); });
+}
+
+void SaveStore::StopWriter() {
+    if (!_writer.joinable()) return;
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+        _wake.notify_one();
+    }
+    _writer.join();
+}
+
+void SaveStore::WriterLoop() {
+    for (;;) {
+        Batch work;
+        Ticket ticket;
+        {
+            std::unique_lock lock(_mutex);
+            _wake.wait(lock, [&] { return _stop || !_next.empty() || _nudge; });
+            if (_stop && _next.empty() && !_nudge) return;
+            work = std::move(_next);
+            _next = Batch{};
+            _nudge = false;
+            ticket = _requested;
+        }
+        _retry.Merge(std::move(work));
+        std::string why;
+        bool ok = _retry.empty() || Write(_retry, why);
+        if (ok) _retry = Batch{};
+        std::lock_guard lock(_mutex);
+        _settledTicket = ticket;
+        if (ok) {
+            _storedTicket = ticket;
+            _writeFailure.clear();
+        } else {
+            _writeFailure = why.empty() ? "unknown error" : why;
+        }
+        _settled.notify_all();
+        if (_stop && _next.empty() && !ok) return;  // quitting: the failure is reported, no retry loop
+    }
+}
+
+bool SaveStore::Write(const Batch& batch, std::string& why) {
+    bool ok = Exec("BEGIN IMMEDIATE", &why);
+    if (ok && batch.clearAll) ok = Exec("DELETE FROM entries", &why);
+    for (auto it = batch.changes.begin(); ok && it != batch.changes.end(); ++it) {
+        const std::string& key = it->first;
+        const Value* v = it->second ? &*it->second : nullptr;
         sqlite3_stmt* stmt = v ? _upsert : _delete;
         sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (v) {
@@ -336,18 +516,8 @@ bool SaveStore::Flush() {
         sqlite3_clear_bindings(stmt);
     }
     if (ok) ok = Exec("COMMIT", &why);
-    if (!ok) {
-        Exec("ROLLBACK");
-        if (!_flushFailing)
-            Log::Error("save store " + _file.string() + ": flush failed (" + why + "); changes kept for the next flush");
-        _flushFailing = true;
-        return false;
-    }
-    if (_flushFailing) Log::Info("save store " + _file.string() + ": flush succeeded again");
-    _flushFailing = false;
-    _dirty.clear();
-    _clearAll = false;
-    return true;
+    if (!ok && !sqlite3_get_autocommit(_db)) Exec("ROLLBACK");
+    return ok;
 }
 
 void SaveStore::OnPause(bool paused) {

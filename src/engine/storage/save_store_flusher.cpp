@@ -14,7 +14,7 @@ void SaveStoreFlusher::EndFrame() {
     double now = _scene.time.unscaledTime;
     if (now - _lastFlush < _interval) return;
     _lastFlush = now;
-    store().Flush();
+    store().RequestFlush();  // the writer thread commits and syncs; the frame goes on
 }
 
 void SaveStoreFlusher::OnPause(bool paused) {

@@ -1,6 +1,8 @@
 #pragma once
-// Flushes the current save store about once a second of real time, and when the scene pauses or
-// quits, so a crash loses at most that interval of writes.
+// Requests a flush of the current save store about once a second of real time (handed to the
+// store's writer thread: the frame never waits for the disk), and flushes and waits when the
+// scene pauses or quits, so a crash loses at most that interval of writes. Values the player has
+// been shown (a level won, coins, unlocks) are flushed at once by the code that writes them.
 #include "engine/scene/system_order.h"
 #include "engine/scene/scene.h"
 
