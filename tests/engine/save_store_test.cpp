@@ -1,6 +1,7 @@
 #include "engine/storage/save_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -186,6 +187,24 @@ TEST_F(SaveStoreTest, DamagedFilesAreMovedAsideAndReported) {
          [](SaveStoreTest& t) {
              { SaveStore(t.file).SetInt("k", 1); }
              t.PatchLayoutVersion(0);  // tables but no version: not ours
+         }},
+        {"schema format byte",
+         [](SaveStoreTest& t) {
+             { SaveStore(t.file).SetInt("k", 1); }
+             std::string bytes = TempFolder::Read(t.file);
+             bytes[47] = 99;  // low byte of the header's schema format number: 1 to 4 are valid
+             TempFolder::Write(t.file, bytes);
+         }},
+        {"foreign schema",
+         [](SaveStoreTest& t) {
+             { SaveStore(t.file).SetInt("k", 1); }
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(t.file.c_str(), &db), SQLITE_OK);
+             EXPECT_EQ(sqlite3_exec(db, "DROP TABLE entries; CREATE TABLE entries (other TEXT)", nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+             std::filesystem::remove(t.file.string() + "-wal");
+             std::filesystem::remove(t.file.string() + "-shm");
          }},
     };
     for (const Case& c : cases) {
