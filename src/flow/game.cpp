@@ -1,5 +1,7 @@
 #include "flow/game.h"
 
+#include <chrono>
+
 #include "flow/data_manager.h"
 #include "flow/map.h"
 #include "flow/resources_manager.h"
@@ -23,6 +25,11 @@ ENGINE_REGISTER_COMPONENT(Game, "Game", engine::priority::kManager);
 engine::Ref<Game> Game::instance;
 
 namespace {
+
+// Real time: a headless run's frames pass faster than the disk's.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void ShowScreen(ZVBehaviour* screen) {
     if (screen) screen->Display();
@@ -107,7 +114,7 @@ void Game::set_state(States value) {
                 // player saw. The frame never waits for the disk.
                 data->NextLevel();
                 _winSave = data->ForceSave();
-                _winSaveAsked = scene()->time.unscaledTime;
+                _winSaveAsked = WallSeconds();
                 _winScreenPending = true;
                 if (DataManager::IsSaved(_winSave)) ShowWinScreen();
             } else {
@@ -128,7 +135,7 @@ void Game::OnLateUpdate() {
     if (!_winScreenPending || _state != States::Win) return;
     if (DataManager::IsSaved(_winSave)) {
         ShowWinScreen();
-    } else if (scene()->time.unscaledTime - _winSaveAsked >= kWinSaveWait) {
+    } else if (WallSeconds() - _winSaveAsked >= kWinSaveWait) {
         engine::Log::Warning("Game: the won level is not on the disk after " + std::to_string(kWinSaveWait) +
                                  " s; showing the win screen anyway",
                              gameObject());

@@ -56,7 +56,7 @@ public:
     // Shows the win screen once the won level is on the disk (see set_state).
     void OnLateUpdate() override;
 
-    // Longest real time the win screen waits for the won level to reach the disk.
+    // Longest wall-clock time the win screen waits for the won level to reach the disk.
     static constexpr double kWinSaveWait = 2.0;
 
 private:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "engine/save_store_fixture.h"
+#include "services/zv_data_manager.h"
 
 using namespace engine;
 using game::ADataManager;
@@ -184,6 +186,38 @@ TEST_F(DataManagerTest, BadObjectTextIsReportedAndKept) {
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
 }
 
+// Stored values the game cannot use (a damaged or edited save) are held to what it can: the level
+// never below 1, counters saturating instead of wrapping.
+TEST_F(DataManagerTest, StoredLevelsAndCountersAreHeldToUsableValues) {
+    constexpr int kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int stored, level, next, prev;
+    };
+    for (const Case& c : {Case{kMin, 1, 2, 1}, Case{-5, 1, 2, 1}, Case{0, 1, 2, 1}, Case{kMax, kMax, kMax, kMax - 1}}) {
+        SCOPED_TRACE(c.stored);
+        store().SetInt("LEVEL1", c.stored);
+        EXPECT_EQ(data->GetLevel(), c.level);
+        EXPECT_EQ(data->NextLevel(), c.next);
+        EXPECT_EQ(store().GetInt("LEVEL1"), c.next);
+        store().SetInt("LEVEL1", c.stored);
+        EXPECT_EQ(data->PrevLevel(), c.prev);
+    }
+    auto* kit = scene.CreateObject("Kit")->AddComponent<zorvan::kitbag::ZVDataManager>();
+    for (const char* key : {"LEVEL_PLAYED1", "LEVEL_WON1", "INTERSTITIALS_NB1", "REWARDEDS_NB1",
+                            "ZV_PLAYER_LAUNCH_COUNT1", "ZV_PLAYER_GAME_COUNT1"})
+        store().SetInt(key, kMax);
+    kit->IncrementLevelPlayed(true);
+    kit->IncrementInterstitialsNb();
+    kit->IncrementRewardedsNb();
+    kit->IncrementPlayerLaunchCount();
+    kit->IncrementPlayerGameCount();
+    for (const char* key : {"LEVEL_PLAYED1", "LEVEL_WON1", "INTERSTITIALS_NB1", "REWARDEDS_NB1",
+                            "ZV_PLAYER_LAUNCH_COUNT1", "ZV_PLAYER_GAME_COUNT1"})
+        EXPECT_EQ(store().GetInt(key), kMax) << key;
+    store().SetInt("TIMESTAMP1", kMin);
+    EXPECT_EQ(kit->GetDiffTimestamp(), kMax);
+}
+
 TEST(DataManagerFileTest, ForceSaveReachesTheFile) {
     auto file = std::filesystem::temp_directory_path() / ("slopeshift-data-" + std::to_string(::getpid()) + ".sqlite");
     std::filesystem::remove(file);
@@ -193,8 +227,11 @@ TEST(DataManagerFileTest, ForceSaveReachesTheFile) {
         Scene scene;
         auto* data = scene.CreateObject("DataManager")->AddComponent<DataManager>();
         data->NextLevel();
-        data->ForceSave();
-        EXPECT_FALSE(onDisk.dirty());
+        SaveStore::Ticket ticket = data->ForceSave();
+        EXPECT_FALSE(onDisk.dirty());  // handed to the writer at once
+        onDisk.Wait(ticket);
+        EXPECT_TRUE(DataManager::IsSaved(ticket));
+        EXPECT_TRUE(onDisk.Stored(ticket));
         SaveStore reader(file);
         EXPECT_EQ(reader.GetInt("LEVEL1", -1), 2);
         SaveStore::SetCurrent(previous);
