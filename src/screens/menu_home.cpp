@@ -45,8 +45,8 @@ void MenuHome::TellSaveProblem() {
     engine::SaveStore& store = engine::SaveStore::Current();
     if (store.CanSave()) return;
     _toldSaveProblem = true;
-    engine::Log::Warning("MenuHome: progress cannot be saved (" + store.SaveProblem() + "); the player is told",
-                         gameObject());
+    engine::Log::Info("MenuHome: progress cannot be saved (" + store.SaveProblem() + "); the player is told",
+                      gameObject());
     if (engine::SceneObject* notice = saveNotice.get()) notice->SetActive(true);
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "level/car_trigger.h"
 #include "engine/save_store_fixture.h"
+#include "engine/temp_folder.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
@@ -104,6 +105,37 @@ TEST(GameSceneContentTest, EveryMapsKillZonesCallTheLiveGamesLose) {
         game::ZVBehaviour::PLAYER->vehicleSelector()->activeVehicle());
     EXPECT_EQ(g->state(), States::Lose);
     for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
+}
+
+}  // namespace
+
+namespace {
+
+// The home screen tells the player once per run when progress cannot be saved, and not at all
+// while it can.
+TEST(GameSceneContentTest, TheHomeScreenTellsOnceWhenProgressCannotBeSaved) {
+    TempFolder folder;
+    for (bool canSave : {false, true}) {
+        SCOPED_TRACE(canSave ? "saving" : "memory only");
+        SaveStore onDisk(folder / "save.sqlite");
+        FreshSaveStore memoryOnly;
+        if (canSave) SaveStore::SetCurrent(&onDisk);
+        ASSERT_EQ(SaveStore::Current().CanSave(), canSave);
+        Scene scene;
+        SceneObject* root = game_testing::StartShippedGame(scene);
+        ASSERT_NE(root, nullptr);
+        scene.Frame(0.02f);
+        SceneObject* notice = root->Find("Canvas/MenuHome/SaveNotice");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->activeInHierarchy(), !canSave);
+        auto* g = root->GetComponent<game::Game>();
+        g->set_state(States::Playing);
+        scene.Frame(0.02f);
+        g->set_state(States::Home);
+        for (int i = 0; i < 3; ++i) scene.Frame(0.02f);
+        EXPECT_FALSE(notice->activeInHierarchy());  // told once
+        scene.Quit();
+    }
 }
 
 }  // namespace
