@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,32 @@ int ExportReplay(const std::string& replayFile, const std::string& scenarioFile)
     return 0;
 }
 
+// Each frame's wall-clock duration in microseconds, one per line, for soak measurements.
+class FrameTimes {
+public:
+    bool Open(const std::string& file) {
+        if (file.empty()) return true;
+        _out = std::fopen(file.c_str(), "w");
+        return _out != nullptr;
+    }
+    ~FrameTimes() {
+        if (_out) std::fclose(_out);
+    }
+    void Frame(engine::Scene& scene, float dt) {
+        if (!_out) {
+            scene.Frame(dt);
+            return;
+        }
+        auto start = std::chrono::steady_clock::now();
+        scene.Frame(dt);
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        std::fprintf(_out, "%lld\n", static_cast<long long>(us.count()));
+    }
+
+private:
+    std::FILE* _out = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +172,7 @@ int main(int argc, char** argv) {
     std::string journalFile;
     std::string gamesApi;
     std::string outputDir;
+    std::string frameTimesFile;
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
@@ -172,6 +200,8 @@ int main(int argc, char** argv) {
     app.add_option("--output", outputDir,
                    "Folder the files a scenario names (screenshots) are written under; a name leaving it is refused"
                    " (default: a new temporary folder)");
+    app.add_option("--frame-times", frameTimesFile,
+                   "Write each frame's wall-clock duration in microseconds to this file, one per line");
     CLI11_PARSE(app, argc, argv);
     if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
@@ -269,6 +299,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
         return 2;
     }
+    FrameTimes frameTimes;
+    if (!frameTimes.Open(frameTimesFile)) {
+        std::fprintf(stderr, "slopeshift: --frame-times %s cannot be written\n", frameTimesFile.c_str());
+        return 2;
+    }
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
@@ -299,7 +334,7 @@ int main(int argc, char** argv) {
             // A replay of a run played in the window sets each frame's time as it was.
             const double dt = session->frameTime(step);
             if (!session->paused()) {
-                scene.Frame(static_cast<float>(dt));
+                frameTimes.Frame(scene, static_cast<float>(dt));
                 ++ran;
             }
             clock += dt;
@@ -315,7 +350,7 @@ int main(int argc, char** argv) {
     if (headless) {
         for (; ran < frames; ++ran) {
             session->BeforeFrame(scene, scene.time.unscaledTime);
-            scene.Frame(frameTime);
+            frameTimes.Frame(scene, frameTime);
         }
         if (!screenshot.empty()) shot.Take(scene);
     } else {
@@ -336,7 +371,7 @@ int main(int argc, char** argv) {
                                           : static_cast<float>(session->frameTime(frameTime));
             last = now;
             if (!session->BeforeFrame(scene, scene.time.unscaledTime + dt)) break;
-            scene.Frame(dt);
+            frameTimes.Frame(scene, dt);
             ++ran;
             if (!screenshot.empty() && ran == frames) shot.Take(scene);
             double spent = engine::GameWindow::Now() - now;

@@ -1,0 +1,16 @@
+# Writes one scenario that plays the solved levels Map0 to Map7 one after the other, through the
+# win screen and home, from a fresh store: cmake -DLEVELS=<tests/scenarios/levels> -DOUT=<file> -P
+set(steps "")
+foreach(i RANGE 0 7)
+  file(READ ${LEVELS}/Map${i}.json text)
+  string(JSON n LENGTH "${text}" steps)
+  math(EXPR last "${n} - 1")
+  foreach(j RANGE 0 ${last})
+    string(JSON step GET "${text}" steps ${j})
+    string(APPEND steps "${step},\n")
+  endforeach()
+  string(APPEND steps "{\"axis\": {\"Horizontal\": 0, \"Vertical\": 0}},\n")
+  string(APPEND steps "{\"wait\": 0.5},\n{\"tap\": \"MenuWin/bNext\"},\n{\"until\": \"state == Home\", \"timeout\": 5},\n")
+endforeach()
+string(APPEND steps "{\"wait\": 0.5}")
+file(WRITE ${OUT} "{\n\"seed\": 7,\n\"store\": {\"LEVEL1\": 1},\n\"steps\": [\n${steps}\n]\n}\n")
