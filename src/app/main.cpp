@@ -330,7 +330,14 @@ int main(int argc, char** argv) {
         // while the scenario holds the game paused (no frames run then).
         const double step = app.count("--frame-time") ? frameTime : session->scenario()->frameTime;
         double clock = 0;
-        while (session->BeforeFrame(scene, clock)) {
+        // A headless run is paced by this loop, not by a display: between frames it lets the
+        // save of what the game shows reach the disk, so the run repeats exactly (the frame
+        // itself never waits for the disk).
+        auto nextFrame = [&] {
+            store->WaitForShown();
+            return session->BeforeFrame(scene, clock);
+        };
+        while (nextFrame()) {
             // A replay of a run played in the window sets each frame's time as it was.
             const double dt = session->frameTime(step);
             if (!session->paused()) {
@@ -349,6 +356,7 @@ int main(int argc, char** argv) {
     }
     if (headless) {
         for (; ran < frames; ++ran) {
+            store->WaitForShown();  // as above: between frames, never inside one
             session->BeforeFrame(scene, scene.time.unscaledTime);
             frameTimes.Frame(scene, frameTime);
         }

@@ -23,7 +23,7 @@ void ADataManager::DeleteAll(bool forceDeletion) {
     if (forceDeletion) Store().DeleteAll();
 }
 
-engine::SaveStore::Ticket ADataManager::ForceSave() { return Store().RequestFlush(); }
+engine::SaveStore::Ticket ADataManager::ForceSave() { return Store().RequestFlushOfShown(); }
 bool ADataManager::IsSaved(engine::SaveStore::Ticket ticket) { return Store().Settled(ticket); }
 
 int ADataManager::AddInt(std::string_view key, int delta, int defaultValue) {

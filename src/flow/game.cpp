@@ -6,6 +6,7 @@
 #include "flow/map.h"
 #include "flow/resources_manager.h"
 #include "engine/common/log.h"
+#include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
 #include "screens/menu_game.h"
@@ -110,13 +111,15 @@ void Game::set_state(States value) {
             HideAllMenus();
             if (DataManager* data = dataManager()) {
                 // The screen that shows the win is drawn only once the new level is on the disk
-                // (the writer thread's work, a frame or two): a crash after it loses nothing the
-                // player saw. The frame never waits for the disk.
+                // (the writer thread's work, a few milliseconds): from the next frame on, when the
+                // write has settled. The frame never waits for the disk; a headless run waits
+                // between frames (SaveStore::WaitForShown), so it shows it exactly one frame later.
                 data->NextLevel();
                 _winSave = data->ForceSave();
                 _winSaveAsked = WallSeconds();
+                _winFrame = scene()->time.frameCount;
                 _winScreenPending = true;
-                if (DataManager::IsSaved(_winSave)) ShowWinScreen();
+                if (!engine::SaveStore::Current().persistent()) ShowWinScreen();  // nothing to wait for
             } else {
                 ShowScreen(menuWin.get());
             }
@@ -132,7 +135,7 @@ void Game::ShowWinScreen() {
 }
 
 void Game::OnLateUpdate() {
-    if (!_winScreenPending || _state != States::Win) return;
+    if (!_winScreenPending || _state != States::Win || scene()->time.frameCount <= _winFrame) return;
     if (DataManager::IsSaved(_winSave)) {
         ShowWinScreen();
     } else if (WallSeconds() - _winSaveAsked >= kWinSaveWait) {

@@ -68,6 +68,7 @@ private:
     bool _winScreenPending = false;
     uint64_t _winSave = 0;
     double _winSaveAsked = 0;
+    int64_t _winFrame = 0;
 };
 
 inline std::span<const engine::EnumName> ReflectEnumNames(Game::States) {

@@ -390,6 +390,22 @@ SaveStore::Ticket SaveStore::RequestFlush() {
     return _requested;
 }
 
+SaveStore::Ticket SaveStore::RequestFlushOfShown() {
+    Ticket ticket = RequestFlush();
+    std::lock_guard lock(_mutex);
+    _shownTicket = std::max(_shownTicket, ticket);
+    return ticket;
+}
+
+void SaveStore::WaitForShown() {
+    Ticket ticket;
+    {
+        std::lock_guard lock(_mutex);
+        ticket = _shownTicket;
+    }
+    Wait(ticket);
+}
+
 bool SaveStore::Settled(Ticket ticket) const {
     std::lock_guard lock(_mutex);
     return _settledTicket >= ticket;

@@ -70,6 +70,11 @@ public:
     // (the periodic flush) and the moments that must reach the disk quickly (a level won, coins
     // saved, an unlock, a purchase, an equip) call this; Stored/Settled tell when it is done.
     Ticket RequestFlush();
+    // RequestFlush for values the player is being shown (a level won, an unlock...). A run paced
+    // by the program rather than by a display (headless) calls WaitForShown between two frames,
+    // so what it shows next is on the disk whatever the disk's speed, and the run repeats exactly.
+    Ticket RequestFlushOfShown();
+    void WaitForShown();
     // The writer is done with `ticket` and every earlier one: stored, or failed (CanSave false).
     // A memory-only store settles every ticket at once.
     bool Settled(Ticket ticket) const;
@@ -148,6 +153,7 @@ private:
     Ticket _requested = 0;             // last ticket handed out
     Ticket _settledTicket = 0;         // last ticket the writer finished with
     Ticket _storedTicket = 0;          // last ticket on the disk
+    Ticket _shownTicket = 0;           // last ticket holding values shown to the player
     bool _nudge = false;               // retry a failed write without new changes
     bool _stop = false;
     std::string _writeFailure;         // the last write's error; empty after a success
