@@ -12,8 +12,8 @@
 #include <functional>
 #include <thread>
 
-#include "engine/log.h"
-#include "engine/save_store.h"
+#include "engine/common/log.h"
+#include "engine/storage/save_store.h"
 #include "temp_folder.h"
 
 using namespace engine;
