@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "app/scenario/journal.h"
 #include "engine/platform/http_client.h"
+#include "engine/temp_folder.h"
 
 // The journal's contract for requests: one "http" line when a request is made, one "http_done"
 // when it ends, tied by "id".
 TEST(JournalHttp, EveryRequestAndItsEndAreJournaled) {
-    scenario::Journal journal;
+    TempFolder folder;
+    const auto file = folder / "journal.jsonl";
+    scenario::Journal journal;  // lines go to its file only
+    std::string error;
+    ASSERT_TRUE(journal.Open(file.string(), error)) << error;
     journal.ConnectEngineSources();
     engine::HttpClient client;
     engine::HttpClient::Id id = client.Post("http://games-api.invalid/v6/analytics/session", R"({"a":1})");
@@ -20,7 +26,8 @@ TEST(JournalHttp, EveryRequestAndItsEndAreJournaled) {
     }
     journal.Disconnect();
     std::vector<nlohmann::json> http;
-    for (const std::string& line : journal.lines()) {
+    std::istringstream lines(TempFolder::Read(file));
+    for (std::string line; std::getline(lines, line);) {
         auto j = nlohmann::json::parse(line);
         if (j["event"] == "http" || j["event"] == "http_done") http.push_back(j);
     }
