@@ -289,6 +289,7 @@ int main(int argc, char** argv) {
     // Declared before the scene so that it outlives it: the last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
     engine::SaveStore::SetCurrent(store.get());
+    store->SetPacedBetweenFrames(headless);  // the headless loops wait for shown saves between frames
     if (!dataDir.empty() && !store->CanSave()) {
         // A folder asked for by name that cannot hold the save: a run would save nothing.
         std::fprintf(stderr, "slopeshift: --data-dir %s cannot be used: %s\n", dataDir.c_str(),

@@ -112,14 +112,16 @@ void Game::set_state(States value) {
             if (DataManager* data = dataManager()) {
                 // The screen that shows the win is drawn only once the new level is on the disk
                 // (the writer thread's work, a few milliseconds): from the next frame on, when the
-                // write has settled. The frame never waits for the disk; a headless run waits
-                // between frames (SaveStore::WaitForShown), so it shows it exactly one frame later.
+                // write has settled. The frame never waits for the disk. A headless run waits
+                // between frames (SaveStore::WaitForShown) before anything it drew can be seen,
+                // so it shows the screen at once and repeats exactly.
                 data->NextLevel();
                 _winSave = data->ForceSave();
                 _winSaveAsked = WallSeconds();
                 _winFrame = scene()->time.frameCount;
                 _winScreenPending = true;
-                if (!engine::SaveStore::Current().persistent()) ShowWinScreen();  // nothing to wait for
+                engine::SaveStore& store = engine::SaveStore::Current();
+                if (!store.persistent() || store.pacedBetweenFrames()) ShowWinScreen();
             } else {
                 ShowScreen(menuWin.get());
             }

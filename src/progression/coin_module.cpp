@@ -52,6 +52,7 @@ void CoinModule::Add(int n) {
         // From the live balance, not the saved one: coins collected in the level and not yet saved
         // are kept when something changes the balance on the end screens.
         SetInt(COINS, _total);
+        SaveNow();
         _current = 0;
     }
     onUpdate.Invoke();
@@ -64,6 +65,7 @@ void CoinModule::Save() {
         _previous = saved;
         onUpdate.Invoke();
         SetInt(COINS, _total);
+        SaveNow();  // the home screen shows it
         _previous = _total;
     }
     _current = 0;

@@ -15,6 +15,9 @@ protected:
     static void SetFloat(const std::string& name, float value);
     static std::string GetString(const std::string& name, const std::string& def);
     static void SetString(const std::string& name, const std::string& value);
+    // Hands the store's changes to the disk at once, without waiting: after writing a value the
+    // player is shown (a coin balance saved on Home, an unlock).
+    static void SaveNow();
 };
 
 }  // namespace game

@@ -180,6 +180,7 @@ void UnlockMenu::SaveUnlockData() {
     if (!d) return;
     d->unlocked = true;
     engine::SaveStore::Current().SetInt(PrefUnlockString(*d), 1);
+    engine::SaveStore::Current().RequestFlushOfShown();  // the unlock is shown at once
 }
 
 void UnlockMenu::RewardUnlock() {

@@ -75,6 +75,10 @@ public:
     // so what it shows next is on the disk whatever the disk's speed, and the run repeats exactly.
     Ticket RequestFlushOfShown();
     void WaitForShown();
+    // Set by a run that calls WaitForShown between its frames (headless): nothing it shows can be
+    // seen before the next wait, so the game need not hold its screens back for the disk.
+    void SetPacedBetweenFrames(bool paced) { _pacedBetweenFrames = paced; }
+    bool pacedBetweenFrames() const { return _pacedBetweenFrames; }
     // The writer is done with `ticket` and every earlier one: stored, or failed (CanSave false).
     // A memory-only store settles every ticket at once.
     bool Settled(Ticket ticket) const;
@@ -142,7 +146,8 @@ private:
     Map _values;
     std::unordered_set<std::string, KeyHash, std::equal_to<>> _dirty;  // keys to write or delete
     bool _clearAll = false;  // DeleteAll since the last request
-    bool _readOnly = false;  // the file opened but refuses writes: values kept in memory
+    bool _readOnly = false;
+    bool _pacedBetweenFrames = false;  // the file opened but refuses writes: values kept in memory
     std::string _openProblem;  // why no file is in use (memory-only store)
 
     // Shared with the writer, under _mutex.
