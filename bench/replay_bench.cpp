@@ -38,7 +38,7 @@ Run Play(const std::filesystem::path& dataDir, Mode mode) {
     Run run;
     engine::DataDirectory::SetOverride(dataDir.string());
     const std::string file = std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map0.json";
-    auto session = scenario::ScenarioSession::Open(file, "", run.error);
+    auto session = scenario::ScenarioSession::Open(file, "", "", run.error);
     if (!session || !session->scenario()) return run;
     const scenario::Scenario& sc = *session->scenario();
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
