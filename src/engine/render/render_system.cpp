@@ -120,8 +120,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
     std::string why;
     auto pixels = CaptureFrame(&why);
     if (pixels && pixels->SavePng(path, why)) return true;
+    // A caller that takes the error reports it; only otherwise does the log say it.
     if (error) *error = why;
-    Log::Error("screenshot not saved: " + why);
+    else Log::Error("screenshot not saved: " + why);
     return false;
 }
 
