@@ -48,18 +48,18 @@ constexpr int kExitUsage = 2;   // bad arguments or invalid input (scenario, sce
 
 // Checks of option values, with a message naming what is wanted (CLI11's own range check
 // prints the type's whole range, 310 digits for a float).
-CLI::Validator WholeNumberFrom(long long lo) {
+CLI::Validator WholeNumber(long long lo, long long hi) {
     return CLI::Validator(
-        [lo](std::string& text) -> std::string {
+        [lo, hi](std::string& text) -> std::string {
             char* end = nullptr;
             errno = 0;
             long long v = std::strtoll(text.c_str(), &end, 10);
-            if (text.empty() || *end || errno == ERANGE || v < lo || v > INT_MAX)
-                return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(INT_MAX) +
-                       ", got \"" + text + "\"";
+            if (text.empty() || *end || errno == ERANGE || v < lo || v > hi)
+                return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" +
+                       text + "\"";
             return {};
         },
-        "", "WholeNumberFrom");
+        "", "WholeNumber");
 }
 
 CLI::Validator SecondsAbove0() {
@@ -194,8 +194,8 @@ int main(int argc, char** argv) {
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
-        ->check(WholeNumberFrom(1));
-    app.add_option("--seed", seed, "Seed of the game's random generator")->check(WholeNumberFrom(0));
+        ->check(WholeNumber(1, INT_MAX));
+    app.add_option("--seed", seed, "Seed of the game's random generator")->check(WholeNumber(0, UINT_MAX));
     app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run (default 1/60)")
         ->check(SecondsAbove0());
     app.add_option("--resources", resources, "Folder of the game's resources");
