@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
         ->check(WholeNumber(1, INT_MAX));
     app.add_option("--seed", seed, "Seed of the game's random generator")->check(WholeNumber(0, UINT_MAX));
-    app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run (default 1/60)")
+    app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run, at most 1 (default 1/60)")
         ->check(SecondsAbove0());
     app.add_option("--resources", resources, "Folder of the game's resources");
     app.add_option("--data-dir", dataDir,

@@ -39,7 +39,11 @@ struct Reader {
 
 std::filesystem::path StoreFile() {
     static std::filesystem::path file = [] {
-        auto dir = std::filesystem::temp_directory_path() / ("slopeshift-fuzz-" + std::to_string(getpid()));
+        // Memory-backed when the machine has it: the store syncs every flush, thousands a minute.
+        std::error_code ec;
+        std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+        auto dir = base / ("slopeshift-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         return dir / engine::SaveStore::kFileName;
     }();
