@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Soak run: one game process plays levels in a loop for MINUTES (default 10), headless, and the
 # script reports how its resident memory grew and the slowest frame. The loop is one scenario:
-# the shipped level solutions one after the other (Map0 to the last map, each won and followed by
-# Next), then, until the time is used, rounds of play, drive, back to the home screen. A short
-# calibration run of the solutions first measures how fast this machine plays, to size the loop.
+# the shipped level solutions one after the other (each won and followed by Next), then, until the
+# time is used, rounds of play, drive, back to the home screen on the level reached. A calibration
+# run of the solutions first measures how fast this machine plays, to size the loop, and how many
+# solutions still win when played in a row (a solution is written for a fresh start: a level whose
+# solution does not win after the others ends the chain, and the rounds play that level).
 #
 #   bash scripts/soak.sh [MINUTES] [PRESET]        # preset: release (default) or dev (sanitisers)
 set -euo pipefail
@@ -19,12 +21,14 @@ work=build/$preset/soak
 rm -rf "$work" && mkdir -p "$work"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 
-# make_scenario OUT ROUNDS: the level chain, then ROUNDS rounds of play and back.
+# make_scenario OUT ROUNDS [LEVELS]: the first LEVELS solutions (all by default) in a row, then
+# ROUNDS rounds of play and back.
 make_scenario() {
-  python3 - "$1" "$2" <<'PY'
+  python3 - "$1" "$2" "${3:-1000}" <<'PY'
 import glob, json, re, sys
-out, rounds = sys.argv[1], int(sys.argv[2])
+out, rounds, levels = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 maps = sorted(glob.glob("tests/scenarios/levels/Map*.json"), key=lambda f: int(re.search(r"Map(\d+)", f).group(1)))
+maps = maps[:levels]
 steps = [{"wait": 0.5}]
 for f in maps:
     level = json.load(open(f))["steps"]
@@ -36,7 +40,7 @@ for f in maps:
               {"until": "state == Home", "timeout": 5}, {"wait": 0.2}]
 for _ in range(rounds):
     steps += [{"tap": "MenuHome/bPlay"}, {"until": "state == Playing", "timeout": 2},
-              {"axis": {"Horizontal": 1}}, {"wait": 1.5}, {"axis": {"Horizontal": 0}},
+              {"axis": {"Horizontal": 1}}, {"wait": 1.5}, {"axis": {"Horizontal": 0}}, {"wait": 60},
               {"tap": "MenuGame/bBack"}, {"until": "state == Home", "timeout": 3}, {"wait": 0.2}]
 json.dump({"seed": 7, "store": {"LEVEL1": 1}, "steps": steps}, open(out, "w"), indent=1)
 PY
@@ -59,20 +63,26 @@ run() {
 }
 
 make_scenario "$work/calibrate.json" 0
-start=$(date +%s)
-if ! run "$work/calibrate.json" "$work/calibrate.log"; then
+start=$(date +%s.%N)
+run "$work/calibrate.json" "$work/calibrate.log" || true
+chain=$(python3 -c "print(round($(date +%s.%N) - $start, 2))")
+levels=$(grep -c '"event":"tap".*"MenuWin/bNext"' "$work/calibrate.log.journal" || true)
+if [ "$levels" -eq 0 ]; then
   tail -n 20 "$work/calibrate.log" >&2
-  echo "soak: the level chain itself failed (see $work/calibrate.log)" >&2
+  echo "soak: not even the first level was won (see $work/calibrate.log)" >&2
   exit 1
 fi
-chain=$(( $(date +%s) - start ))
-# A round is 3.4 s of game time plus waits for the menus; the chain's pace gives seconds per round.
-chain_game=$(grep -o 'after [0-9]* frames' "$work/calibrate.log" | grep -o '[0-9]*')
-per_round=$(python3 -c "print(max(0.05, $chain / max(1, $chain_game) * 60 * 3.6))")
+# The time of a round on this machine: the chain again with 200 rounds, less the chain alone.
+make_scenario "$work/calibrate2.json" 200 "$levels"
+start=$(date +%s.%N)
+run "$work/calibrate2.json" "$work/calibrate2.log" || { tail -n 20 "$work/calibrate2.log" >&2; exit 1; }
+per_round=$(python3 -c "print(max(0.0005, ($(date +%s.%N) - $start - $chain) / 200))")
 rounds=$(python3 -c "print(max(1, int(($minutes * 60 - $chain) / $per_round)))")
-echo "soak: level chain took ${chain} s (${chain_game} frames); looping ${rounds} rounds for about ${minutes} min"
+chain_game=$(grep -o 'after [0-9]* frames' "$work/calibrate.log" | grep -o '[0-9]*' || echo 0)
+echo "soak: calibration took ${chain} s (${chain_game} frames, ${levels} levels won in a row);" \
+  "playing them, then ${rounds} rounds, for about ${minutes} min"
 
-make_scenario "$work/soak.json" "$rounds"
+make_scenario "$work/soak.json" "$rounds" "$levels"
 start=$(date +%s)
 status=0
 run "$work/soak.json" "$work/soak.log" || status=$?
