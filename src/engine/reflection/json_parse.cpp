@@ -24,6 +24,7 @@ Position PositionOf(std::string_view text, size_t offset) {
 }
 
 std::string At(const std::string& source, Position p) {
+    if (source.empty()) return "line " + std::to_string(p.line) + ", column " + std::to_string(p.column);
     return source + ":" + std::to_string(p.line) + ":" + std::to_string(p.column);
 }
 

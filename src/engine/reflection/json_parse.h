@@ -13,7 +13,8 @@ namespace engine {
 constexpr int kMaxJsonDepth = 64;
 
 // Parses `text` into `out`. On failure returns false with `error` as
-// "<source>:<line>:<column>: <reason>" (the position when one is known).
+// "<source>:<line>:<column>: <reason>" (the position when one is known), or
+// "line <line>, column <column>: <reason>" when `source` is empty.
 bool ParseJsonText(std::string_view text, const std::string& source, nlohmann::json& out, std::string& error,
                    int maxDepth = kMaxJsonDepth);
 
