@@ -56,7 +56,7 @@ TEST(ContentLimitsTest, BadPhysicsValuesAreLeftOutAndTheLevelRuns) {
         // Valid one by one, out of bounds once scaled: refused when the shape is built.
         {R"("scale": 10000,)", R"({ "type": "CircleCollider2D", "radius": 5 })", "", "circle collider out of bounds after scale"},
         // A sliver on the convex path (no decomposition): Box2D asserts on its area.
-        {"", R"({ "type": "PolygonCollider2D", "paths": [[[0, 0], [0.02, 0], [0.01, 0.000001]]] })", "",
+        {"", R"({ "type": "PolygonCollider2D", "paths": [[[0, 0], [0.02, 0], [0.01, 0.000003]]] })", "",
          "degenerate polygon outline"},
     };
     for (const Case& c : cases) {
