@@ -2,19 +2,20 @@
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and UBSan; only the fuzz targets and
 # the libraries they link) and runs every fuzz target, or the ones named, for SECONDS each
 # (default 600) from its seed corpus: the shipped resources, the shipped scenarios, the save-value
-# seeds, the shipped language tables, and every regression input under tests/fuzz/regressions. The corpus grows in
+# seeds, the shipped language tables, sample games-API answers, and every regression input under
+# tests/fuzz/regressions. The corpus grows in
 # build/fuzz/work/corpus between runs. A crash stops that target, leaves its input in
 # build/fuzz/work/crashes/<target>/ and makes the script exit 1: once fixed, the input goes into
 # tests/fuzz/regressions/<target>/, where CTest replays it in every build.
 #
-#   bash scripts/fuzz.sh [SECONDS] [template|scenario|save_values|language_table ...]
+#   bash scripts/fuzz.sh [SECONDS] [template|scenario|save_values|language_table|http_answer ...]
 #   FUZZ_JOBS=2 bash scripts/fuzz.sh 30        # what CI runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(template scenario save_values language_table)
+[ ${#targets[@]} -eq 0 ] && targets=(template scenario save_values language_table http_answer)
 jobs=${FUZZ_JOBS:-$(nproc)}
 
 bash scripts/install-deps.sh
@@ -30,6 +31,7 @@ seeds_of() {
     scenario) find tests/scenarios -name '*.json' ;;
     save_values) find tests/fuzz/seeds/save_values -type f ;;
     language_table) find assets/Resources -path '*I18n*' -name '*.txt' ;;
+    http_answer) find tests/fuzz/seeds/http_answer -type f ;;
   esac
 }
 
