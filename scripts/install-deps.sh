@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tests and benchmarks need. Safe to run again:
+# Installs the Debian packages the game, its tests, benchmarks and fuzz targets (clang and its
+# libFuzzer runtime) need. Safe to run again:
 # packages already present are left alone, and nothing runs when all are there.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xvfb xauth xdotool librsvg2-bin
   fonts-dejavu-core fonts-wqy-microhei fontconfig libgl1-mesa-dri
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,48 @@ struct WindowSize {
     int width = 540;
     int height = 1168;
 };
+
+// Exit codes: what a run ended with, for scripts and CI.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // an expectation failed, a wait timed out, a screenshot was not saved
+constexpr int kExitUsage = 2;   // bad arguments or invalid input (scenario, scene), or no way to run
+
+// Checks of option values, with a message naming what is wanted (CLI11's own range check
+// prints the type's whole range, 310 digits for a float).
+CLI::Validator WholeNumber(long long lo, long long hi) {
+    return CLI::Validator(
+        [lo, hi](std::string& text) -> std::string {
+            char* end = nullptr;
+            errno = 0;
+            long long v = std::strtoll(text.c_str(), &end, 10);
+            if (text.empty() || *end || errno == ERANGE || v < lo || v > hi)
+                return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" +
+                       text + "\"";
+            return {};
+        },
+        "", "WholeNumber");
+}
+
+CLI::Validator SecondsAbove0() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            char* end = nullptr;
+            float v = std::strtof(text.c_str(), &end);
+            if (text.empty() || *end || !std::isfinite(v) || v <= 0 || v > 1.0f)
+                return "wants seconds above 0 and at most 1, got \"" + text + "\"";
+            return {};
+        },
+        "", "SecondsAbove0");
+}
+
+CLI::Validator PngFile() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text.size() > 4 && text.compare(text.size() - 4, 4, ".png") == 0) return {};
+            return "writes PNG images: give a file name ending in .png, got \"" + text + "\"";
+        },
+        "", "PngFile");
+}
 
 // "WxH", both between 64 and 8192.
 std::optional<WindowSize> ParseWindowSize(const std::string& text) {
@@ -173,20 +218,26 @@ int main(int argc, char** argv) {
     std::string gamesApi;
     std::string outputDir;
     std::string frameTimesFile;
+    const int headlessWidth = engine::Screen::width(), headlessHeight = engine::Screen::height();
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
-        ->check(CLI::PositiveNumber);
-    app.add_option("--seed", seed, "Seed of the game's random generator");
-    app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run")->check(CLI::PositiveNumber);
+        ->check(WholeNumber(1, INT_MAX));
+    app.add_option("--seed", seed, "Seed of the game's random generator")->check(WholeNumber(0, UINT_MAX));
+    app.add_option("--frame-time", frameTime, "Seconds per frame of a headless run, at most 1 (default 1/60)")
+        ->check(SecondsAbove0());
     app.add_option("--resources", resources, "Folder of the game's resources");
     app.add_option("--data-dir", dataDir,
                    "Folder of the player's saved data (a scenario without it plays on a fresh temporary one)");
-    app.add_option("--window", windowText, "Window (or headless picture) size, WxH (default 540x1168)");
+    app.add_option("--window", windowText,
+                   "Window (or headless picture) size, WxH (default: window 540x1168, headless " +
+                       std::to_string(headlessWidth) + "x" + std::to_string(headlessHeight) + ")");
     app.add_option("--scene", scenePath, "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
-    app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file, then quit");
-    app.add_option("--scenario", scenarioFile, "Play this scenario file, then quit (exit 1: an expectation failed)");
+    app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file (.png), then quit")
+        ->check(PngFile());
+    app.add_option("--scenario", scenarioFile,
+                   "Play this scenario file, then quit (exit 1: an expectation failed or a wait timed out)");
     app.add_option("--journal", journalFile, "Write the run journal (JSON Lines) to this file");
     app.add_option("--games-api", gamesApi,
                    "Send every games-API request to this base address (the part before the version, "
@@ -202,12 +253,22 @@ int main(int argc, char** argv) {
                    " (default: a new temporary folder)");
     app.add_option("--frame-times", frameTimesFile,
                    "Write each frame's wall-clock duration in microseconds to this file, one per line");
-    CLI11_PARSE(app, argc, argv);
+    app.footer("Exit codes: 0 success; 1 an expectation failed, a wait timed out or a screenshot was not saved;\n"
+               "2 bad arguments, an invalid scenario or scene, or no display for a window (use --headless).");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {  // --help
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // One line naming the argument; CLI11's own codes (105, 109, ...) mean nothing to a caller.
+        std::fprintf(stderr, "slopeshift: %s (see --help)\n", e.what());
+        return kExitUsage;
+    }
     if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
         std::fprintf(stderr, "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
                              " got \"%s\"\n", gamesApi.c_str());
-        return 2;
+        return kExitUsage;
     }
     // A replay is played as the scenario it exports to, written to a temporary file for the run.
     TemporaryFile replayScenario;
@@ -232,7 +293,7 @@ int main(int argc, char** argv) {
     auto session = scenario::ScenarioSession::Open(scenarioFile, journalFile, outputDir, sessionError);
     if (!session) {
         std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
-        return 2;
+        return kExitUsage;
     }
     if (const scenario::Scenario* sc = session->scenario()) {
         // The command line wins over the file.
@@ -246,7 +307,7 @@ int main(int argc, char** argv) {
         if (!parsed) {
             std::fprintf(stderr, "slopeshift: --window wants WxH between 64 and 8192, e.g. 540x1168; got \"%s\"\n",
                          windowText.c_str());
-            return 2;
+            return kExitUsage;
         }
         size = *parsed;
     }
@@ -275,11 +336,10 @@ int main(int argc, char** argv) {
         window = engine::GameWindow::Open(options, error);
         if (!window) {
             std::fprintf(stderr,
-                         "slopeshift: cannot open the game window: %s\n"
-                         "Run it without a window with --headless (for example: slopeshift --headless --frames 600"
-                         " --screenshot shot.png).\n",
+                         "slopeshift: cannot open the game window (%s): run it with --headless (for example"
+                         " --headless --frames 600 --screenshot shot.png) or under a virtual display (xvfb-run)\n",
                          error.c_str());
-            return 1;
+            return kExitUsage;
         }
     } else {
         engine::Screen::SetSize(windowText.empty() ? engine::Screen::width() : size.width,
@@ -298,7 +358,7 @@ int main(int argc, char** argv) {
     }
     if (!session->Prepare(*store, sessionError)) {
         std::fprintf(stderr, "slopeshift: %s\n", sessionError.c_str());
-        return 2;
+        return kExitUsage;
     }
     FrameTimes frameTimes;
     if (!frameTimes.Open(frameTimesFile)) {
@@ -317,7 +377,7 @@ int main(int argc, char** argv) {
     if (!LoadGameScene(scene, scenePath)) {
         std::fprintf(stderr, "slopeshift: cannot load the scene \"%s\" (see the log above)\n", scenePath.c_str());
         scene.Quit();
-        return 1;
+        return kExitUsage;
     }
 
     session->Connect(scene);
@@ -326,6 +386,18 @@ int main(int argc, char** argv) {
 
     int ran = 0;
     bool ok = true;
+    // The slowest frame of a headless run, wall clock, for soak runs and profiling.
+    double worstFrame = 0;
+    int worstFrameIndex = 0;
+    auto timedFrame = [&](float dt) {
+        auto start = std::chrono::steady_clock::now();
+        frameTimes.Frame(scene, dt);
+        double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (spent > worstFrame) {
+            worstFrame = spent;
+            worstFrameIndex = ran;
+        }
+    };
     if (session->scripted() && headless) {
         // The scenario decides when the run ends; its waits count the run clock, which goes on
         // while the scenario holds the game paused (no frames run then).
@@ -342,24 +414,25 @@ int main(int argc, char** argv) {
             // A replay of a run played in the window sets each frame's time as it was.
             const double dt = session->frameTime(step);
             if (!session->paused()) {
-                frameTimes.Frame(scene, static_cast<float>(dt));
+                timedFrame(static_cast<float>(dt));
                 ++ran;
             }
             clock += dt;
         }
         if (!screenshot.empty()) shot.Take(scene);
         int code = session->Finish(scene);
-        std::printf("scenario %s: %s after %d frames\n", scenarioFile.c_str(), code == 0 ? "passed" : "failed", ran);
+        std::printf("scenario %s: %s after %d frames (slowest frame %.2f ms, frame %d)\n", scenarioFile.c_str(),
+                    code == 0 ? "passed" : "failed", ran, worstFrame * 1000, worstFrameIndex);
         recorder.Close();
         scene.Quit();
         ok = shot.Finish() && ok;
-        return code == 0 && ok ? 0 : 1;
+        return code == 0 && ok ? kExitOk : kExitFailed;
     }
     if (headless) {
         for (; ran < frames; ++ran) {
             store->WaitForShown();  // as above: between frames, never inside one
             session->BeforeFrame(scene, scene.time.unscaledTime);
-            frameTimes.Frame(scene, frameTime);
+            timedFrame(frameTime);
         }
         if (!screenshot.empty()) shot.Take(scene);
     } else {
@@ -389,9 +462,10 @@ int main(int argc, char** argv) {
     }
     std::printf("ran %d frames (%.2f s of game time), %zu live components\n", ran, scene.time.time,
                 scene.liveComponentCount());
+    if (headless) std::printf("slowest frame %.2f ms (frame %d)\n", worstFrame * 1000, worstFrameIndex);
     int code = session->Finish(scene);
     recorder.Close();
     scene.Quit();
     ok = shot.Finish() && ok;
-    return ok && code == 0 ? 0 : 1;
+    return ok && code == 0 ? kExitOk : kExitFailed;
 }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/common/log.h"
+#include "engine/reflection/json_parse.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/resources/resources.h"
@@ -13,8 +14,9 @@ namespace zorvan::kitbag {
 ENGINE_REGISTER_COMPONENT(I18nResourcesManager, "I18nResourcesManager", engine::priority::kService);
 
 bool I18nResourcesManager::ParseTable(const std::string& text, Table& table, std::string& why) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!engine::ParseJsonText(text, "", doc, why)) return false;
+    if (!doc.is_object()) {
         why = "expected a JSON object of key -> text";
         return false;
     }

@@ -55,11 +55,26 @@ TEST(ScenarioParserTest, ErrorsNameTheFileAndTheJsonPath) {
              Case{R"({"steps": [{"input": [[0, 9999]]}]})", "s.json: /steps/0/input/0/1: no such key"},
              Case{R"({"steps": [{"input": [], "axes": [1]}]})", "s.json: /steps/0/axes: expected [horizontal, vertical]"},
              Case{R"({"steps": {}})", "s.json: /steps: expected a list"},
-             Case{R"({"steps": [)", "s.json: not valid JSON"}}) {
+             Case{R"({"steps": [{"frames": 4294967296}]})", "s.json: /steps/0/frames: expected a whole number"},
+             Case{R"({"steps": [{"wait": 1e300}]})", "s.json: /steps/0/wait: expected at most 1000000 seconds"},
+             Case{R"({"steps": [{"drag": "a", "dx": 1e300}]})", "s.json: /steps/0/dx: expected a number"},
+             Case{R"({"steps": [{"screenshot": "shot.jpg"}]})", "s.json: /steps/0/screenshot: screenshots are PNG"},
+             Case{R"({"store": {"LEVEL1": 4294967296}, "steps": []})", "s.json: /store/LEVEL1: expected a whole"},
+             Case{R"({"seed": 4294967296, "steps": []})", "s.json: /seed: expected a whole number"},
+             Case{R"({"steps": [)", "s.json:1:12: not valid JSON (syntax error"},
+             Case{"{\n  \"steps\": [\n    {\"wait\": 1e400}]}", "s.json:3:14: not valid JSON (number overflow"}}) {
         std::string error;
         EXPECT_FALSE(ParseScenarioText(c.json, "s.json", error)) << c.json;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
     }
+}
+
+TEST(ScenarioParserTest, DeepNestingIsRefusedBeforeAnythingRecursesIntoIt) {
+    // 200,000 levels in a step: copying the step for the journal used to overflow the stack.
+    std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    std::string error;
+    EXPECT_FALSE(ParseScenarioText(R"({"steps": [{"wait": )" + deep + "}]}", "s.json", error));
+    EXPECT_EQ(error, "s.json:1:82: nested deeper than 64 levels");
 }
 
 TEST(ConditionTest, ComparesNumbersWordsAndQuotedTexts) {

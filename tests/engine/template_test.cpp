@@ -77,9 +77,38 @@ TEST(TemplateTest, InvalidJsonIsReportedWithTheFileName) {
     res.Write("Bad.json", "{ \"name\": ");
     LogCapture log;
     EXPECT_EQ(Resources::LoadPrefab("Bad"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, res.File("Bad.json") + ": not valid JSON"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, res.File("Bad.json") + ":1:11: not valid JSON"));
     EXPECT_EQ(Resources::LoadAsset("Missing"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no resource \"Missing\""));
+}
+
+TEST(TemplateTest, NoResourceThrowsPastTheLoader) {
+    // Each used to abort the game: an exception out of nlohmann or a stack overflow.
+    struct Case {
+        const char* file;
+        std::string text;
+        std::string error;  // after "<file>"
+    };
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const Case cases[] = {
+        {"TypeNumber.json", R"({ "type": 5, "value": 1 })", ": /type: expected the asset type's name, got 5"},
+        {"TypeList.json", R"({ "type": ["TestAsset"] })", ": /type: expected the asset type's name, got [\"TestAsset\"]"},
+        {"Huge.json", "{ \"type\": \"TestAsset\",\n  \"value\": 1e400 }", ":2:12: not valid JSON (number overflow"},
+        {"Deep.json", R"({ "components": [{ "type": "TestRecorder", "counter": )" + deep + " }] }",
+         ":1:116: nested deeper than 64 levels"},
+        {"FloatOverflow.json", R"({ "position": [3e38, 1e39] })", ": /position: expected [x, y]"},
+        {"IntOverflow.json", R"({ "components": [{ "type": "TestRecorder", "counter": 1e10 }] })",
+         ": /components/0/counter: expected an integer from -2147483648 to 2147483647, got 10000000000"},
+    };
+    TempResources res;
+    for (const Case& c : cases) res.Write(c.file, c.text);
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::string name = std::string(c.file).substr(0, std::string(c.file).size() - 5);
+        Resources::LoadAsset(name);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, res.File(c.file) + c.error)) << c.file;
+        for (auto& e : log.entries()) EXPECT_LT(e.text.size(), 300u) << c.file;
+    }
 }
 
 TEST(TemplateTest, NestedInstancesAndAssetReferences) {

@@ -63,7 +63,9 @@ std::string FileSafe(const std::string& text) {
 
 nlohmann::json StoreValues() {
     nlohmann::json values = nlohmann::json::object();
-    for (auto& [k, v] : engine::SaveStore::Current().Entries()) std::visit([&](auto& x) { values[k] = x; }, v);
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (auto& entry : engine::SaveStore::Current().Entries())
+        std::visit([&](auto& x) { values[entry.first] = x; }, entry.second);
     return values;
 }
 

@@ -1,9 +1,13 @@
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "app/replay/replay.h"
 #include "app/scenario/condition.h"
 #include "app/scenario/scenario.h"
+#include "engine/reflection/json_parse.h"
 
 namespace scenario {
 namespace {
@@ -14,23 +18,40 @@ struct Bad {
     std::string path, message;
 };
 
+// Times in seconds are at most this (eleven days): a longer wait or timeout is a typing error, and
+// the run would never end.
+constexpr double kMaxSeconds = 1e6;
+
+std::string Describe(const Json& j) { return engine::DescribeJson(j); }
+
 double Number(const Json& j, const std::string& path, bool positive = false) {
-    if (!j.is_number()) throw Bad{path, "expected a number, got " + j.dump()};
+    if (!j.is_number()) throw Bad{path, "expected a number, got " + Describe(j)};
     double v = j.get<double>();
-    if (positive && v <= 0) throw Bad{path, "expected a number above 0, got " + j.dump()};
-    if (v < 0) throw Bad{path, "expected a number of 0 or more, got " + j.dump()};
+    if (positive && v <= 0) throw Bad{path, "expected a number above 0, got " + Describe(j)};
+    if (v < 0) throw Bad{path, "expected a number of 0 or more, got " + Describe(j)};
+    if (v > kMaxSeconds) throw Bad{path, "expected at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
+                                             " seconds, got " + Describe(j)};
     return v;
 }
 
 float SignedNumber(const Json& step, const char* key, const std::string& path) {
     if (!step.contains(key)) return 0;
-    if (!step[key].is_number()) throw Bad{path + "/" + key, "expected a number, got " + step[key].dump()};
-    return step[key].get<float>();
+    const Json& v = step[key];
+    if (!v.is_number() || !(std::fabs(v.get<double>()) <= FLT_MAX))
+        throw Bad{path + "/" + key, "expected a number, got " + Describe(v)};
+    return v.get<float>();
 }
 
 std::string Text(const Json& j, const std::string& path) {
-    if (!j.is_string() || j.get<std::string>().empty()) throw Bad{path, "expected a non-empty text, got " + j.dump()};
+    if (!j.is_string() || j.get<std::string>().empty()) throw Bad{path, "expected a non-empty text, got " + Describe(j)};
     return j.get<std::string>();
+}
+
+// A whole number from 0 to INT_MAX.
+int Count(const Json& j, const std::string& path) {
+    if (!j.is_number_unsigned() || j.get<uint64_t>() > static_cast<uint64_t>(INT_MAX))
+        throw Bad{path, "expected a whole number from 0 to " + std::to_string(INT_MAX) + ", got " + Describe(j)};
+    return static_cast<int>(j.get<uint64_t>());
 }
 
 Step ParseStep(const Json& j, const std::string& path) {
@@ -51,9 +72,7 @@ Step ParseStep(const Json& j, const std::string& path) {
     } else if (j.contains("frames")) {
         allow({"frames"});
         s.kind = Step::Kind::Frames;
-        if (!j["frames"].is_number_integer() || j["frames"].get<int>() < 0)
-            throw Bad{path + "/frames", "expected a whole number of 0 or more"};
-        s.frames = j["frames"].get<int>();
+        s.frames = Count(j["frames"], path + "/frames");
     } else if (j.contains("tap") || j.contains("down") || j.contains("up")) {
         const char* name = j.contains("tap") ? "tap" : j.contains("down") ? "down" : "up";
         allow({name});
@@ -100,6 +119,8 @@ Step ParseStep(const Json& j, const std::string& path) {
         allow({"screenshot"});
         s.kind = Step::Kind::Screenshot;
         s.file = Text(j["screenshot"], path + "/screenshot");
+        if (s.file.size() < 4 || s.file.compare(s.file.size() - 4, 4, ".png") != 0)
+            throw Bad{path + "/screenshot", "screenshots are PNG images: the file name must end in .png"};
     } else if (j.contains("pause")) {
         allow({"pause"});
         s.kind = Step::Kind::Pause;
@@ -149,11 +170,8 @@ Step ParseStep(const Json& j, const std::string& path) {
 }  // namespace
 
 std::optional<Scenario> ParseScenarioText(const std::string& text, const std::string& file, std::string& error) {
-    Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
-        return std::nullopt;
-    }
+    Json doc;
+    if (!engine::ParseJsonText(text, file, doc, error)) return std::nullopt;
     try {
         if (!doc.is_object()) throw Bad{"", "a scenario is a JSON object"};
         Scenario sc;
@@ -163,14 +181,23 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
                 k != "steps")
                 throw Bad{"/" + k, "unknown field"};
         if (doc.contains("seed")) {
-            if (!doc["seed"].is_number_unsigned()) throw Bad{"/seed", "expected a whole number of 0 or more"};
+            if (!doc["seed"].is_number_unsigned() || doc["seed"].get<uint64_t>() > UINT_MAX)
+                throw Bad{"/seed", "expected a whole number from 0 to " + std::to_string(UINT_MAX)};
             sc.seed = doc["seed"].get<unsigned>();
         }
         if (doc.contains("frameTime")) sc.frameTime = Number(doc["frameTime"], "/frameTime", true);
         if (doc.contains("store")) {
             if (!doc["store"].is_object()) throw Bad{"/store", "expected an object of keys and values"};
-            for (auto& [k, v] : doc["store"].items())
+            for (auto& [k, v] : doc["store"].items()) {
                 if (!v.is_number() && !v.is_string()) throw Bad{"/store/" + k, "expected a number or a text"};
+                // The store keeps 32-bit ints and floats.
+                if (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
+                                                                      : v.get<int64_t>() < INT32_MIN))
+                    throw Bad{"/store/" + k, "expected a whole number from " + std::to_string(INT32_MIN) + " to " +
+                                                 std::to_string(INT32_MAX) + ", got " + Describe(v)};
+                if (v.is_number_float() && !(std::fabs(v.get<double>()) <= FLT_MAX))
+                    throw Bad{"/store/" + k, "expected a number a float holds, got " + Describe(v)};
+            }
             sc.store = doc["store"];
         }
         if (doc.contains("config")) {
@@ -193,17 +220,21 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
     } catch (const Bad& b) {
         error = file + ": " + (b.path.empty() ? "/" : b.path) + ": " + b.message;
         return std::nullopt;
+    } catch (const std::exception& e) {
+        // A value of a type no check above expected: refused like any other bad value.
+        error = file + ": cannot be read: " + e.what();
+        return std::nullopt;
     }
 }
 
 std::optional<Scenario> ParseScenario(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
         error = file + ": cannot be read";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     return ParseScenarioText(text.str(), file, error);
 }
 

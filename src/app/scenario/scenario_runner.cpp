@@ -373,8 +373,9 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
 
 void ScenarioRunner::WriteEnd(engine::Scene& scene) {
     Journal::Fields store = Journal::Fields::object();
-    for (auto& [k, v] : engine::SaveStore::Current().Entries())
-        std::visit([&](auto& x) { store[k] = x; }, v);
+    // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+    for (auto& entry : engine::SaveStore::Current().Entries())
+        std::visit([&](auto& x) { store[entry.first] = x; }, entry.second);
     auto probe = [&](const char* name) -> Journal::Fields {
         std::string why;
         auto v = Read(scene, name, why);

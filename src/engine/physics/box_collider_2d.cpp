@@ -1,5 +1,8 @@
 #include "engine/physics/box_collider_2d.h"
 
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
+
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -7,6 +10,12 @@ namespace engine {
 void BoxCollider2D::Reflect(Reflector& r) {
     Collider2D::Reflect(r);
     r("size", _size);
+}
+
+void BoxCollider2D::CheckFields(FieldCheck& check) const {
+    Collider2D::CheckFields(check);
+    check.Above("size", _size.x, 0, physics_limits::kMaxSize);
+    check.Above("size", _size.y, 0, physics_limits::kMaxSize);
 }
 
 void BoxCollider2D::SetSize(Vec2 size) {

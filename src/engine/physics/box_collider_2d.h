@@ -6,6 +6,7 @@ namespace engine {
 class BoxCollider2D : public Collider2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     Vec2 size() const { return _size; }
     void SetSize(Vec2 size);
 

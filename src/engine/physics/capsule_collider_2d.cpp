@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
+
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -16,6 +19,12 @@ void CapsuleCollider2D::Reflect(Reflector& r) {
     Collider2D::Reflect(r);
     r("size", _size);
     r("direction", _direction);
+}
+
+void CapsuleCollider2D::CheckFields(FieldCheck& check) const {
+    Collider2D::CheckFields(check);
+    check.Above("size", _size.x, 0, physics_limits::kMaxSize);
+    check.Above("size", _size.y, 0, physics_limits::kMaxSize);
 }
 
 void CapsuleCollider2D::SetSize(Vec2 size) {

@@ -10,6 +10,7 @@ std::span<const EnumName> ReflectEnumNames(CapsuleDirection2D);
 class CapsuleCollider2D : public Collider2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     Vec2 size() const { return _size; }
     void SetSize(Vec2 size);
     CapsuleDirection2D direction() const { return _direction; }

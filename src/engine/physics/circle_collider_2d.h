@@ -6,6 +6,7 @@ namespace engine {
 class CircleCollider2D : public Collider2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     float radius() const { return _radius; }
     void SetRadius(float radius);
 

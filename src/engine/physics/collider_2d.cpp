@@ -6,6 +6,8 @@
 #include <box2d/box2d.h>
 
 #include "engine/common/log.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/physics/contact_points.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/physics_world.h"
@@ -21,6 +23,15 @@ namespace {
 constexpr float kWeld = 0.01f;
 uint64_t gAttachments = 0;  // colliders put onto or taken off a body
 constexpr float kMinRadius = 0.001f;
+// Twice the smallest area of a convex piece: Box2D asserts on a polygon without area when it
+// computes the centroid, and slivers thinner than this make unstable contacts anyway.
+constexpr float kMinArea2 = 1e-5f;
+
+bool AllWithin(const std::vector<Vec2>& pts) {
+    for (Vec2 p : pts)
+        if (!physics_limits::PointWithin(p)) return false;
+    return true;
+}
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -74,6 +85,11 @@ void ShapeBuilder::Circle(Vec2 center, float radius) {
         return;
     }
     Vec2 c = _t.Map(center);
+    if (!(r <= physics_limits::kMaxSize) || !physics_limits::PointWithin(c)) {
+        Log::Error("circle collider out of bounds after scale (radius " + std::to_string(r) + "), no shape made",
+                   _t.collider.gameObject());
+        return;
+    }
     b2CircleShape s;
     s.m_p = {c.x, c.y};
     s.m_radius = r;
@@ -81,8 +97,13 @@ void ShapeBuilder::Circle(Vec2 center, float radius) {
 }
 
 void ShapeBuilder::Polygon(std::span<const Vec2> outline) {
-    std::vector<Vec2> clean = CleanOutline(_t.MapAll(outline), kWeld);
-    if (clean.size() < 3) {
+    std::vector<Vec2> mapped = _t.MapAll(outline);
+    if (!AllWithin(mapped)) {
+        Log::Error("polygon collider out of bounds after scale, no shape made", _t.collider.gameObject());
+        return;
+    }
+    std::vector<Vec2> clean = CleanOutline(mapped, kWeld);
+    if (clean.size() < 3 || SignedArea2(clean) < kMinArea2) {
         Log::Warning("degenerate polygon outline, no shape made", _t.collider.gameObject());
         return;
     }
@@ -96,7 +117,12 @@ void ShapeBuilder::Polygon(std::span<const Vec2> outline) {
 }
 
 void ShapeBuilder::Loop(std::span<const Vec2> outline) {
-    std::vector<Vec2> clean = CleanOutline(_t.MapAll(outline), kWeld);
+    std::vector<Vec2> mapped = _t.MapAll(outline);
+    if (!AllWithin(mapped)) {
+        Log::Error("ground outline out of bounds after scale, no shape made", _t.collider.gameObject());
+        return;
+    }
+    std::vector<Vec2> clean = CleanOutline(mapped, kWeld);
     if (clean.size() < 3) {
         Log::Warning("degenerate ground outline, no shape made", _t.collider.gameObject());
         return;
@@ -112,6 +138,10 @@ void ShapeBuilder::Loop(std::span<const Vec2> outline) {
 
 void ShapeBuilder::Segments(std::span<const Vec2> points) {
     std::vector<Vec2> pts = _t.MapAll(points);
+    if (!AllWithin(pts)) {
+        Log::Error("edge collider out of bounds after scale, no shape made", _t.collider.gameObject());
+        return;
+    }
     for (size_t i = 1; i < pts.size(); ++i) {
         if ((pts[i] - pts[i - 1]).Length() < kWeld) continue;
         b2EdgeShape s;
@@ -128,6 +158,11 @@ void Collider2D::Reflect(Reflector& r) {
     r("offset", _offset);
     r("sharedMaterial", _material);
     r("density", _density);
+}
+
+void Collider2D::CheckFields(FieldCheck& check) const {
+    check.Point("offset", _offset, physics_limits::kMaxCoordinate);
+    check.Range("density", _density, 0, physics_limits::kMaxDensity);
 }
 
 void Collider2D::OnCreate() {
@@ -187,8 +222,13 @@ void Collider2D::CreateShapes() {
     } else {
         b2BodyDef def;
         Vec3 p = transform().position();
+        float angle = transform().rotation().ZAngle() * kDeg2Rad;
+        if (!physics_limits::PointWithin(p.xy()) || !std::isfinite(angle)) {
+            Log::Error("collider placed out of bounds, no shape made", gameObject());
+            return;
+        }
         def.position = {p.x, p.y};
-        def.angle = transform().rotation().ZAngle() * kDeg2Rad;
+        def.angle = angle;
         body = _ownBody = _world->world().CreateBody(&def);
         _ownBodyVersion = transform().hierarchyVersion();
     }
@@ -303,7 +343,13 @@ void Collider2D::BeforeStep(uint32_t matrixVersion, bool transformsMoved) {
             return;
         }
         Vec3 p = transform().position();
-        _ownBody->SetTransform({p.x, p.y}, transform().rotation().ZAngle() * kDeg2Rad);
+        float angle = transform().rotation().ZAngle() * kDeg2Rad;
+        if (!physics_limits::PointWithin(p.xy()) || !std::isfinite(angle)) {
+            Log::Error("collider moved out of bounds, its shapes are removed", gameObject());
+            DestroyShapes();
+            return;
+        }
+        _ownBody->SetTransform({p.x, p.y}, angle);
     }
 }
 

@@ -62,6 +62,7 @@ public:
     ~Collider2D() override;
 
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -9,6 +9,7 @@ namespace engine {
 class EdgeCollider2D : public Collider2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     const std::vector<Vec2>& points() const { return _points; }
     void SetPoints(std::vector<Vec2> points);
 

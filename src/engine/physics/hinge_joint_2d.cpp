@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/box2d_convert.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -13,6 +15,12 @@ void HingeJoint2D::Reflect(Reflector& r) {
     r("motor", _motor);
     r("useLimits", _useLimits);
     r("limits", _limits);
+}
+
+void HingeJoint2D::CheckFields(FieldCheck& check) const {
+    Joint2D::CheckFields(check);
+    CheckMotor(check, _motor, "motor");
+    CheckLimits(check, _limits, "limits", physics_limits::kMaxAngle);
 }
 
 b2Joint* HingeJoint2D::CreateJoint(const Frame& f) {

@@ -7,6 +7,7 @@ namespace engine {
 class HingeJoint2D : public Joint2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     bool useMotor() const { return _useMotor; }
     void SetUseMotor(bool on);
     const JointMotor2D& motor() const { return _motor; }

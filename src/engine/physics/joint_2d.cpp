@@ -6,6 +6,8 @@
 #include "engine/physics/box2d_convert.h"
 
 #include "engine/common/log.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -26,6 +28,21 @@ void Joint2D::Reflect(Reflector& r) {
     r("connectedAnchor", _connectedAnchor);
     r("autoConfigureConnectedAnchor", _autoConfigure);
     r("enableCollision", _enableCollision);
+}
+
+void Joint2D::CheckFields(FieldCheck& check) const {
+    check.Point("anchor", _anchor, physics_limits::kMaxCoordinate);
+    check.Point("connectedAnchor", _connectedAnchor, physics_limits::kMaxCoordinate);
+}
+
+void Joint2D::CheckMotor(FieldCheck& check, const JointMotor2D& motor, const std::string& field) {
+    check.Range(field + "/motorSpeed", motor.motorSpeed, -physics_limits::kMaxMotorSpeed, physics_limits::kMaxMotorSpeed);
+    check.Range(field + "/maxMotorTorque", motor.maxMotorTorque, 0, physics_limits::kMaxMotorTorque);
+}
+
+void Joint2D::CheckLimits(FieldCheck& check, const JointLimits2D& limits, const std::string& field, float bound) {
+    check.Range(field + "/min", limits.min, -bound, bound);
+    check.Range(field + "/max", limits.max, -bound, bound);
 }
 
 void Joint2D::OnCreate() {

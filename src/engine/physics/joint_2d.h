@@ -20,6 +20,7 @@ public:
     ~Joint2D() override;
 
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -65,6 +66,9 @@ protected:
     // Forgets the saved definition: the next creation takes the current pose.
     void Redefine();
     PhysicsWorld* world() const { return _world; }
+    // Checks shared by the concrete joints' CheckFields.
+    static void CheckMotor(FieldCheck& check, const JointMotor2D& motor, const std::string& field);
+    static void CheckLimits(FieldCheck& check, const JointLimits2D& limits, const std::string& field, float bound);
 
 private:
     void JointDestroyedWithBody(b2Joint* joint) override;

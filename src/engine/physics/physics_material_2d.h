@@ -12,6 +12,7 @@ public:
     float bounciness = 0.0f;
 
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
 };
 
 }  // namespace engine

@@ -383,6 +383,7 @@ void PhysicsWorld::PhysicsStep() {
     _stepping = true;
     _impl->world.Step(dt, kVelocityIterations, kPositionIterations);
     _stepping = false;
+    for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->CheckFinite();
     WriteBackAfterStep(dt);
     QueueStays();
     FlushEvents();

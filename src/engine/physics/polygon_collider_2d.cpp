@@ -1,6 +1,8 @@
 #include "engine/physics/polygon_collider_2d.h"
 
 #include "engine/common/log.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -8,6 +10,12 @@ namespace engine {
 void PolygonCollider2D::Reflect(Reflector& r) {
     Collider2D::Reflect(r);
     r("paths", _paths);
+}
+
+void PolygonCollider2D::CheckFields(FieldCheck& check) const {
+    Collider2D::CheckFields(check);
+    for (size_t i = 0; i < _paths.size(); ++i)
+        check.Points("paths/" + std::to_string(i), _paths[i], physics_limits::kMaxCoordinate);
 }
 
 void PolygonCollider2D::SetPathCount(int count) {

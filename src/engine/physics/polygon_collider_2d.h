@@ -11,6 +11,7 @@ namespace engine {
 class PolygonCollider2D : public Collider2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
 
     int pathCount() const { return static_cast<int>(_paths.size()); }
     void SetPathCount(int count);

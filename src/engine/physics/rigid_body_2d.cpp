@@ -8,6 +8,9 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/contact_points.h"
+#include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
+#include "engine/common/log.h"
 #include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
 
@@ -28,6 +31,11 @@ b2BodyType ToB2(BodyType2D t) {
 }
 
 Vec2 V2(b2Vec2 v) { return {v.x, v.y}; }
+
+// A damping Box2D accepts: finite and not negative (it asserts otherwise).
+float SaneDrag(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, physics_limits::kMaxDrag) : 0.0f; }
+
+bool Finite(b2Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 int DepthOf(const SceneObject* o) {
     int d = 0;
@@ -68,13 +76,21 @@ void RigidBody2D::Reflect(Reflector& r) {
     r("continuous", _continuous);
 }
 
+void RigidBody2D::CheckFields(FieldCheck& check) const {
+    using namespace physics_limits;
+    check.Above("mass", _mass, 0, kMaxMass);
+    check.Range("linearDrag", _linearDrag, 0, kMaxDrag);
+    check.Range("angularDrag", _angularDrag, 0, kMaxDrag);
+    check.Range("gravityScale", _gravityScale, -kMaxGravityScale, kMaxGravityScale);
+}
+
 void RigidBody2D::OnCreate() {
     SetContactHooks(0);  // the physics components never listen to contact hooks
     EnsureBody();
 }
 
 void RigidBody2D::OnEnable() {
-    if (!EnsureBody()) return;
+    if (!EnsureBody() || _faulted) return;
     SyncFromTransformIfMoved();
     if (!_body->IsEnabled()) _body->SetEnabled(true);
     // Constraint joints hold the place of the moment they were made; a hidden body may have
@@ -95,16 +111,29 @@ b2Body* RigidBody2D::EnsureBody() {
     if (_body) return _body;
     Scene* s = scene();
     if (!s || gameObject()->isTemplate() || destroyed()) return nullptr;
+    if (_faulted) return nullptr;
+    Vec3 p = transform().position();
+    float angle = transform().rotation().ZAngle() * kDeg2Rad;
+    if (!physics_limits::PointWithin(p.xy()) || !std::isfinite(angle)) {
+        Log::Error("rigid body placed out of bounds (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                       "): no body made",
+                   gameObject());
+        _faulted = true;
+        return nullptr;
+    }
+    if (!physics_limits::PointWithin(_velocity, 1e6f) || !std::isfinite(_angularVelocity)) {
+        _velocity = {};
+        _angularVelocity = 0;
+    }
     _world = &PhysicsWorld::Of(*s);
     b2BodyDef def;
     def.type = ToB2(_bodyType);
-    Vec3 p = transform().position();
     def.position = {p.x, p.y};
-    def.angle = transform().rotation().ZAngle() * kDeg2Rad;
+    def.angle = angle;
     def.linearVelocity = B2(_velocity);
     def.angularVelocity = _angularVelocity * kDeg2Rad;
-    def.linearDamping = _linearDrag;
-    def.angularDamping = _angularDrag;
+    def.linearDamping = SaneDrag(_linearDrag);
+    def.angularDamping = SaneDrag(_angularDrag);
     def.gravityScale = _gravityScale;
     def.bullet = _continuous;
     def.enabled = enabled() && gameObject()->activeInHierarchy();
@@ -145,8 +174,8 @@ bool RigidBody2D::heavyFrozen() const {
 
 void RigidBody2D::ApplySettings() {
     if (!_body) return;
-    _body->SetLinearDamping(_linearDrag);
-    _body->SetAngularDamping(_angularDrag);
+    _body->SetLinearDamping(SaneDrag(_linearDrag));
+    _body->SetAngularDamping(SaneDrag(_angularDrag));
     _body->SetBullet(_continuous);
     RebuildConstraintJoints();
 }
@@ -281,12 +310,12 @@ void RigidBody2D::SetGravityScale(float scale) {
 
 void RigidBody2D::SetLinearDrag(float drag) {
     _linearDrag = drag;
-    if (_body) _body->SetLinearDamping(drag);
+    if (_body) _body->SetLinearDamping(SaneDrag(drag));
 }
 
 void RigidBody2D::SetAngularDrag(float drag) {
     _angularDrag = drag;
-    if (_body) _body->SetAngularDamping(drag);
+    if (_body) _body->SetAngularDamping(SaneDrag(drag));
 }
 
 void RigidBody2D::SetConstraints(Constraints2D c) {
@@ -415,6 +444,10 @@ void RigidBody2D::SyncFromTransformIfMoved() {
     _transformVersion = v;
     Vec3 p = transform().position();
     float a = transform().rotation().ZAngle() * kDeg2Rad;
+    if (!physics_limits::PointWithin(p.xy()) || !std::isfinite(a)) {
+        Fault("moved out of bounds");
+        return;
+    }
     _body->SetTransform({p.x, p.y}, a);
     _frozenPosition = {p.x, p.y};
     _frozenAngle = a;
@@ -483,6 +516,28 @@ void RigidBody2D::WriteTransform(bool ancestorsMayHaveMoved) {
     }
     // Asleep and not carried by a moved parent: nothing changed, the version stands.
     _transformVersion = v;
+}
+
+bool RigidBody2D::CheckFinite() {
+    if (!_body || !_body->IsEnabled()) return true;
+    b2Vec2 p = _body->GetPosition();
+    if (Finite(p) && Finite(_body->GetLinearVelocity()) && std::isfinite(_body->GetAngle()) &&
+        std::isfinite(_body->GetAngularVelocity()) && physics_limits::PointWithin({p.x, p.y}))
+        return true;
+    Fault(Finite(p) ? "left the world's bounds" : "went non-finite");
+    return false;
+}
+
+void RigidBody2D::Fault(const std::string& why) {
+    Log::Error("rigid body " + why + ": taken out of the simulation", gameObject());
+    _faulted = true;
+    if (_body && _body->IsEnabled()) {
+        // Its last finite placement stays on the transform; the disabled body is never stepped
+        // again and touches nothing.
+        _body->SetLinearVelocity({0, 0});
+        _body->SetAngularVelocity(0);
+        _body->SetEnabled(false);
+    }
 }
 
 bool RigidBody2D::RefreshDepth() {

@@ -47,6 +47,7 @@ public:
     ~RigidBody2D() override;
 
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -125,6 +126,11 @@ public:
     // under another parent).
     bool RefreshDepth();
     void SyncFromTransformIfMoved();
+    // After a step: a body whose placement or speed went non-finite (or left the world's bounds)
+    // is taken out of the simulation for good, logged. False when that happened.
+    bool CheckFinite();
+    // Taken out of the simulation: placed out of bounds or gone non-finite.
+    bool faulted() const { return _faulted; }
     void PrepareStep(float dt);
     void FinishStep(float dt);
     // Writes the pose to the transform when it may have changed, then records the transform's
@@ -133,6 +139,7 @@ public:
     void WriteTransform(bool ancestorsMayHaveMoved = true);
 
 private:
+    void Fault(const std::string& why);
     void JointDestroyedWithBody(b2Joint* joint) override;
     void ApplySettings();
     void RebuildConstraintJoints();
@@ -147,6 +154,7 @@ private:
     float _linearDrag = 0;
     float _angularDrag = 0.05f;
     float _gravityScale = 1;
+    bool _faulted = false;
     Constraints2D _constraints = Constraints2D::None;
     bool _continuous = false;  // swept collision against other moving bodies
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/box2d_convert.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -14,6 +16,13 @@ void SliderJoint2D::Reflect(Reflector& r) {
     r("motor", _motor);
     r("useLimits", _useLimits);
     r("limits", _limits);
+}
+
+void SliderJoint2D::CheckFields(FieldCheck& check) const {
+    Joint2D::CheckFields(check);
+    check.Range("angle", _angle, -physics_limits::kMaxAngle, physics_limits::kMaxAngle);
+    CheckMotor(check, _motor, "motor");
+    CheckLimits(check, _limits, "limits", physics_limits::kMaxCoordinate);
 }
 
 b2Joint* SliderJoint2D::CreateJoint(const Frame& f) {

@@ -8,6 +8,7 @@ namespace engine {
 class SliderJoint2D : public Joint2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     float angle() const { return _angle; }
     void SetAngle(float degrees);
     bool useMotor() const { return _useMotor; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/box2d_convert.h"
+#include "engine/reflection/field_check.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {
@@ -12,6 +14,14 @@ void WheelJoint2D::Reflect(Reflector& r) {
     r("suspension", _suspension);
     r("useMotor", _useMotor);
     r("motor", _motor);
+}
+
+void WheelJoint2D::CheckFields(FieldCheck& check) const {
+    Joint2D::CheckFields(check);
+    check.Range("suspension/dampingRatio", _suspension.dampingRatio, 0, physics_limits::kMaxDampingRatio);
+    check.Range("suspension/frequency", _suspension.frequency, 0, physics_limits::kMaxFrequency);
+    check.Range("suspension/angle", _suspension.angle, -physics_limits::kMaxAngle, physics_limits::kMaxAngle);
+    CheckMotor(check, _motor, "motor");
 }
 
 b2Joint* WheelJoint2D::CreateJoint(const Frame& f) {

@@ -8,6 +8,7 @@ namespace engine {
 class WheelJoint2D : public Joint2D {
 public:
     void Reflect(Reflector& r) override;
+    void CheckFields(FieldCheck& check) const override;
     const JointSuspension2D& suspension() const { return _suspension; }
     void SetSuspension(const JointSuspension2D& s);
     bool useMotor() const { return _useMotor; }

@@ -1,10 +1,14 @@
 #include "engine/reflection/json_reflect.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/resources/asset.h"
 #include "engine/scene/component.h"
 #include "engine/common/event.h"
+#include "engine/reflection/json_parse.h"
 #include "engine/reflection/operations.h"
 #include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
@@ -12,18 +16,44 @@
 namespace engine {
 namespace {
 
-std::string Describe(const Json& v) {
-    std::string s = v.dump();
-    if (s.size() > 40) s = s.substr(0, 37) + "...";
-    return s;
+std::string Describe(const Json& v) { return DescribeJson(v); }
+
+// A JSON number that a float holds without becoming infinite (1e39 does not fit).
+bool ToFloat(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A JSON number that is a whole number in int's range (2.0 counts, 2.5 and 1e10 do not).
+bool ToInt(const Json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+        out = static_cast<int>(v.get<uint64_t>());
+        return true;
+    }
+    if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < INT_MIN || i > INT_MAX) return false;
+        out = static_cast<int>(i);
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!(d >= INT_MIN && d <= INT_MAX) || d != std::floor(d)) return false;
+        out = static_cast<int>(d);
+        return true;
+    }
+    return false;
 }
 
 bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount) {
     if (v.is_array()) {
         if (v.size() < minCount || v.size() > maxCount) return false;
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) return false;
-            out[i] = v[i].get<float>();
+            if (!ToFloat(v[i], out[i])) return false;
         }
         return true;
     }
@@ -33,8 +63,7 @@ bool ReadFloats(const Json& v, float* out, size_t minCount, size_t maxCount) {
         for (size_t i = 0; i < maxCount; ++i) {
             auto it = v.find(keys[i]);
             if (it == v.end()) continue;
-            if (!it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (!ToFloat(*it, out[i])) return false;
             ++n;
         }
         return n == v.size() && n >= 1;
@@ -55,8 +84,16 @@ bool ParseHexColor(const std::string& s, Color& c) {
 Argument JsonToArgument(const Json& v, bool& ok) {
     ok = true;
     if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<int>();
-    if (v.is_number()) return v.get<float>();
+    int i = 0;
+    float f = 0;
+    if (v.is_number_integer()) {
+        ok = ToInt(v, i);
+        return i;
+    }
+    if (v.is_number()) {
+        ok = ToFloat(v, f);
+        return f;
+    }
     if (v.is_string()) return v.get<std::string>();
     ok = v.is_null();
     return std::monostate{};
@@ -117,8 +154,9 @@ void JsonReader::ReportUnknown(std::initializer_list<const char*> ignored) {
 void JsonReader::Field(const char* name, bool& v) {
     std::string p;
     if (const Json* j = Lookup(name, p)) {
+        int i = -1;
         if (j->is_boolean()) v = j->get<bool>();
-        else if (j->is_number_integer() && (j->get<int>() == 0 || j->get<int>() == 1)) v = j->get<int>() == 1;
+        else if (j->is_number_integer() && ToInt(*j, i) && (i == 0 || i == 1)) v = i == 1;
         else Bad(p, "true or false", *j);
     }
 }
@@ -126,18 +164,18 @@ void JsonReader::Field(const char* name, bool& v) {
 void JsonReader::Field(const char* name, int& v) {
     std::string p;
     if (const Json* j = Lookup(name, p)) {
-        if (j->is_number_integer()) v = j->get<int>();
-        else if (j->is_number_float() && j->get<double>() == static_cast<double>(static_cast<int>(j->get<double>())))
-            v = static_cast<int>(j->get<double>());
-        else Bad(p, "an integer", *j);
+        if (ToInt(*j, v)) return;
+        if (j->is_number() && j->get<double>() == std::floor(j->get<double>()))
+            Bad(p, "an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), *j);
+        else
+            Bad(p, "an integer", *j);
     }
 }
 
 void JsonReader::Field(const char* name, float& v) {
     std::string p;
     if (const Json* j = Lookup(name, p)) {
-        if (j->is_number()) v = j->get<float>();
-        else Bad(p, "a number", *j);
+        if (!ToFloat(*j, v)) Bad(p, "a finite number", *j);
     }
 }
 
@@ -179,7 +217,7 @@ void JsonReader::Field(const char* name, Quat& v) {
     std::string p;
     if (const Json* j = Lookup(name, p)) {
         float f[4] = {0, 0, 0, 1};
-        if (j->is_number()) v = Quat::FromZ(j->get<float>());  // degrees about z, the side-view case
+        if (j->is_number() && ToFloat(*j, f[0])) v = Quat::FromZ(f[0]);  // degrees about z, the side-view case
         else if (j->is_array() && j->size() == 3 && ReadFloats(*j, f, 3, 3)) v = Quat::Euler(f[0], f[1], f[2]);
         else if (ReadFloats(*j, f, 4, 4)) v = Quat{f[0], f[1], f[2], f[3]}.Normalized();
         else Bad(p, "an angle in degrees, [x, y, z] Euler degrees or [x, y, z, w]", *j);
@@ -200,9 +238,15 @@ void JsonReader::Field(const char* name, EnumAccess& e) {
     std::string p;
     const Json* j = Lookup(name, p);
     if (!j) return;
-    if (j->is_number_integer()) {
-        e.Set(j->get<int>());
-        return;
+    int value = 0;
+    if (j->is_number_integer() && ToInt(*j, value)) {
+        // Only a value the type names: anything else is no member of the enum at all.
+        bool named = e.Names().empty();
+        for (auto& n : e.Names()) named |= n.value == value;
+        if (named) {
+            e.Set(value);
+            return;
+        }
     }
     if (j->is_string()) {
         for (auto& n : e.Names())

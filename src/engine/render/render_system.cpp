@@ -1,5 +1,7 @@
 #include "engine/render/render_system.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 
 #include "engine/camera/camera.h"
@@ -120,8 +122,9 @@ bool RenderSystem::SaveScreenshot(const std::string& path, std::string* error) {
     std::string why;
     auto pixels = CaptureFrame(&why);
     if (pixels && pixels->SavePng(path, why)) return true;
+    // A caller that takes the error reports it; only otherwise does the log say it.
     if (error) *error = why;
-    Log::Error("screenshot not saved: " + why);
+    else Log::Error("screenshot not saved: " + why);
     return false;
 }
 
@@ -135,7 +138,10 @@ RenderSystem::PendingScreenshot RenderSystem::SaveScreenshotInBackground(const s
     }
     pending._write = std::async(std::launch::async, [pixels = std::move(pixels), path] {
         std::string error;
-        return pixels->SavePng(path, error) ? std::string{} : error;
+        bool saved = pixels->SavePng(path, error);
+        // SDL keeps this thread's error text in storage of its own, freed only on request.
+        SDL_TLSCleanup();
+        return saved ? std::string{} : error;
     });
     return pending;
 }
@@ -144,8 +150,9 @@ bool RenderSystem::PendingScreenshot::Wait(std::string* error) {
     std::string why = _write.valid() ? _write.get() : _captureError;
     if (why.empty() && !_captureError.empty()) why = _captureError;
     if (why.empty()) return true;
+    // A caller that takes the error reports it; only otherwise does the log say it.
     if (error) *error = why;
-    Log::Error("screenshot not saved: " + why);
+    else Log::Error("screenshot not saved: " + why);
     return false;
 }
 

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class FieldCheck;
+
 class Asset : public Object {
 public:
     ENGINE_ASSET_TYPE("Asset");
@@ -19,6 +21,9 @@ public:
     std::string path;  // the resource path it was loaded from, empty when made in code
 
     virtual void Reflect(Reflector& /*r*/) {}
+    // Called once its fields are loaded, before OnLoaded: records every field value this type
+    // cannot work with. An asset with problems is not loaded.
+    virtual void CheckFields(FieldCheck& /*check*/) const {}
     // Called once its fields are loaded.
     virtual void OnLoaded() {}
     const char* TypeName() const;

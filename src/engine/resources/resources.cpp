@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "engine/reflection/clone.h"
+#include "engine/reflection/field_check.h"
+#include "engine/reflection/json_parse.h"
 #include "engine/scene/layers.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
@@ -38,6 +40,10 @@ std::string Normalise(std::string_view path) {
     return p;
 }
 
+// Bound of an authored position or scale component: far beyond any level, well within float
+// precision for the physics and the renderer.
+constexpr float kMaxPlacement = 1e6f;
+
 struct PendingComponent {
     Component* component;
     const Json* json;
@@ -64,6 +70,25 @@ public:
             p.component->Reflect(reader);
             reader.ReportUnknown({"type"});
         }
+        // Values the component cannot work with (a radius of 1e30, a negative friction) would
+        // reach the physics engine or the renderer: the component is left out instead.
+        std::vector<const PendingComponent*> checked;
+        for (auto it = _pending.rbegin(); it != _pending.rend(); ++it) {
+            bool seen = false;
+            for (auto* c : checked) seen |= c->component == it->component;
+            if (!seen) checked.push_back(&*it);
+        }
+        for (auto it = checked.rbegin(); it != checked.rend(); ++it) {
+            const PendingComponent& p = **it;
+            FieldCheck check;
+            p.component->CheckFields(check);
+            if (check.ok()) continue;
+            for (auto& problem : check.problems())
+                _ctx.Error(p.path + "/" + problem.field,
+                           problem.message + "; the " + p.component->TypeName() + " is left out");
+            if (SceneObject* owner = p.component->gameObject()) owner->RemoveTemplateComponent(p.component);
+        }
+        _pending.clear();
         return root;
     }
 
@@ -126,8 +151,26 @@ private:
         Vec3 scale = node.transform().localScale();
         fields("position", pos);
         fields("rotation", rot);
-        if (auto s = j.find("scale"); s != j.end() && s->is_number()) scale = Vec3::One() * s->get<float>();
-        else fields("scale", scale);
+        if (auto s = j.find("scale"); s != j.end() && s->is_number()) {
+            float f = 1;
+            JsonReader uniform(*s, path + "/scale", _ctx);
+            uniform("", f);
+            scale = Vec3::One() * f;
+        } else {
+            fields("scale", scale);
+        }
+        // A placement out of these bounds puts everything under it out of reach of the physics and
+        // the renderer (and a non-finite one makes them fail): the default stays.
+        auto within = [&](const char* field, Vec3 v, Vec3 fallback) {
+            FieldCheck check;
+            bool ok = check.Range(field, v.x, -kMaxPlacement, kMaxPlacement) &&
+                      check.Range(field, v.y, -kMaxPlacement, kMaxPlacement) &&
+                      check.Range(field, v.z, -kMaxPlacement, kMaxPlacement);
+            if (!ok) _ctx.Error(path + "/" + field, check.problems().front().message);
+            return ok ? v : fallback;
+        };
+        pos = within("position", pos, node.transform().localPosition());
+        scale = within("scale", scale, node.transform().localScale());
         node.transform().SetLocalPosition(pos);
         node.transform().SetLocalRotation(rot);
         node.transform().SetLocalScale(scale);
@@ -284,7 +327,13 @@ std::unique_ptr<SceneObject> Resources::ParseTemplate(const Json& doc, LoadConte
 
 std::shared_ptr<Asset> Resources::ParseAsset(const Json& doc, LoadContext& ctx) {
     if (!ctx.ReadVersion(doc)) return nullptr;
-    std::string type = doc.value("type", "");
+    auto typeField = doc.find("type");
+    if (typeField == doc.end() || !typeField->is_string()) {
+        ctx.Error("/type", "expected the asset type's name, got " +
+                               (typeField == doc.end() ? std::string("nothing") : DescribeJson(*typeField)));
+        return nullptr;
+    }
+    const std::string& type = typeField->get_ref<const std::string&>();
     const AssetType* t = TypeRegistry::Get().FindAsset(type);
     if (!t) {
         ctx.Error("/type", "unknown asset type \"" + type + "\"");
@@ -294,6 +343,13 @@ std::shared_ptr<Asset> Resources::ParseAsset(const Json& doc, LoadContext& ctx) 
     JsonReader reader(doc, "", ctx);
     asset->Reflect(reader);
     reader.ReportUnknown({"type", "version"});
+    FieldCheck check;
+    asset->CheckFields(check);
+    if (!check.ok()) {
+        for (auto& problem : check.problems())
+            ctx.Error("/" + problem.field, problem.message + "; the " + type + " is not loaded");
+        return nullptr;
+    }
     asset->OnLoaded();
     return asset;
 }
@@ -316,25 +372,27 @@ std::shared_ptr<Asset> Resources::TryLoadAsset(std::string_view rawPath, std::st
             error = "template \"" + path + "\" contains itself";
             return nullptr;
         }
-        std::ifstream in(jsonFile);
         Json doc;
-        try {
-            doc = Json::parse(in);
-        } catch (const Json::parse_error& e) {
-            error = jsonFile.string() + ": not valid JSON (" + e.what() + ")";
-            return nullptr;
-        }
+        if (!ParseJsonFile(jsonFile.string(), doc, error)) return nullptr;
         LoadContext ctx = MakeContext(jsonFile.string());
         st.loading.insert(path);
-        if (doc.is_object() && doc.contains("type")) {
-            asset = ParseAsset(doc, ctx);
-        } else {
-            auto prefab = std::make_shared<Prefab>();
-            prefab->root = ParseTemplate(doc, ctx);
-            if (prefab->root) asset = prefab;
+        // Whatever the file holds, the fault is reported as this file's and the load goes on.
+        try {
+            if (doc.is_object() && doc.contains("type")) {
+                asset = ParseAsset(doc, ctx);
+            } else {
+                auto prefab = std::make_shared<Prefab>();
+                prefab->root = ParseTemplate(doc, ctx);
+                if (prefab->root) asset = prefab;
+            }
+        } catch (const std::exception& e) {
+            asset = nullptr;
+            ctx.Error("", std::string("cannot be loaded: ") + e.what());
         }
         st.loading.erase(path);
-        for (auto& e : ctx.errors) Log::Error(e);
+        // Without an asset the first error goes back to the caller, who reports it: logged here
+        // too, it would show twice.
+        for (size_t i = asset ? 0 : 1; i < ctx.errors.size(); ++i) Log::Error(ctx.errors[i]);
         if (!asset) {
             error = ctx.errors.empty() ? jsonFile.string() + ": cannot be loaded" : ctx.errors.front();
             return nullptr;

@@ -14,6 +14,7 @@
 
 namespace engine {
 
+class FieldCheck;
 class Scene;
 class SceneObject;
 class Transform;
@@ -46,6 +47,9 @@ public:
     const char* TypeName() const;
 
     virtual void Reflect(Reflector& r);
+    // Called once a template's fields are loaded: records every field value this type cannot work
+    // with. A component with problems is left out of the template.
+    virtual void CheckFields(FieldCheck& /*check*/) const {}
 
     // Lifecycle hooks.
     virtual void OnCreate() {}

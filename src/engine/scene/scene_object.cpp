@@ -141,6 +141,18 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
     return raw;
 }
 
+std::unique_ptr<Component> SceneObject::RemoveTemplateComponent(Component* component) {
+    if (_scene) return nullptr;
+    for (auto it = _components.begin(); it != _components.end(); ++it) {
+        if (it->get() != component) continue;
+        std::unique_ptr<Component> out = std::move(*it);
+        _components.erase(it);
+        out->_object = nullptr;
+        return out;
+    }
+    return nullptr;
+}
+
 void SceneObject::SetSceneRecursive(Scene* scene) {
     _scene = scene;
     for (auto& c : _children) c->SetSceneRecursive(scene);

@@ -57,6 +57,9 @@ public:
         return static_cast<T*>(AddComponent(std::move(component)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);
+    // Takes a component out of a template (an object of no scene), for loaders that leave out a
+    // component they could not load. Null for a live object or a component it does not hold.
+    std::unique_ptr<Component> RemoveTemplateComponent(Component* component);
     // Grows with every component added to any object: caches of who listens compare it.
     static uint64_t componentAdditions();
     // Grows with every SetParent that moves a live or template object: depths may have changed.
