@@ -1,0 +1,59 @@
+// The advertising side of a scripted run: an "ad" journal line for every request and every event
+// of the ad mediation SDK, and the values conditions can read about ads, time and music.
+#include "app/scenario/scenario_session.h"
+#include "engine/audio/music.h"
+#include "engine/scene/scene.h"
+#include "sdk/test_ad_network.h"
+#include "services/ads_manager.h"
+#include "services/zv_manager.h"
+
+namespace scenario {
+namespace {
+
+zorvan::kitbag::AdsManager* Ads() {
+    zorvan::kitbag::ZVManager* hub = zorvan::kitbag::ZVManager::instance.get();
+    return hub ? hub->adsManager.get() : nullptr;
+}
+
+Value Flag(bool on) { return Value(std::string(on ? "true" : "false")); }
+
+}  // namespace
+
+void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) {
+    if (zorvan::kitbag::AdsManager* ads = Ads()) {
+        // The line's own "event" is "ad"; what happened to the ad is in "what".
+        ads->onAdEvent.AddListener([&journal](const zorvan::kitbag::AdEventRecord& r) {
+            Journal::Fields f = {{"placement", r.placement}, {"what", r.what}};
+            if (!r.adUnit.empty()) f["adUnit"] = r.adUnit;
+            if (r.revenue >= 0) f["revenue"] = r.revenue;
+            if (r.shown >= 0) f["shown"] = r.shown == 1;
+            if (!r.error.empty()) f["error"] = r.error;
+            journal.Write("ad", f);
+        });
+    }
+    if (!runner) return;
+    auto ads = [](auto read) {
+        return [read]() -> std::optional<Value> {
+            zorvan::kitbag::AdsManager* a = Ads();
+            if (!a) return std::nullopt;
+            return read(*a);
+        };
+    };
+    using zorvan::kitbag::AdsManager;
+    runner->AddProbe("ad.interstitialVisible", ads([](AdsManager& a) { return Flag(a.interstitialVisible); }));
+    runner->AddProbe("ad.rewardedVisible", ads([](AdsManager& a) { return Flag(a.rewardedVisible); }));
+    runner->AddProbe("ad.armed", ads([](AdsManager& a) { return Flag(a.armed()); }));
+    runner->AddProbe("ad.delayInterstitial",
+                     ads([](AdsManager& a) { return Value(static_cast<double>(a.delayInterstitial())); }));
+    runner->AddProbe("ad.bannerShown", ads([](AdsManager& a) {
+        auto* test = dynamic_cast<sdk::TestAdNetwork*>(a.mediation());
+        return Flag(test && test->bannerShown());
+    }));
+    runner->AddProbe("time.scale", [&scene]() -> std::optional<Value> {
+        return Value(static_cast<double>(scene.time.timeScale));
+    });
+    runner->AddProbe("time.game", [&scene]() -> std::optional<Value> { return Value(scene.time.time); });
+    runner->AddProbe("music.paused", []() -> std::optional<Value> { return Flag(engine::Music::isPaused()); });
+}
+
+}  // namespace scenario
