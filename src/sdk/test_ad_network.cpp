@@ -136,10 +136,10 @@ constexpr Creative kCreatives[] = {
 // The picture of a full-screen creative: sky, sun, hills, the hero vehicle, title and rating.
 void BuildCreative(engine::SceneObject* view) {
     Paint(Fill(view, "Sky"), Color::White(), nullptr, true);  // blocks taps to the game below
-    Paint(Rect(view, "Sun", {1, 1}, {1, 1}, {-300, -700}, {360, 360}), Hex(0xFFF3B0), DiscSprite());
-    Paint(Rect(view, "HillBack", {0, 0}, {0, 0}, {250, 900}, {1900, 1200}), Color::White(), DiscSprite());
-    Paint(Rect(view, "HillFront", {1, 0}, {1, 0}, {-100, 700}, {2000, 1100}), Color::White(), DiscSprite());
-    engine::SceneObject* hero = Rect(view, "Hero", {0.5f, 0}, {0.5f, 0}, {0, 1420}, {620, 340});
+    Paint(Rect(view, "Sun", {1, 1}, {1, 1}, {-250, -1020}, {280, 280}), Hex(0xFFF3B0), DiscSprite());
+    Paint(Rect(view, "HillBack", {0, 0}, {0, 0}, {250, 650}, {1900, 1200}), Color::White(), DiscSprite());
+    Paint(Rect(view, "HillFront", {1, 0}, {1, 0}, {-100, 420}, {2000, 1100}), Color::White(), DiscSprite());
+    engine::SceneObject* hero = Rect(view, "Hero", {0.5f, 0}, {0.5f, 0}, {0, 1375}, {620, 340});
     Paint(Rect(hero, "Body", {0, 0}, {1, 0}, {0, 150}, {0, 190}), Color::White(), RoundedSprite(124, 38, 12));
     Paint(Rect(hero, "Cabin", {0.62f, 0}, {0.62f, 0}, {0, 290}, {230, 170}), Color::White(),
           RoundedSprite(46, 34, 10));
@@ -489,6 +489,7 @@ void TestAdNetwork::Dress(engine::SceneObject* view, const AdInfo& info) {
     text("Title/Shadow", c.title);
     text("Tagline/Text", c.tagline);
     text("bBanner/Name", c.title);
+    text("bBanner/Icon/Letter", std::string(1, c.title[0]));
     text("Network", std::string("Test ad \u2022 ") + info.networkName);
 }
 
@@ -502,6 +503,39 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     root->AddComponent<engine::Canvas>()->sortingOrder = 1000;  // above the game and the kit's panels
     root->AddComponent<TestAdNetworkPump>()->network = this;
     _overlay = root;
+
+    // The banner first: a full-screen ad covers it, as on a phone.
+    engine::SceneObject* banner = Rect(root, "Banner", {0, 0}, {1, 0}, {}, {0, kBannerHeight}, {0.5f, 0});
+    engine::SceneObject* face = Rect(banner, "bBanner", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1040, 150});
+    MakeButton(face, Hex(0xFFFFFF), nullptr)->onClick.AddListener([this] {
+        for (auto& [adUnit, u] : _units)
+            if (u.format == AdFormat::Banner && u.bannerShown) {
+                AdInfo info = u.info;
+                AdEvents& ev = events(AdFormat::Banner);
+                std::string unit = adUnit;
+                Post([&ev, unit, info] { ev.clicked.Invoke(unit, info); });
+            }
+    });
+    engine::SceneObject* icon = Rect(face, "Icon", {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 120});
+    Paint(icon, Hex(0xE8412C), RoundedSprite(24, 24, 6));
+    Label(icon, "Letter", "", 72, Color::White());
+    engine::SceneObject* name = Rect(face, "Name", {0, 0.5f}, {1, 0.5f}, {60, 22}, {-440, 70});
+    name->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+    auto* nameText = name->AddComponent<engine::Text>();
+    nameText->fontSize = 54;
+    nameText->color = Hex(0x1E2A38);
+    nameText->alignment = engine::TextAlignment::MiddleLeft;
+    nameText->raycastTarget = false;
+    Label(Rect(face, "Sub", {0, 0.5f}, {1, 0.5f}, {60, -36}, {-440, 50}), "Text",
+          "\u2605\u2605\u2605\u2605\u2605  Free on the store", 36, Hex(0x6B7785), engine::TextAlignment::MiddleLeft);
+    engine::SceneObject* get = Rect(face, "Get", {1, 0.5f}, {1, 0.5f}, {-120, 0}, {190, 90});
+    Paint(get, Hex(0x1A73E8), RoundedSprite(40, 19, 9));
+    Label(get, "Text", "GET", 48, Color::White());
+    engine::SceneObject* adTag = Rect(face, "AdBadge", {1, 1}, {1, 1}, {-34, -20}, {60, 34});
+    Paint(adTag, Hex(0xF2B705), RoundedSprite(16, 9, 3));
+    Label(adTag, "Text", "Ad", 26, Color::White());
+    banner->SetActive(false);
+    _banner = banner;
 
     engine::SceneObject* inter = Fill(root, "Interstitial");
     BuildCreative(inter);
@@ -517,14 +551,14 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
 
     engine::SceneObject* rew = Fill(root, "Rewarded");
     BuildCreative(rew);
-    engine::SceneObject* bar = Rect(rew, "Progress", {0.5f, 1}, {0.5f, 1}, {-40, -120}, {860, 40});
-    Paint(bar, Hex(0x000000, 0.45f), RoundedSprite(86, 4, 2));
+    engine::SceneObject* bar = Rect(rew, "Progress", {0.5f, 1}, {0.5f, 1}, {6, -120}, {740, 36});
+    Paint(bar, Hex(0x000000, 0.45f), RoundedSprite(74, 4, 2));
     engine::SceneObject* fill = Rect(bar, "Fill", {0, 0}, {1, 1}, {}, {});
-    _progressFill = Paint(fill, Hex(0xFFD23F), RoundedSprite(86, 4, 2));
+    _progressFill = Paint(fill, Hex(0xFFD23F), RoundedSprite(74, 4, 2));
     _progressFill->imageType = engine::ImageType::Filled;
     _progressFill->fillMethod = engine::FillMethod::Horizontal;
     _progressFill->SetFillAmount(0);
-    engine::SceneObject* reward = Rect(rew, "tReward", {0.5f, 1}, {0.5f, 1}, {-40, -200}, {860, 90});
+    engine::SceneObject* reward = Rect(rew, "tReward", {0.5f, 1}, {0.5f, 1}, {6, -200}, {740, 90});
     _rewardText = Label(reward, "Text", "", 52, Color::White());
     engine::SceneObject* earned = Rect(rew, "RewardEarned", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {900, 360});
     Paint(earned, Hex(0xFFFFFF, 0.95f), RoundedSprite(90, 36, 10));
@@ -540,35 +574,6 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     rew->SetActive(false);
     _rewarded = rew;
 
-    engine::SceneObject* banner = Rect(root, "Banner", {0, 0}, {1, 0}, {}, {0, kBannerHeight}, {0.5f, 0});
-    engine::SceneObject* face = Fill(banner, "bBanner");
-    MakeButton(face, Hex(0xFFFFFF), nullptr)->onClick.AddListener([this] {
-        for (auto& [adUnit, u] : _units)
-            if (u.format == AdFormat::Banner && u.bannerShown) {
-                AdInfo info = u.info;
-                AdEvents& ev = events(AdFormat::Banner);
-                std::string unit = adUnit;
-                Post([&ev, unit, info] { ev.clicked.Invoke(unit, info); });
-            }
-    });
-    Paint(Rect(face, "Icon", {0, 0.5f}, {0, 0.5f}, {110, 0}, {130, 130}), Hex(0xE8412C), RoundedSprite(26, 26, 6));
-    engine::SceneObject* name = Rect(face, "Name", {0, 0.5f}, {1, 0.5f}, {100, 22}, {-400, 70});
-    name->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
-    auto* nameText = name->AddComponent<engine::Text>();
-    nameText->fontSize = 54;
-    nameText->color = Hex(0x1E2A38);
-    nameText->alignment = engine::TextAlignment::MiddleLeft;
-    nameText->raycastTarget = false;
-    Label(Rect(face, "Sub", {0, 0.5f}, {1, 0.5f}, {100, -38}, {-400, 50}), "Text",
-          "\u2605\u2605\u2605\u2605\u2605  Free on the store", 36, Hex(0x6B7785), engine::TextAlignment::MiddleLeft);
-    engine::SceneObject* get = Rect(face, "Get", {1, 0.5f}, {1, 0.5f}, {-130, 0}, {200, 96});
-    Paint(get, Hex(0x1A73E8), RoundedSprite(40, 19, 9));
-    Label(get, "Text", "GET", 48, Color::White());
-    engine::SceneObject* adTag = Rect(face, "AdBadge", {0, 1}, {0, 1}, {40, -22}, {64, 36});
-    Paint(adTag, Hex(0xF2B705), RoundedSprite(16, 9, 3));
-    Label(adTag, "Text", "Ad", 26, Color::White());
-    banner->SetActive(false);
-    _banner = banner;
 }
 
 }  // namespace sdk
