@@ -17,6 +17,24 @@ zorvan::kitbag::AdsManager* Ads() {
 
 Value Flag(bool on) { return Value(std::string(on ? "true" : "false")); }
 
+// Real seconds since game time last moved: how long the game has stood still.
+class FrozenClock final : public engine::SceneSystem {
+public:
+    explicit FrozenClock(engine::Scene& scene) : _scene(scene) {}
+    void EndFrame() override {
+        if (_scene.time.time != _lastGameTime) {
+            _lastGameTime = _scene.time.time;
+            _since = _scene.time.unscaledTime;
+        }
+    }
+    double frozenFor() const { return _scene.time.unscaledTime - _since; }
+
+private:
+    engine::Scene& _scene;
+    double _lastGameTime = -1;
+    double _since = 0;
+};
+
 }  // namespace
 
 void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) {
@@ -52,7 +70,8 @@ void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) 
     runner->AddProbe("time.scale", [&scene]() -> std::optional<Value> {
         return Value(static_cast<double>(scene.time.timeScale));
     });
-    runner->AddProbe("time.game", [&scene]() -> std::optional<Value> { return Value(scene.time.time); });
+    FrozenClock* frozen = scene.AddSystem(std::make_unique<FrozenClock>(scene));
+    runner->AddProbe("time.frozenFor", [frozen]() -> std::optional<Value> { return Value(frozen->frozenFor()); });
     runner->AddProbe("music.paused", []() -> std::optional<Value> { return Flag(engine::Music::isPaused()); });
 }
 
