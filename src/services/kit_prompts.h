@@ -1,6 +1,7 @@
 #pragma once
-// What the advertising service needs of two other services of the kit, which implement these
-// next to BaseManager: the rating prompt (is its pop-up on screen?) and the consent dialog.
+// What the advertising services need of other services of the kit, which implement these next to
+// BaseManager: the rating prompt (is its pop-up on screen?), the consent dialog and the
+// cross-promotion requests.
 #include <functional>
 
 namespace zorvan::kitbag {
@@ -17,6 +18,13 @@ public:
     virtual ~ConsentDialog() = default;
     // Opens the dialog; `action` runs once when the player closes it.
     virtual void Show(std::function<void()> action) = 0;
+};
+
+// The cross-promotion requests of the games API (its "display" report).
+class CrossPromoReporter {
+public:
+    virtual ~CrossPromoReporter() = default;
+    virtual void DisplayAd() = 0;
 };
 
 }  // namespace zorvan::kitbag

@@ -7,21 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "../core/save_store_fixture.h"
-#include "core/zv_bootstrapper.h"
-#include "engine/app_info.h"
+#include "engine/save_store_fixture.h"
+#include "base/zv_bootstrapper.h"
+#include "engine/platform/app_info.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/music.h"
-#include "engine/log.h"
+#include "engine/common/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
-#include "engine/resources.h"
-#include "engine/scene.h"
-#include "engine/type_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
+#include "services/ads.h"
 #include "services/ads_manager.h"
 #include "services/kit_prompts.h"
 #include "services/zv_config.h"
@@ -482,6 +483,25 @@ TEST_F(AdsTest, TheRewardedAdIsDrawnOverEverythingWithItsProgress) {
     EXPECT_LT(at(1185, 120).r, 0.3f);             // the dark close button, top right
     ASSERT_TRUE(network().bannerShown());
     EXPECT_FALSE(Near(at(624, 2688 - 60), Color::White()));  // the banner is under the full-screen ad
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsTest, TheCrossPromotionBoxWaitsOffScreenUntilPlay) {
+    Launch();
+    Ads* box = BaseManager::crossPromo();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->button);
+    EXPECT_LE(box->button->transform().localPosition().x, -Ads::kHiddenOffset + 1);
+    EXPECT_FALSE(box->videoPlayer->activeSelf());
+    box->Play();
+    Run(kFrame);
+    EXPECT_NEAR(box->button->transform().localPosition().x, 0, 1e-3);
+    EXPECT_TRUE(box->videoPlayer->activeSelf());
+    EXPECT_TRUE(box->needRequesting());
+    EXPECT_FALSE(box->willShow());
 }
 
 }  // namespace
