@@ -242,6 +242,25 @@ TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton
     scene->time.timeScale = 1;
 }
 
+TEST_F(AdsTest, TheDelayDecidesTheCoverAndWhenTheAdComes) {
+    struct Case { float delai; bool cover; float wait; };  // wait: game seconds before the ad
+    for (Case c : {Case{-1, false, 0}, Case{0, true, 0}, Case{2, true, 2}}) {
+        Launch();
+        ArmAndCoolDown();
+        ASSERT_TRUE(ads->ShowInterstitial(nullptr, c.delai, false)) << c.delai;
+        EXPECT_EQ(Shown(ads->iInterstitial), c.cover) << c.delai;
+        if (c.wait > 0) {
+            float angle = ads->iLoader->transform().localRotation().ZAngle();
+            Run(c.wait - 0.1f);
+            EXPECT_FALSE(ads->interstitialVisible) << c.delai;
+            EXPECT_NE(ads->iLoader->transform().localRotation().ZAngle(), angle);  // the spinner turns
+        }
+        Run(0.15f);
+        EXPECT_TRUE(ads->interstitialVisible) << c.delai;
+        scene->time.timeScale = 1;
+    }
+}
+
 TEST_F(AdsTest, RepeatedDisplayedAndHiddenEventsRestoreTimeAndRunTheActionOnce) {
     Launch();
     ArmAndCoolDown();
