@@ -139,7 +139,7 @@ void BuildCreative(engine::SceneObject* view) {
     Paint(Rect(view, "Sun", {1, 1}, {1, 1}, {-250, -1020}, {280, 280}), Hex(0xFFF3B0), DiscSprite());
     Paint(Rect(view, "HillBack", {0, 0}, {0, 0}, {250, 650}, {1900, 1200}), Color::White(), DiscSprite());
     Paint(Rect(view, "HillFront", {1, 0}, {1, 0}, {-100, 420}, {2000, 1100}), Color::White(), DiscSprite());
-    engine::SceneObject* hero = Rect(view, "Hero", {0.5f, 0}, {0.5f, 0}, {0, 1375}, {620, 340});
+    engine::SceneObject* hero = Rect(view, "Hero", {0.5f, 0}, {0.5f, 0}, {0, 1335}, {620, 340});
     Paint(Rect(hero, "Body", {0, 0}, {1, 0}, {0, 150}, {0, 190}), Color::White(), RoundedSprite(124, 38, 12));
     Paint(Rect(hero, "Cabin", {0.62f, 0}, {0.62f, 0}, {0, 290}, {230, 170}), Color::White(),
           RoundedSprite(46, 34, 10));
