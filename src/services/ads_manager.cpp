@@ -1,7 +1,7 @@
 #include "services/ads_manager.h"
 
 #include "engine/platform/app_info.h"
-#include "engine/audio/music.h"
+#include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -12,6 +12,7 @@
 #include "sdk/test_ad_network.h"
 #include "services/kit_prompts.h"
 #include "services/mmp_manager.h"
+#include "services/sound_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -457,17 +458,19 @@ void AdsManager::TimeScaleOn() {
 }
 
 void AdsManager::PauseMusic() {
-    // The kit's sound service is not built yet: the engine's music channel is paused directly, and
-    // only music that was playing is resumed afterwards.
-    if (_musicPaused || !engine::Music::isPlaying()) return;
-    engine::Music::Pause();
+    // Paired with ResumeMusic: only music this service paused is resumed, and the sound service
+    // resumes it only while the player's music switch is on.
+    SoundManager* sound = zvManager() ? zvManager()->soundManager.get() : nullptr;
+    engine::AudioSource* channel = sound ? sound->musicChannel() : nullptr;
+    if (_musicPaused || !channel || !channel->isPlaying()) return;
+    sound->PauseMusic();
     _musicPaused = true;
 }
 
 void AdsManager::ResumeMusic() {
     if (!_musicPaused) return;
     _musicPaused = false;
-    engine::Music::Resume();
+    if (SoundManager* sound = zvManager() ? zvManager()->soundManager.get() : nullptr) sound->UnPauseMusic();
 }
 
 void AdsManager::ShowCover(bool show) { SetShown(iInterstitial, show); }

@@ -11,7 +11,7 @@
 #include "base/zv_bootstrapper.h"
 #include "engine/platform/app_info.h"
 #include "engine/audio/audio_clip.h"
-#include "engine/audio/music.h"
+#include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
@@ -25,6 +25,7 @@
 #include "services/ads.h"
 #include "services/ads_manager.h"
 #include "services/kit_prompts.h"
+#include "services/sound_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -88,7 +89,6 @@ public:
         config->BannerDisplayOnInit = saved.BannerDisplayOnInit;
         config->activeLogs = saved.activeLogs;
         config->testAdNetwork = saved.testAdNetwork;
-        Music::Stop();
     }
 
     // One launch: the hub is cloned, the SDK starts and every placement has loaded.
@@ -119,6 +119,16 @@ public:
         ASSERT_NE(b, nullptr) << path;
         b->Click();
         Run(2 * kFrame);
+    }
+    // The sound service's music, started as the game starts it.
+    void PlayMusic() { ZVManager::instance->soundManager->PlayMusic("main_theme"); }
+    bool MusicPlaying() const {
+        AudioSource* channel = ZVManager::instance->soundManager->musicChannel();
+        return channel && channel->isPlaying();
+    }
+    bool MusicPaused() const {
+        AudioSource* channel = ZVManager::instance->soundManager->musicChannel();
+        return channel && channel->isPaused();
     }
     bool Shown(const Ref<Image>& image) const { return image && image->gameObject()->activeInHierarchy(); }
     static sdk::AnalyticsRecorder* analytics() { return sdk::AnalyticsRecorder::Installed(); }
@@ -192,10 +202,9 @@ TEST_F(AdsTest, TheFirstRequestOfARunOnlyArmsAndTheCoolDownRunsOnRealTime) {
 }
 
 TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton) {
-    auto clip = Resources::Load<AudioClip>("Sounds/Musics/main_theme");
-    ASSERT_TRUE(clip);
-    Music::Play(clip);
     Launch();
+    PlayMusic();
+    ASSERT_TRUE(MusicPlaying());
     ArmAndCoolDown();
     scene->time.timeScale = 0.5f;
     struct Seen { float scale; bool visible; int count; };
@@ -211,11 +220,11 @@ TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton
         ++ran;
         scaleInAction = scene->time.timeScale;
         delayInAction = ads->delayInterstitial();
-        musicInAction = Music::isPlaying();
+        musicInAction = MusicPlaying();
         coverInAction = Shown(ads->iInterstitial);
     }, 0, false));
     EXPECT_TRUE(Shown(ads->iInterstitial));  // delai 0: the cover, then the ad at once
-    EXPECT_TRUE(Music::isPaused());
+    EXPECT_TRUE(MusicPaused());
     Run(2 * kFrame);
     ASSERT_EQ(atShow.size(), 1u);
     EXPECT_EQ(atShow[0].scale, 0);  // frozen before the analytics hear of it
@@ -317,9 +326,8 @@ TEST_F(AdsTest, ARewardIsGrantedOnlyWhenTheAdRanToItsEnd) {
 
 TEST_F(AdsTest, AFailedDisplayHandsControlBackAndLoadsAgain) {
     config->testAdNetwork.displayFailure = true;
-    auto clip = Resources::Load<AudioClip>("Sounds/Musics/main_theme");
-    Music::Play(clip);
     Launch();
+    PlayMusic();
     ArmAndCoolDown();
     int ran = 0;
     int loads = network().loadsStarted(AdFormat::Interstitial);
@@ -328,7 +336,7 @@ TEST_F(AdsTest, AFailedDisplayHandsControlBackAndLoadsAgain) {
     Run(2 * kFrame);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(Shown(ads->iInterstitial));
-    EXPECT_TRUE(Music::isPlaying());
+    EXPECT_TRUE(MusicPlaying());
     EXPECT_EQ(scene->time.timeScale, 1);
     EXPECT_EQ(network().loadsStarted(AdFormat::Interstitial), loads + 1);
     EXPECT_EQ(saves.store.GetInt("INTERSTITIALS_NB1"), 0);
@@ -338,7 +346,7 @@ TEST_F(AdsTest, AFailedDisplayHandsControlBackAndLoadsAgain) {
     Run(2 * kFrame);
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0]);
-    EXPECT_TRUE(Music::isPlaying());
+    EXPECT_TRUE(MusicPlaying());
 }
 
 TEST_F(AdsTest, FailedLoadsRetryAfterTwoSecondsOfGameTime) {

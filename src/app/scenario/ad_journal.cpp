@@ -1,10 +1,11 @@
 // The advertising side of a scripted run: an "ad" journal line for every request and every event
 // of the ad mediation SDK, and the values conditions can read about ads, time and music.
 #include "app/scenario/scenario_session.h"
-#include "engine/audio/music.h"
+#include "engine/audio/audio_source.h"
 #include "engine/scene/scene.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads_manager.h"
+#include "services/sound_manager.h"
 #include "services/zv_manager.h"
 
 namespace scenario {
@@ -72,7 +73,13 @@ void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) 
     });
     FrozenClock* frozen = scene.AddSystem(std::make_unique<FrozenClock>(scene));
     runner->AddProbe("time.frozenFor", [frozen]() -> std::optional<Value> { return Value(frozen->frozenFor()); });
-    runner->AddProbe("music.paused", []() -> std::optional<Value> { return Flag(engine::Music::isPaused()); });
+    // The sound service's music channel (false before any music has played).
+    runner->AddProbe("music.playing", []() -> std::optional<Value> {
+        zorvan::kitbag::ZVManager* hub = zorvan::kitbag::ZVManager::instance.get();
+        zorvan::kitbag::SoundManager* sound = hub ? hub->soundManager.get() : nullptr;
+        engine::AudioSource* channel = sound ? sound->musicChannel() : nullptr;
+        return Flag(channel && channel->isPlaying());
+    });
 }
 
 }  // namespace scenario
