@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
+#include "services/gdpr_manager.h"
 #include "services/kit_prompts.h"
 #include "services/mmp_manager.h"
 #include "services/sound_manager.h"
@@ -417,16 +418,19 @@ void AdsManager::HideBanner(bool hide) {
 
 std::string AdsManager::DataPrivacyUrl() const {
     const ZVConfig* config = Config();
-    return config ? config->dataPrivacyUrl : std::string();
+    return config ? config->DATA_PRIVACY_URL : std::string();
 }
 
 void AdsManager::DisplayGDPR() {
     ZVManager* hub = zvManager();
-    auto* dialog = hub ? dynamic_cast<ConsentDialog*>(hub->gdprManager.get()) : nullptr;
-    if (!_hasDataPrivacy || !dialog) {
+    GdprManager* dialog = hub ? hub->gdprManager.get() : nullptr;
+    // Before the mediation SDK has answered (none started without ad-unit keys) nobody has said
+    // that no dialog applies: the kit's own dialog is offered then too.
+    bool dialogApplies = _hasDataPrivacy || !_sdk || !_sdk->IsInitialized();
+    if (!dialogApplies || !dialog) {
         // No dialog applies (or none is installed): the privacy policy page instead.
         std::string url = DataPrivacyUrl();
-        if (url.empty()) ZVConfig::LogWarning("[Ads] no privacy page: set dataPrivacyUrl in the configuration");
+        if (url.empty()) ZVConfig::LogWarning("[Ads] no privacy page: set DATA_PRIVACY_URL in the configuration");
         else engine::AppInfo::OpenURL(url);
         return;
     }

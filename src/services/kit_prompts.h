@@ -1,7 +1,7 @@
 #pragma once
 // What the advertising services need of other services of the kit, which implement these next to
-// BaseManager: the rating prompt (is its pop-up on screen?), the consent dialog and the
-// cross-promotion requests.
+// BaseManager: the rating prompt (is its pop-up on screen?) and the cross-promotion
+// requests.
 #include <functional>
 
 namespace zorvan::kitbag {
@@ -11,13 +11,6 @@ public:
     virtual ~RatingPrompt() = default;
     // The rating pop-up is on screen.
     virtual bool IsShow() const = 0;
-};
-
-class ConsentDialog {
-public:
-    virtual ~ConsentDialog() = default;
-    // Opens the dialog; `action` runs once when the player closes it.
-    virtual void Show(std::function<void()> action) = 0;
 };
 
 // The cross-promotion requests of the games API (its "display" report).

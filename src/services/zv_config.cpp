@@ -38,7 +38,6 @@ void ZVConfig::Reflect(engine::Reflector& r) {
     r("tenjinApiKeySetting", tenjinApiKeySetting);
     r("androidId", androidId);
     r("adsSdkKeySetting", adsSdkKeySetting);
-    r("dataPrivacyUrl", dataPrivacyUrl);
     r("testAdNetwork", testAdNetwork);
 }
 

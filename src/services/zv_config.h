@@ -48,8 +48,6 @@ public:
     std::string androidId = "com.zorvan.slopeshift";
     // Name of the machine setting that holds the ad mediation SDK key (a secret).
     std::string adsSdkKeySetting = "ADS_SDK_KEY";
-    // The privacy policy page, opened when no consent dialog applies.
-    std::string dataPrivacyUrl;
     // How the test ad network behaves in a build without a vendor mediation SDK.
     sdk::TestAdNetworkSettings testAdNetwork;
 

@@ -20,10 +20,12 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/toggle.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads.h"
 #include "services/ads_manager.h"
+#include "services/gdpr_manager.h"
 #include "services/kit_prompts.h"
 #include "services/sound_manager.h"
 #include "services/zv_config.h"
@@ -36,16 +38,11 @@ using sdk::AdFormat;
 
 namespace {
 
-// A rating prompt and a consent dialog the tests control.
+// A rating prompt the tests control.
 class FakeRatePrompt : public BaseManager, public RatingPrompt {
 public:
     bool shown = false;
     bool IsShow() const override { return shown; }
-};
-class FakeConsentDialog : public BaseManager, public ConsentDialog {
-public:
-    std::function<void()> pending;
-    void Show(std::function<void()> action) override { pending = std::move(action); }
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
@@ -446,21 +443,27 @@ TEST_F(AdsTest, TheBannerFollowsItsRequestsAndTheAdsFlag) {
 }
 
 TEST_F(AdsTest, ThePrivacyEntryOpensTheDialogWhenOneAppliesElseThePolicyPage) {
-    Launch();
+    Launch();  // the test network reports that no consent dialog applies
     ads->DisplayGDPR();
     ASSERT_EQ(AppInfo::OpenedURLs().size(), 1u);
-    EXPECT_EQ(AppInfo::OpenedURLs()[0], config->dataPrivacyUrl);
+    EXPECT_EQ(AppInfo::OpenedURLs()[0], config->DATA_PRIVACY_URL);
 
     config->testAdNetwork.consentDialogState = 1;
     Launch();
-    auto* dialog = scene->roots().front()->AddComponent<FakeConsentDialog>();
-    ZVManager::instance->gdprManager = dialog;
+    GdprManager* dialog = ZVManager::instance->gdprManager.get();
+    ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ads->hasDataPrivacy());
+    EXPECT_TRUE(network().consent());
     ads->DisplayGDPR();
-    ASSERT_TRUE(dialog->pending);
+    Run(kFrame);
+    ASSERT_TRUE(dialog->IsShown());
     EXPECT_FALSE(network().bannerShown());  // out of the dialog's way
-    saves.store.SetInt("GDPR_ADS1", 0);
-    dialog->pending();
+    // The player refuses personalised ads in the choice step.
+    dialog->bS1No->Click();
+    dialog->bS2Next->Click();
+    dialog->togAds->SetIsOn(false);
+    dialog->bS3Accept->Click();
+    EXPECT_FALSE(dialog->IsShown());
     EXPECT_TRUE(network().bannerShown());
     EXPECT_FALSE(network().consent());  // the new choice reached the SDK
     EXPECT_EQ(AppInfo::OpenedURLs().size(), 1u);
