@@ -6,7 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "services/kit_prompts.h"
+#include "services/cross_promo_reporter.h"
 
 namespace zorvan::kitbag {
 

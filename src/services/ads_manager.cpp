@@ -11,7 +11,7 @@
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
 #include "services/gdpr_manager.h"
-#include "services/kit_prompts.h"
+#include "services/rate_manager.h"
 #include "services/mmp_manager.h"
 #include "services/sound_manager.h"
 #include "services/zv_config.h"
@@ -326,8 +326,7 @@ bool AdsManager::IsAdsShow() const {
 
 bool AdsManager::RatingPromptShown() const {
     ZVManager* hub = zvManager();
-    auto* prompt = hub ? dynamic_cast<RatingPrompt*>(hub->rateManager.get()) : nullptr;
-    return prompt && prompt->IsShow();
+    return hub && hub->rateManager && hub->rateManager->IsShow();
 }
 
 bool AdsManager::IsInterstitial(bool force) const {

@@ -22,11 +22,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
 #include "sdk/analytics_sdk.h"
+#include "sdk/rating_prompt.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads.h"
 #include "services/ads_manager.h"
 #include "services/gdpr_manager.h"
-#include "services/kit_prompts.h"
+#include "services/rate_manager.h"
 #include "services/sound_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -37,13 +38,6 @@ using namespace zorvan::kitbag;
 using sdk::AdFormat;
 
 namespace {
-
-// A rating prompt the tests control.
-class FakeRatePrompt : public BaseManager, public RatingPrompt {
-public:
-    bool shown = false;
-    bool IsShow() const override { return shown; }
-};
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -156,10 +150,7 @@ TEST_F(AdsTest, PacingAsksEveryConditionAndForceSkipsOnlyTheCoolDown) {
         {"not armed", [](AdsTest& t) { t.Launch(); }, false, false},
         {"ads switched off", [](AdsTest& t) { t.saves.store.SetInt("ADSSHOW1", 0); }, false, false},
         {"cool-down running", nullptr, false, true},
-        {"rating prompt up", [](AdsTest& t) { t.scene->roots().front()->AddComponent<FakeRatePrompt>()->shown = true;
-                                               ZVManager::instance->rateManager =
-                                                   t.scene->roots().front()->GetComponent<FakeRatePrompt>(); },
-         false, false},
+        {"rating prompt up", [](AdsTest&) { ZVManager::instance->rateManager->Show(true); }, false, false},
         {"in a level", [](AdsTest& t) { t.ads->isPlaying = [] { return true; }; }, false, false},
         {"no level played yet", [](AdsTest& t) { t.saves.store.SetInt("LEVEL_PLAYED1", 0); }, false, false},
         {"no ad ready", [](AdsTest& t) { t.network().Show(AdFormat::Interstitial, "inter-unit"); t.Run(0.05f); },
@@ -173,6 +164,7 @@ TEST_F(AdsTest, PacingAsksEveryConditionAndForceSkipsOnlyTheCoolDown) {
         if (c.change) c.change(*this);
         EXPECT_EQ(ads->IsInterstitial(false), c.expected) << c.what;
         EXPECT_EQ(ads->IsInterstitial(true), c.forced) << c.what << " (forced)";
+        sdk::RatingPrompt::Get().Close();
     }
 
     config->AndroidInterstitial.clear();  // no key: the placement stays off
