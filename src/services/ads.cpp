@@ -6,7 +6,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "services/cross_promo_reporter.h"
+#include "services/utils_ads.h"
+#include "services/zv_manager.h"
 
 namespace zorvan::kitbag {
 
@@ -39,7 +40,9 @@ void Ads::OnDestroy() {
 void Ads::Play() {
     if (engine::Button* b = button.get())
         if (auto* rect = b->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, 0};
-    if (auto* reporter = dynamic_cast<CrossPromoReporter*>(utilsAds.get())) reporter->DisplayAd();
+    UtilsAds* reporter = utilsAds.get();
+    if (!reporter && zvManager()) reporter = zvManager()->utilsAds.get();
+    if (reporter) reporter->DisplayAd();
     if (engine::SceneObject* video = videoPlayer.get()) video->SetActive(true);
     _willShow = false;
     _needRequesting = true;

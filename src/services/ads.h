@@ -14,11 +14,13 @@ class SceneObject;
 
 namespace zorvan::kitbag {
 
+class UtilsAds;
+
 class Ads : public BaseManager {
 public:
     static constexpr float kHiddenOffset = 10000;  // units left of the parent's origin
 
-    engine::Ref<BaseManager> utilsAds;  // reports the display (a CrossPromoReporter)
+    engine::Ref<UtilsAds> utilsAds;  // reports the display; the hub's when not authored
     // The engine has no video decoder: the object that stands for the video is shown by Play.
     engine::Ref<engine::SceneObject> videoPlayer;
     engine::Ref<engine::Image> view;

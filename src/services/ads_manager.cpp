@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
+#include "services/analytics_manager.h"
 #include "services/gdpr_manager.h"
 #include "services/rate_manager.h"
 #include "services/mmp_manager.h"
@@ -48,6 +49,37 @@ ZVConfig* Config() {
 ZVDataManager* Data() {
     ZVManager* hub = BaseManager::zvManager();
     return hub ? hub->dataManager.get() : nullptr;
+}
+
+AnalyticsManager* Analytics() {
+    ZVManager* hub = BaseManager::zvManager();
+    return hub ? hub->analyticsManager.get() : nullptr;
+}
+
+// The analytics session's counters of displays and clicks.
+void CountShow(AdPlacement p) {
+    AnalyticsManager* a = Analytics();
+    if (!a) return;
+    if (p == AdPlacement::Interstitial) a->InterstitialShow();
+    else if (p == AdPlacement::Rewarded) a->RewardedShow();
+    else a->BannerShow();
+}
+
+void CountClick(AdPlacement p) {
+    AnalyticsManager* a = Analytics();
+    if (!a) return;
+    if (p == AdPlacement::Interstitial) a->InterstitialClick();
+    else if (p == AdPlacement::Rewarded) a->RewardedClick();
+    else a->BannerClick();
+}
+
+// The session list of the placement's paid impressions.
+void Record(AdPlacement p, const AdData& record) {
+    AnalyticsManager* a = Analytics();
+    if (!a) return;
+    SessionData& s = a->GetSession();
+    (p == AdPlacement::Interstitial ? s.ads_interstitial : p == AdPlacement::Rewarded ? s.ads_rewarded : s.ads_banner)
+        .push_back(record);
 }
 
 void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
@@ -143,10 +175,12 @@ void AdsManager::InitBanner() {
     sdk::AdEvents& ev = _sdk->events(AdFormat::Banner);
     ev.clicked.AddListener([this](const std::string& unit, const sdk::AdInfo&) {
         Journal(AdFormat::Banner, "clicked", unit);
+        CountClick(AdPlacement::Banner);
         onAdClick.Invoke(AdPlacement::Banner);
     });
     ev.loaded.AddListener([this](const std::string& unit, const sdk::AdInfo&) {
         Journal(AdFormat::Banner, "loaded", unit);
+        CountShow(AdPlacement::Banner);
         onAdShow.Invoke(AdPlacement::Banner);
     });
     ev.loadFailed.AddListener([this](const std::string& unit, const sdk::AdError& e) {
@@ -197,6 +231,7 @@ void AdsManager::Subscribe(AdFormat format) {
     });
     ev.clicked.AddListener([this, format](const std::string& unit, const sdk::AdInfo&) {
         Journal(format, "clicked", unit);
+        CountClick(PlacementOf(format));
         onAdClick.Invoke(PlacementOf(format));
     });
     ev.revenuePaid.AddListener([this, format](const std::string&, const sdk::AdInfo& info) {
@@ -220,6 +255,7 @@ void AdsManager::OnDisplayed(AdFormat format) {
     if (format == AdFormat::Interstitial) interstitialVisible = true;
     else rewardedVisible = true;
     TimeScaleOff();
+    CountShow(PlacementOf(format));
     onAdShow.Invoke(PlacementOf(format));
     if (ZVDataManager* data = Data()) {
         if (format == AdFormat::Interstitial) data->IncrementInterstitialsNb();
@@ -275,6 +311,7 @@ void AdsManager::OnRevenuePaid(AdFormat format, const sdk::AdInfo& info) {
     record.network_placement = info.networkPlacement;
     record.placement = info.placement;
     record.creative_id = info.creativeIdentifier;
+    Record(PlacementOf(format), record);
     onAdRecord.Invoke(PlacementOf(format), record);
     ReportImpression(info);
 }

@@ -54,7 +54,8 @@ public:
     float delayInterstitialOverride = -1;
     RewardedResetDelayOverride rewardedResetDelayOverride = RewardedResetDelayOverride::NoOverride;
 
-    // The analytics session listens: a full-screen ad or a banner was displayed, clicked, paid.
+    // Raised where the analytics session counts a display or a click, or records a paid
+    // impression (after it has), for whoever else wants to know.
     engine::Event<AdPlacement> onAdShow;
     engine::Event<AdPlacement> onAdClick;
     engine::Event<AdPlacement, const AdData&> onAdRecord;

@@ -26,6 +26,7 @@
 #include "sdk/test_ad_network.h"
 #include "services/ads.h"
 #include "services/ads_manager.h"
+#include "services/analytics_manager.h"
 #include "services/gdpr_manager.h"
 #include "services/rate_manager.h"
 #include "services/sound_manager.h"
@@ -220,6 +221,12 @@ TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton
     EXPECT_TRUE(atShow[0].visible);
     EXPECT_EQ(atShow[0].count, 0);  // counted after
     EXPECT_EQ(saves.store.GetInt("INTERSTITIALS_NB1"), 1);
+    // The session counts the display and records the paid impression.
+    SessionData& session = ZVManager::instance->analyticsManager->GetSession();
+    EXPECT_EQ(session.events["interstitial_show"], 1);
+    ASSERT_EQ(session.ads_interstitial.size(), 1u);
+    EXPECT_FLOAT_EQ(session.ads_interstitial[0].revenue, 0.004f);
+    EXPECT_EQ(session.ads_interstitial[0].ad_unit_id, "inter-unit");
 
     double gameTime = scene->time.time;
     Run(2);
