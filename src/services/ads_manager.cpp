@@ -527,8 +527,4 @@ void AdsManager::Journal(AdFormat format, const std::string& what, const std::st
     onAdEvent.Invoke(record);
 }
 
-void AdsManager::ShowRewarded(std::function<void(bool)> onDone) {
-    if (onDone) onDone(false);
-}
-
 }  // namespace zorvan::kitbag
