@@ -34,6 +34,7 @@
 #include "engine/scene/scene.h"
 #include "engine/platform/screen.h"
 #include "services/request_manager.h"
+#include "services/zv_config.h"
 
 namespace {
 
@@ -205,6 +206,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool dev = false;
     bool overlay = false;
+    bool testAds = false;
     int frames = 0;
     unsigned seed = 12345;
     float frameTime = 1.0f / 60.0f;
@@ -222,6 +224,7 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window: fixed frame time, 600 frames unless --frames");
     app.add_flag("--dev", dev, "Development switches: test-build logging");
     app.add_flag("--debug-overlay", overlay, "Start with the debug overlay (colliders, joints) shown; F3 toggles it");
+    app.add_flag("--test-ads", testAds, "Serve the test ad network's interstitial, rewarded and banner units");
     app.add_option("--frames", frames, "Frames to run before quitting (windowed: until closed)")
         ->check(WholeNumber(1, INT_MAX));
     app.add_option("--seed", seed, "Seed of the game's random generator")->check(WholeNumber(0, UINT_MAX));
@@ -364,6 +367,14 @@ int main(int argc, char** argv) {
     if (!frameTimes.Open(frameTimesFile)) {
         std::fprintf(stderr, "slopeshift: --frame-times %s cannot be written\n", frameTimesFile.c_str());
         return 2;
+    }
+    if (testAds) {
+        // Test units for a demo of the ads; a configuration that already names units keeps them.
+        if (auto config = engine::Resources::Load<zorvan::kitbag::ZVConfig>("Config/ZVConfig")) {
+            if (config->AndroidInterstitial.empty()) config->AndroidInterstitial = "test-interstitial";
+            if (config->AndroidRewarded.empty()) config->AndroidRewarded = "test-rewarded";
+            if (config->AndroidBanner.empty()) config->AndroidBanner = "test-banner";
+        }
     }
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));

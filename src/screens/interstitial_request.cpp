@@ -1,6 +1,7 @@
 #include "screens/interstitial_request.h"
 
 #include "base/zv_behaviour.h"
+#include "flow/game.h"
 #include "services/ads_manager.h"
 #include "services/zv_manager.h"
 
@@ -10,6 +11,12 @@ void RequestInterstitial(std::function<void()> action) {
     zorvan::kitbag::ZVManager* hub = ZVBehaviour::ZVMANAGER.get();
     zorvan::kitbag::AdsManager* ads = hub ? hub->adsManager.get() : nullptr;
     if (ads) {
+        // The kit cannot see the game's state: it asks through this whether a level is on.
+        if (!ads->isPlaying)
+            ads->isPlaying = [] {
+                Game* g = ZVBehaviour::GAME.get();
+                return g && g->state() == Game::States::Playing;
+            };
         ads->ShowInterstitial(std::move(action), -1, false);
         return;
     }

@@ -11,7 +11,7 @@ std::unique_ptr<AnalyticsSdk>& Slot() {
 AnalyticsSdk& AnalyticsSdk::Get() { return *Slot(); }
 void AnalyticsSdk::Install(std::unique_ptr<AnalyticsSdk> sdk) { Slot() = std::move(sdk); }
 
-void AnalyticsRecorder::LogEvent(const std::string& name, const nlohmann::json& params) {
+void AnalyticsRecorder::LogEvent(const std::string& name, const nlohmann::ordered_json& params) {
     _events.push_back({name, params});
     onEvent.Invoke(_events.back());
 }

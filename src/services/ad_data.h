@@ -18,4 +18,7 @@ struct AdData {
 
 void to_json(nlohmann::ordered_json& j, const AdData& ad);
 
+// Which placement an impression, a display or a click belongs to.
+enum class AdPlacement { Interstitial = 0, Rewarded = 1, Banner = 2 };
+
 }  // namespace zorvan::kitbag

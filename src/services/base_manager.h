@@ -6,12 +6,16 @@
 namespace zorvan::kitbag {
 
 class ZVManager;
+class Ads;
 
 class BaseManager : public engine::Component {
 public:
     static engine::Ref<ZVManager> ZVMANAGER;
     static ZVManager* zvManager() { return ZVMANAGER.get(); }
     template <class T> static void set_zvManager(T* hub) { ZVMANAGER.Set(hub); }
+    // The cross-promotion box, registered by itself.
+    static engine::Ref<Ads> CROSSPROMO;
+    static Ads* crossPromo() { return CROSSPROMO.get(); }
 
     bool isQuitting = false;
 

@@ -37,6 +37,8 @@ void ZVConfig::Reflect(engine::Reflector& r) {
     r("adjustAppToken", adjustAppToken);
     r("tenjinApiKeySetting", tenjinApiKeySetting);
     r("androidId", androidId);
+    r("adsSdkKeySetting", adsSdkKeySetting);
+    r("testAdNetwork", testAdNetwork);
 }
 
 void ZVConfig::LogWarning(const std::string& message) { engine::Log::Warning("[Kitbag][CONFIG]" + message); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/resources/asset.h"
+#include "sdk/test_ad_network.h"
 
 namespace zorvan::kitbag {
 
@@ -45,6 +46,10 @@ public:
     // Name of the machine setting that holds the second service's API key.
     std::string tenjinApiKeySetting = "TENJIN_API_KEY";
     std::string androidId = "com.zorvan.slopeshift";
+    // Name of the machine setting that holds the ad mediation SDK key (a secret).
+    std::string adsSdkKeySetting = "ADS_SDK_KEY";
+    // How the test ad network behaves in a build without a vendor mediation SDK.
+    sdk::TestAdNetworkSettings testAdNetwork;
 
     void Reflect(engine::Reflector& r) override;
 

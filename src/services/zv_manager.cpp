@@ -61,6 +61,11 @@ void ZVManager::OnStart() {
 
 void ZVManager::CheckMmpLaunchCountEvent() {
     if (GetPlayerLaunchCount() != 20 || !mmpManager) return;
+    // Attribution may already have started (an ad SDK that answered at once): send it now.
+    if (mmpManager->initialised()) {
+        mmpManager->SendEvent("20_game_launch");
+        return;
+    }
     engine::Ref<MmpManager> mmp = mmpManager;
     mmpManager->OnMmpsInit.AddListener([mmp] {
         if (mmp) mmp->SendEvent("20_game_launch");

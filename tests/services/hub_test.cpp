@@ -75,6 +75,15 @@ TEST_F(HubTest, OnlyTheTwentiethLaunchSendsItsEventOnceAttributionStarts) {
     }
 }
 
+TEST_F(HubTest, TheTwentiethLaunchEventIsSentAtOnceWhenAttributionStartedFirst) {
+    saves.store.SetInt("ZV_PLAYER_LAUNCH_COUNT1", 19);
+    scene = std::make_unique<Scene>();
+    ZVManager* hub = game::ZVBootstrapper::ExecuteZVManager(*scene)->GetComponent<ZVManager>();
+    hub->mmpManager->Init();  // an ad SDK that answered before the hub's first frame
+    scene->Frame(0.02f);
+    EXPECT_THAT(TenjinSent(hub), ElementsAre("20_game_launch"));
+}
+
 TEST_F(HubTest, LevelEndsCountPlaysAndWinsWithTheirMilestones) {
     ZVManager* hub = Launch();
     hub->mmpManager->Init();

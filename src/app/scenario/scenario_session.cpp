@@ -94,6 +94,7 @@ void ScenarioSession::Connect(engine::Scene& scene) {
     _journal.SetClock([&scene] { return scene.time.frameCount; }, [this] { return _clock; });
     _journal.ConnectEngineSources();
     ConnectGame(_runner.get(), _journal, scene);
+    ConnectAds(_runner.get(), _journal, scene);
 }
 
 bool ScenarioSession::BeforeFrame(engine::Scene& scene, double clock) {

@@ -56,5 +56,7 @@ private:
 // Adds the game's values (state, level, coins, vehicle...) and journal events (state changes,
 // maps, vehicles, coins) once the game scene runs.
 void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene);
+// Adds the "ad" journal events and the values about ads, game time and music.
+void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene);
 
 }  // namespace scenario
