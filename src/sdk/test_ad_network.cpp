@@ -493,6 +493,36 @@ void TestAdNetwork::Dress(engine::SceneObject* view, const AdInfo& info) {
     text("Network", std::string("Test ad \u2022 ") + info.networkName);
 }
 
+void TestAdNetwork::ShowDebugger() {
+    engine::SceneObject* root = _overlay.get();
+    if (!root) return;
+    if (engine::SceneObject* old = _debugger.get()) _scene.DestroyImmediate(old);
+    engine::SceneObject* panel = Fill(root, "Debugger");
+    Paint(panel, Hex(0x101820, 0.94f), nullptr, true);
+    Label(Rect(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140}, {1100, 120}), "Text", "Test ad network", 72,
+          Color::White());
+    const char* states[] = {"idle", "loading", "ready", "showing"};
+    std::string lines = std::string("initialised: ") + (_initialised ? "yes" : "no") + "   SDK key: " +
+                        (_keySet ? "set" : "missing") + "   consent: " + (_consent ? "yes" : "no") + "\n" +
+                        "country: " + _configuration.countryCode + "\n\n";
+    for (const auto& [adUnit, unit] : _units)
+        lines += std::string(AdFormatLabel(unit.format)) + "  " + adUnit + "  " + states[static_cast<int>(unit.state)] +
+                 "\n";
+    if (_units.empty()) lines += "no ad units\n";
+    engine::Text* body = Label(Rect(panel, "Units", {0.5f, 1}, {0.5f, 1}, {0, -900}, {1100, 1300}), "Text", lines, 44,
+                               Hex(0xC8D4E6), engine::TextAlignment::UpperLeft);
+    body->wrap = true;
+    engine::SceneObject* close = Rect(panel, "bClose", {0.5f, 0}, {0.5f, 0}, {0, 220}, {700, 170});
+    MakeButton(close, Hex(0xD9452B), nullptr)->onClick.AddListener([this] {
+        if (engine::SceneObject* d = _debugger.get()) _scene.Destroy(d);
+        _debugger.Reset();
+    });
+    Label(close, "Text", "CLOSE", 64, Color::White());
+    _debugger = panel;
+}
+
+bool TestAdNetwork::debuggerShown() const { return static_cast<bool>(_debugger); }
+
 void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     engine::SceneObject* root = scene.CreateObject("AdOverlay");
     scene.DontDestroyOnLoad(root);

@@ -77,6 +77,9 @@ public:
     bool IsReady(AdFormat format, const std::string& adUnit) const override;
     void Show(AdFormat format, const std::string& adUnit) override;
     SdkConfiguration GetSdkConfiguration() const override { return _configuration; }
+    // The network's own debug panel: every ad unit with its format and state, and a close button.
+    void ShowDebugger() override;
+    bool debuggerShown() const;
 
     // Delivers what is due: load answers, countdowns, queued events. Called once per frame by the
     // network's own component on the overlay, with the frame's unscaled time.
@@ -142,6 +145,7 @@ private:
     engine::Ref<engine::Text> _countdown, _rewardText;
     engine::Ref<engine::Image> _progressFill;
     engine::Ref<engine::SceneObject> _countdownBadge, _rewardEarned;
+    engine::Ref<engine::SceneObject> _debugger;
 };
 
 }  // namespace sdk

@@ -4,9 +4,11 @@
 
 #include "engine/platform/app_info.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "sdk/ad_mediation.h"
 #include "services/ads_manager.h"
 #include "services/i18n_manager.h"
 #include "services/sound_manager.h"
@@ -49,6 +51,7 @@ void SettingManager::Reflect(engine::Reflector& r) {
     r("panelBts", panelBts);
     r("bLang", bLang);
     r("tVersion", tVersion);
+    r("bVersion", bVersion);
 }
 
 void SettingManager::OnCreate() {
@@ -66,6 +69,18 @@ void SettingManager::OnCreate() {
         const std::string sample = hub && hub->dataManager ? hub->dataManager->GetPlayerSample() : "";
         if (!sample.empty()) line += " (" + sample + ")";
         version->SetText(line);
+    }
+    if (bVersion) {
+        engine::Ref<SettingManager> self = this;
+        bVersion->onClick.AddListener([self] {
+            SettingManager* s = self.get();
+            if (!s) return;
+            const float now = static_cast<float>(s->scene()->time.time);
+            ZVManager* h = s->zvManager();
+            sdk::AdMediationSdk* mediation = h && h->adsManager ? h->adsManager->mediation() : nullptr;
+            if (now - s->_versionLastClick < 0.3f && mediation) mediation->ShowDebugger();
+            s->_versionLastClick = now;
+        });
     }
 }
 

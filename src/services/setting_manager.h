@@ -24,6 +24,10 @@ public:
     engine::Ref<engine::SceneObject> panelBts;
     engine::Ref<engine::Button> bLang;
     engine::Ref<engine::Text> tVersion;
+    engine::Ref<engine::Button> bVersion;
+    // Game time of the last tap on the version line: a second tap within 0.3 s opens the ad
+    // network's debug panel.
+    float _versionLastClick = -1000;
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;
