@@ -8,12 +8,12 @@
 #include <string>
 
 #include "base/zv_bootstrapper.h"
+#include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
-#include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
+#include "engine/storage/save_store.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads_manager.h"
 #include "services/zv_config.h"

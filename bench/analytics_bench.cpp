@@ -33,8 +33,13 @@ AppData BigSession() {
     s.mediation = "APPLOVIN";
     for (int i = 0; i < 50; ++i) s.games.push_back({i + 1, 0.0f, i % 3 ? "WIN" : "LOSE", 20000 + i * 37});
     for (int i = 0; i < 200; ++i) {
-        AdData ad{0.0125f + 0.001f * static_cast<float>(i), "FR", "network-" + std::to_string(i % 7),
-                  "unit-" + std::to_string(i % 3), "np-" + std::to_string(i), "placement", "creative-" + std::to_string(i)};
+        AdData ad{0.0125f + 0.001f * static_cast<float>(i),
+                  "FR",
+                  "network-" + std::to_string(i % 7),
+                  "unit-" + std::to_string(i % 3),
+                  "np-" + std::to_string(i),
+                  "placement",
+                  "creative-" + std::to_string(i)};
         (i % 3 == 0 ? s.ads_rewarded : i % 3 == 1 ? s.ads_interstitial : s.ads_banner).push_back(std::move(ad));
     }
     for (int k = 0; k < 16; ++k) s.events["custom_event_" + std::to_string(k)] = k + 1;

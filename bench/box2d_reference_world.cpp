@@ -124,7 +124,8 @@ std::unique_ptr<Box2DReferenceWorld> Box2DReferenceWorld::CopyOf(b2World& source
     w.SetAllowSleeping(source.GetAllowSleeping());
     w.SetContinuousPhysics(source.GetContinuousPhysics());
     for (int layer = 0; layer < 32; ++layer)
-        copy->_impl->filter.masks[static_cast<size_t>(layer)] = static_cast<uint32_t>(engine::Physics2D::GetLayerCollisionMask(layer));
+        copy->_impl->filter.masks[static_cast<size_t>(layer)] =
+            static_cast<uint32_t>(engine::Physics2D::GetLayerCollisionMask(layer));
     w.SetContactFilter(&copy->_impl->filter);
 
     // Box2D lists bodies newest first: walk them oldest first so the copy's order matches.
@@ -159,7 +160,8 @@ std::unique_ptr<Box2DReferenceWorld> Box2DReferenceWorld::CopyOf(b2World& source
             fd.density = (*f)->GetDensity();
             fd.isSensor = (*f)->IsSensor();
             fd.filter = (*f)->GetFilterData();
-            auto* collider = reinterpret_cast<const engine::Collider2D*>(const_cast<b2Fixture*>(*f)->GetUserData().pointer);
+            auto* collider =
+                reinterpret_cast<const engine::Collider2D*>(const_cast<b2Fixture*>(*f)->GetUserData().pointer);
             fd.userData.pointer = collider ? static_cast<uintptr_t>(collider->layer() + 1) : 0;
             c->CreateFixture(&fd);
         }
@@ -236,9 +238,7 @@ std::unique_ptr<Box2DReferenceWorld> Box2DReferenceWorld::CopyOf(b2World& source
                 w.CreateJoint(&d);
                 break;
             }
-            default:
-                ++copy->_skippedJoints;
-                break;
+            default: ++copy->_skippedJoints; break;
         }
     }
     return copy;

@@ -7,11 +7,11 @@
 #include <fstream>
 #include <map>
 
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 #include "flow/data_manager.h"
 #include "flow/resources_manager.h"
-#include "engine/resources/resources.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
 #include "vehicles/vehicle_so.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Engine core costs: cloning a level-sized template, and one frame of the loop.
 #include <benchmark/benchmark.h>
 
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

@@ -9,15 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "box2d_reference_world.h"
-#include "flow/game.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "flow/game.h"
 #include "paired_timing.h"
 #include "shipped_game.h"
 
@@ -43,7 +43,8 @@ void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
     auto raw = bench::Box2DReferenceWorld::CopyOf(engine::PhysicsWorld::Of(scene).world());
     const float dt = scene.time.fixedDeltaTime;
     bench::PairedTiming timing;
-    timing.Run(state, [&] { scene.Frame(dt); }, [&] { raw->Step(dt); });
+    timing.Run(
+        state, [&] { scene.Frame(dt); }, [&] { raw->Step(dt); });
     timing.Report(state, "frame_vs_raw_step", "frame_us");
     state.counters["bodies"] = raw->bodyCount();
     state.counters["awake_at_end"] = raw->awakeBodyCount();

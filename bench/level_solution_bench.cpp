@@ -9,11 +9,11 @@
 
 #include "app/scenario/scenario_session.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/storage/data_directory.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/save_store_flusher.h"
-#include "engine/scene/scene.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& d
 }
 
 void BM_LevelSolution(benchmark::State& state, int map) {
-    const std::string file =
-        std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" + std::to_string(map) + ".json";
+    const std::string file = std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" + std::to_string(map) + ".json";
     const auto dataDir = std::filesystem::temp_directory_path() / ("level_solution_bench_" + std::to_string(map));
     double gameSeconds = 0;
     for (auto _ : state) {
@@ -81,8 +80,8 @@ void BM_LevelSolution(benchmark::State& state, int map) {
 
 const bool kRegistered = [] {
     // Every recorded solution, Map0 upwards until the first missing one.
-    for (int map = 0; std::filesystem::exists(std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" +
-                                              std::to_string(map) + ".json");
+    for (int map = 0;
+         std::filesystem::exists(std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" + std::to_string(map) + ".json");
          ++map)
         benchmark::RegisterBenchmark(("LevelSolution/Map" + std::to_string(map)).c_str(), BM_LevelSolution, map)
             ->Unit(benchmark::kMillisecond)

@@ -12,8 +12,7 @@ namespace bench {
 
 class PairedTiming {
 public:
-    template <class A, class B>
-    void Run(benchmark::State& state, A&& measured, B&& reference) {
+    template <class A, class B> void Run(benchmark::State& state, A&& measured, B&& reference) {
         using Clock = std::chrono::steady_clock;
         _measured.reserve(static_cast<size_t>(state.max_iterations));
         _reference.reserve(static_cast<size_t>(state.max_iterations));

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "box2d_reference_world.h"
 #include <box2d/box2d.h>
+#include "box2d_reference_world.h"
 
 #include "engine/common/log.h"
 #include "engine/physics/box_collider_2d.h"
@@ -107,7 +107,8 @@ void BM_LayerVsRaw151Bodies(benchmark::State& state) {
     BuildLevel(scene, shape);
     Box2DReferenceWorld raw{shape};
     bench::PairedTiming timing;
-    timing.Run(state, [&] { scene.Frame(0.02f); }, [&] { raw.Step(); });
+    timing.Run(
+        state, [&] { scene.Frame(0.02f); }, [&] { raw.Step(); });
     timing.Report(state, "ratio_vs_raw", "layer_us");
     state.counters["bodies"] = raw.bodyCount() - 1;  // without the anchor body
     state.counters["awake_at_end"] = raw.awakeBodyCount();
@@ -143,7 +144,8 @@ void BM_LayerVsRawMapWith200RestingProps(benchmark::State& state) {
     game.Frames(400);
     auto raw = Box2DReferenceWorld::CopyOf(physics.world());
     bench::PairedTiming timing;
-    timing.Run(state, [&] { physics.PhysicsStep(); }, [&] { raw->Step(scene.time.fixedDeltaTime); });
+    timing.Run(
+        state, [&] { physics.PhysicsStep(); }, [&] { raw->Step(scene.time.fixedDeltaTime); });
     timing.Report(state, "ratio_vs_raw", "layer_us");
     state.counters["props"] = placed;
     state.counters["bodies"] = raw->bodyCount();
@@ -160,5 +162,14 @@ void BM_LayerVsRawMapWith200RestingProps(benchmark::State& state) {
 
 BENCHMARK(BM_LevelStepThroughLayer)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelStepRawBox2D)->Iterations(kSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayerVsRaw151Bodies)->ArgName("sleeping")->Arg(1)->Arg(0)->Iterations(kRatioSteps)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LayerVsRawMapWith200RestingProps)->ArgName("map")->Arg(1)->Iterations(kRatioSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerVsRaw151Bodies)
+    ->ArgName("sleeping")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(kRatioSteps)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayerVsRawMapWith200RestingProps)
+    ->ArgName("map")
+    ->Arg(1)
+    ->Iterations(kRatioSteps)
+    ->Unit(benchmark::kMicrosecond);

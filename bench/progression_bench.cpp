@@ -7,13 +7,13 @@
 
 #include <memory>
 
-#include "flow/game.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
-#include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 #include "engine/ui/button.h"
+#include "flow/game.h"
 #include "progression/ui_shop.h"
 #include "progression/ui_shop_tab_button.h"
 #include "progression/unlock_menu.h"

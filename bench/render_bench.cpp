@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/camera/camera.h"
+#include "engine/platform/screen.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -16,7 +17,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 #include "ui_screen_fixture.h"
 
 using namespace engine;
@@ -81,12 +81,14 @@ struct LevelScene {
         propMat->color = {0.3f, 0.3f, 0.35f, 1};
         auto disc = Disc(20, 0.25f);
         for (int i = 0; i < 50; ++i)  // 1,000 triangles
-            Add("Prop", disc, propMat, {-2.5f + 0.1f * static_cast<float>(i), -2 + 0.05f * static_cast<float>(i % 9), -0.1f});
+            Add("Prop", disc, propMat,
+                {-2.5f + 0.1f * static_cast<float>(i), -2 + 0.05f * static_cast<float>(i % 9), -0.1f});
 
         auto sprite = Sprite::Create(Texture::Create(64, 32, {0.9f, 0.2f, 0.2f, 1}), {}, {0.5f, 0.5f}, 64);
         for (int i = 0; i < 60; ++i) {  // 120 triangles
             SceneObject* o = scene.CreateObject("Sprite");
-            o->transform().SetPosition({-2.5f + 0.08f * static_cast<float>(i), 1 + 0.03f * static_cast<float>(i), -0.2f});
+            o->transform().SetPosition(
+                {-2.5f + 0.08f * static_cast<float>(i), 1 + 0.03f * static_cast<float>(i), -0.2f});
             o->AddComponent<SpriteRenderer>()->sprite = sprite;
         }
 

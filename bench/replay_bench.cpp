@@ -14,11 +14,11 @@
 #include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/storage/data_directory.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/save_store_flusher.h"
-#include "engine/scene/scene.h"
 
 namespace {
 
@@ -95,7 +95,8 @@ void BM_LevelFrame(benchmark::State& state, Mode mode) {
         seconds += run.seconds;
         frames += run.frames;
         gameSeconds += run.gameSeconds;
-        if (run.stored && !run.stored->file.empty()) bytes += static_cast<double>(std::filesystem::file_size(run.stored->file));
+        if (run.stored && !run.stored->file.empty())
+            bytes += static_cast<double>(std::filesystem::file_size(run.stored->file));
     }
     std::filesystem::remove_all(dataDir);
     engine::DataDirectory::SetOverride({});

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "flow/data_manager.h"
-#include "flow/resources_manager.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/resources/resources.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
+#include "flow/data_manager.h"
+#include "flow/resources_manager.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "vehicles/a_vehicle_controller.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "flow/game.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/storage/data_directory.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
+#include "engine/storage/data_directory.h"
 #include "engine/ui/button.h"
+#include "flow/game.h"
 #include "screens/menu_home.h"
 
 namespace bench {
@@ -50,7 +50,9 @@ void ShippedGame::Frames(int n, float dt) {
 
 int ShippedGame::ShippedMapCount() {
     int n = 0;
-    while (std::filesystem::exists(std::string(SLOPESHIFT_ASSETS_DIR) + "/Resources/Maps/Map" + std::to_string(n) + ".json")) ++n;
+    while (std::filesystem::exists(std::string(SLOPESHIFT_ASSETS_DIR) + "/Resources/Maps/Map" + std::to_string(n) +
+                                   ".json"))
+        ++n;
     return n;
 }
 

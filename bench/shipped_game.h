@@ -3,8 +3,8 @@
 // memory-only save store and a temporary data folder (never the player's own).
 #include <filesystem>
 
-#include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 
 namespace bench {
 

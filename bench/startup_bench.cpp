@@ -7,8 +7,8 @@
 #include <chrono>
 #include <optional>
 
-#include "engine/render/render_system.h"
 #include "engine/platform/screen.h"
+#include "engine/render/render_system.h"
 #include "shipped_game.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "engine/camera/camera.h"
+#include "engine/platform/screen.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 #include "progression/skin_line_so.h"
 #include "util/extensions.h"
 

@@ -1,8 +1,8 @@
 // slopeshift: starts the services hub and the game scene, then runs the frame loop: in a window
 // at the display's rate, or headless with a fixed frame time and a seeded generator so that a run
 // repeats exactly. Until the game scene exists it shows the renderer's showcase scene.
-#include <CLI/CLI.hpp>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -22,17 +22,17 @@
 #include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
 #include "base/zv_bootstrapper.h"
+#include "engine/common/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/build_info.h"
-#include "engine/storage/data_directory.h"
-#include "engine/common/log.h"
+#include "engine/platform/screen.h"
 #include "engine/render/game_window.h"
 #include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/save_store_flusher.h"
-#include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 #include "services/request_manager.h"
 #include "services/zv_config.h"
 
@@ -46,7 +46,7 @@ struct WindowSize {
 // Exit codes: what a run ended with, for scripts and CI.
 constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;  // an expectation failed, a wait timed out, a screenshot was not saved
-constexpr int kExitUsage = 2;   // bad arguments or invalid input (scenario, scene), or no way to run
+constexpr int kExitUsage = 2;  // bad arguments or invalid input (scenario, scene), or no way to run
 
 // Checks of option values, with a message naming what is wanted (CLI11's own range check
 // prints the type's whole range, 310 digits for a float).
@@ -58,7 +58,7 @@ CLI::Validator WholeNumber(long long lo, long long hi) {
             long long v = std::strtoll(text.c_str(), &end, 10);
             if (text.empty() || *end || errno == ERANGE || v < lo || v > hi)
                 return "wants a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", got \"" +
-                       text + "\"";
+                    text + "\"";
             return {};
         },
         "", "WholeNumber");
@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
     app.add_option("--window", windowText,
                    "Window (or headless picture) size, WxH (default: window 540x1168, headless " +
                        std::to_string(headlessWidth) + "x" + std::to_string(headlessHeight) + ")");
-    app.add_option("--scene", scenePath, "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
+    app.add_option("--scene", scenePath,
+                   "Template of the scene to run (default Scenes/Game; Scenes/Showcase shows the renderer)");
     app.add_option("--screenshot", screenshot, "Save the last frame as a PNG to this file (.png), then quit")
         ->check(PngFile());
     app.add_option("--scenario", scenarioFile,
@@ -256,8 +257,9 @@ int main(int argc, char** argv) {
                    " (default: a new temporary folder)");
     app.add_option("--frame-times", frameTimesFile,
                    "Write each frame's wall-clock duration in microseconds to this file, one per line");
-    app.footer("Exit codes: 0 success; 1 an expectation failed, a wait timed out or a screenshot was not saved;\n"
-               "2 bad arguments, an invalid scenario or scene, or no display for a window (use --headless).");
+    app.footer(
+        "Exit codes: 0 success; 1 an expectation failed, a wait timed out or a screenshot was not saved;\n"
+        "2 bad arguments, an invalid scenario or scene, or no display for a window (use --headless).");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help
@@ -269,8 +271,10 @@ int main(int argc, char** argv) {
     }
     if (exportReplay.size() == 2) return ExportReplay(exportReplay[0], exportReplay[1]);
     if (!gamesApi.empty() && !zorvan::kitbag::RequestManager::SetBaseOverride(gamesApi)) {
-        std::fprintf(stderr, "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
-                             " got \"%s\"\n", gamesApi.c_str());
+        std::fprintf(stderr,
+                     "slopeshift: --games-api wants an http or https address such as http://127.0.0.1:3000/v;"
+                     " got \"%s\"\n",
+                     gamesApi.c_str());
         return kExitUsage;
     }
     // A replay is played as the scenario it exports to, written to a temporary file for the run.

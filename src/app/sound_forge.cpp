@@ -169,8 +169,9 @@ Buffer Lose() {
     const double notes[] = {67, 66, 65, 64};
     for (int i = 0; i < 4; ++i) {
         const double start = 0.22 * i;
-        Note(out, start, i == 3 ? out.seconds() - start : 0.24, Midi(notes[i]), 0.5, [](double p) { return Saw(p); },
-             i == 3 ? 0.01 : 0);
+        Note(
+            out, start, i == 3 ? out.seconds() - start : 0.24, Midi(notes[i]), 0.5, [](double p) { return Saw(p); },
+            i == 3 ? 0.01 : 0);
     }
     LowPass lp;
     for (size_t i = 0; i < out.size(); ++i) out[i] = lp.Run(out[i], 1400);
@@ -194,9 +195,11 @@ Buffer MainTheme() {
         const double t0 = bar * 4 * beat;
         for (int n : chords[bar]) Note(out, t0, 4 * beat, Midi(n), 0.12, pad);
         const double pattern[8] = {0, 0, 7, 0, 0, 12, 7, 0};
-        for (int e = 0; e < 8; ++e) Note(out, t0 + e * beat / 2, beat / 2 * 0.9, Midi(roots[bar] + pattern[e]), 0.35, bass);
         for (int e = 0; e < 8; ++e)
-            if (double m = melody[bar * 8 + e]; m > 0) Note(out, t0 + e * beat / 2, beat / 2 * 0.95, Midi(m), 0.18, lead);
+            Note(out, t0 + e * beat / 2, beat / 2 * 0.9, Midi(roots[bar] + pattern[e]), 0.35, bass);
+        for (int e = 0; e < 8; ++e)
+            if (double m = melody[bar * 8 + e]; m > 0)
+                Note(out, t0 + e * beat / 2, beat / 2 * 0.95, Midi(m), 0.18, lead);
         for (int b = 0; b < 4; ++b) {
             const long long at = std::lround((t0 + b * beat) * kRate);
             for (int j = 0; j < int(0.25 * kRate); ++j) {
@@ -232,10 +235,18 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     const Recipe recipes[] = {
-        {"Effects", "engine_hum", EngineHum}, {"Effects", "boost", Boost},     {"Effects", "bump", Bump},
-        {"Effects", "splash", Splash},        {"Effects", "crumble", Crumble}, {"Effects", "burst", Burst},
-        {"Effects", "coin", Coin},            {"Effects", "button", Button},   {"Effects", "win", Win},
-        {"Effects", "lose", Lose},            {"Effects", "ui_click", UiClick}, {"Musics", "main_theme", MainTheme},
+        {"Effects", "engine_hum", EngineHum},
+        {"Effects", "boost", Boost},
+        {"Effects", "bump", Bump},
+        {"Effects", "splash", Splash},
+        {"Effects", "crumble", Crumble},
+        {"Effects", "burst", Burst},
+        {"Effects", "coin", Coin},
+        {"Effects", "button", Button},
+        {"Effects", "win", Win},
+        {"Effects", "lose", Lose},
+        {"Effects", "ui_click", UiClick},
+        {"Musics", "main_theme", MainTheme},
     };
     int failures = 0;
     for (const Recipe& r : recipes) {

@@ -84,7 +84,8 @@ public:
         double max = 1e-9;
         for (double v : _samples) max = std::max(max, std::abs(v));
         std::vector<int16_t> out(_samples.size());
-        for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<int16_t>(std::lround(_samples[i] / max * peak * 32767));
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = static_cast<int16_t>(std::lround(_samples[i] / max * peak * 32767));
         return out;
     }
 

@@ -52,8 +52,6 @@ void ADataManager::SetFloat(std::string_view key, float value) { Store().SetFloa
 std::string ADataManager::GetString(std::string_view key, std::string_view value) const {
     return Store().GetString(GetKey(key), value);
 }
-void ADataManager::SetString(std::string_view key, std::string_view value) {
-    Store().SetString(GetKey(key), value);
-}
+void ADataManager::SetString(std::string_view key, std::string_view value) { Store().SetString(GetKey(key), value); }
 
 }  // namespace game

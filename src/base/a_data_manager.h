@@ -14,8 +14,7 @@ namespace game {
 
 class ADataManager : public ZVBehaviour {
 public:
-    explicit ADataManager(std::string prefix = "", int version = 1)
-        : _version(version), _prefix(std::move(prefix)) {}
+    explicit ADataManager(std::string prefix = "", int version = 1) : _version(version), _prefix(std::move(prefix)) {}
 
     std::string GetKey(std::string_view key) const;
     bool HasKey(std::string_view key) const;
@@ -46,8 +45,7 @@ public:
     // A value kept as JSON text in a string; `value` is the text read when the key is missing.
     // Text that does not parse into a T is logged with its key and reads as a default T; the
     // stored text is left as it is.
-    template <class T>
-    T GetObject(std::string_view key, std::string_view value = "{}") const {
+    template <class T> T GetObject(std::string_view key, std::string_view value = "{}") const {
         std::string text = GetString(key, value);
         try {
             return nlohmann::json::parse(text).get<T>();
@@ -56,8 +54,7 @@ public:
             return T{};
         }
     }
-    template <class T>
-    void SetObject(std::string_view key, const T& value) {
+    template <class T> void SetObject(std::string_view key, const T& value) {
         SetString(key, nlohmann::json(value).dump());
     }
 

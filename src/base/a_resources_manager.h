@@ -8,8 +8,8 @@
 #include <typeinfo>
 
 #include "base/zv_behaviour.h"
-#include "engine/resources/resources.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
 
 namespace game {
 
@@ -17,15 +17,11 @@ class AResourcesManager : public ZVBehaviour {
 public:
     // The resource at `path` when it exists and is a T (a data asset, or the T on a template's
     // root); none otherwise.
-    template <class T>
-    static auto Load(std::string_view path) {
-        return engine::Resources::Load<T>(path);
-    }
+    template <class T> static auto Load(std::string_view path) { return engine::Resources::Load<T>(path); }
 
     // Every T in the folder, keyed by asset name (a later one of the same name replaces an
     // earlier one), with a loader log line.
-    template <class T>
-    auto LoadDictionary(std::string_view path) {
+    template <class T> auto LoadDictionary(std::string_view path) {
         using Item = decltype(engine::Resources::Load<T>(""));
         std::map<std::string, Item> dictionary;
         for (const std::string& resource : engine::Resources::List(path))
@@ -51,8 +47,7 @@ protected:
     bool _needUnload = false;
 
 private:
-    template <class T>
-    static std::string TypeNameOf() {
+    template <class T> static std::string TypeNameOf() {
         if constexpr (requires { T::kTypeName; }) {
             return T::kTypeName;
         } else {

@@ -4,9 +4,9 @@
 // their assets.
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 namespace game {
 

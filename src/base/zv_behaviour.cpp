@@ -1,10 +1,10 @@
 #include "base/zv_behaviour.h"
 
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_object.h"
-#include "engine/platform/screen.h"
 #include "base/hub_link.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

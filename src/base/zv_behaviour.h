@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/component.h"
-#include "engine/input/keyboard.h"
 #include "engine/common/log.h"
+#include "engine/input/keyboard.h"
+#include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/time/routine.h"
 

@@ -2,22 +2,22 @@
 
 #include <chrono>
 
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 #include "flow/data_manager.h"
 #include "flow/map.h"
 #include "flow/resources_manager.h"
-#include "engine/common/log.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
-#include "engine/reflection/type_registry.h"
 #include "screens/menu_game.h"
 #include "screens/menu_home.h"
 #include "screens/menu_lose.h"
 #include "screens/menu_win.h"
-#include "services/zv_manager.h"
-#include "vehicles/player.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
+#include "services/zv_manager.h"
 #include "util/feedback.h"
+#include "vehicles/player.h"
 
 namespace game {
 
@@ -91,7 +91,9 @@ void Game::set_state(States value) {
             break;
         case States::Playing:
             if (hub && dataManager()) hub->OnGameStarted(dataManager()->GetLevel());
-            else engine::Log::Error("Game: no services hub or data store; the level start is not reported", gameObject());
+            else
+                engine::Log::Error("Game: no services hub or data store; the level start is not reported",
+                                   gameObject());
             HideAllMenus();
             ShowScreen(menuGame.get());
             break;
@@ -126,8 +128,7 @@ void Game::set_state(States value) {
                 ShowScreen(menuWin.get());
             }
             break;
-        case States::None:
-            break;
+        case States::None: break;
     }
 }
 

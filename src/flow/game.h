@@ -72,8 +72,7 @@ private:
 };
 
 inline std::span<const engine::EnumName> ReflectEnumNames(Game::States) {
-    static const engine::EnumName names[] = {
-        {"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
+    static const engine::EnumName names[] = {{"None", 0}, {"Home", 1}, {"Playing", 2}, {"Lose", 3}, {"Win", 4}};
     return names;
 }
 

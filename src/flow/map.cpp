@@ -1,10 +1,10 @@
 #include "flow/map.h"
 
-#include "flow/game.h"
-#include "engine/input/input.h"
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
+#include "engine/input/input.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "flow/game.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
 

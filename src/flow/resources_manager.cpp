@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 #include "flow/data_manager.h"
 #include "flow/map.h"
-#include "engine/common/log.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
-#include "engine/reflection/type_registry.h"
 #include "vehicles/vehicle_so.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "level/brick_spawner.h"
 
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 
 namespace game {
 

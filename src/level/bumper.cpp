@@ -2,8 +2,8 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/slider_joint_2d.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
 #include "util/feedback.h"

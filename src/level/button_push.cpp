@@ -4,10 +4,10 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/tween/tweens.h"
-#include "engine/reflection/type_registry.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
 #include "util/feedback.h"

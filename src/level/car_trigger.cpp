@@ -3,8 +3,8 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "vehicles/a_vehicle_controller.h"
 
 namespace game {
@@ -23,8 +23,8 @@ void CarTrigger::OnTriggerEnter2D(engine::Collider2D* other) {
 
 void CarTrigger::OnCollisionEnter2D(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.rigidbody ? collision.rigidbody->gameObject()
-                                 : collision.collider ? collision.collider->gameObject()
-                                                      : nullptr;
+        : collision.collider                         ? collision.collider->gameObject()
+                                                     : nullptr;
     if (!other) return;
     if (auto* car = other->GetComponent<AVehicleController>()) RaiseEvent(car);
 }

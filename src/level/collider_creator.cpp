@@ -2,9 +2,9 @@
 
 #include "engine/common/log.h"
 #include "engine/physics/polygon_collider_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "level/outline_trace.h"
 
 namespace game {

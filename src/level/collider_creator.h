@@ -3,8 +3,8 @@
 // mesh, traced once when the object first becomes active. Ice ground gets the road material.
 #include <memory>
 
-#include "engine/scene/component.h"
 #include "engine/physics/physics_material_2d.h"
+#include "engine/scene/component.h"
 #include "level/road_type.h"
 
 namespace game {

@@ -1,10 +1,10 @@
 #include "level/collider_script.h"
 
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 
 namespace game {
 

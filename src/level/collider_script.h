@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
 #include "engine/physics/polygon_collider_2d.h"
-#include "engine/scene/ref.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

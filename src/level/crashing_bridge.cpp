@@ -3,9 +3,9 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
-#include "engine/reflection/type_registry.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
 #include "util/feedback.h"
@@ -23,8 +23,8 @@ void CrashingBridge::Reflect(engine::Reflector& r) {
 
 void CrashingBridge::OnCollisionEnter2D(const engine::Collision2D& collision) {
     engine::SceneObject* other = collision.rigidbody ? collision.rigidbody->gameObject()
-                                 : collision.collider ? collision.collider->gameObject()
-                                                      : nullptr;
+        : collision.collider                         ? collision.collider->gameObject()
+                                                     : nullptr;
     if (other && other->CompareTag("Car")) Shake();
 }
 

@@ -1,7 +1,7 @@
 #include "level/disable_timer.h"
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

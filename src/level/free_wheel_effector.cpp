@@ -21,8 +21,7 @@ void FreeWheelEffector::Reflect(engine::Reflector& r) {
 void FreeWheelEffector::OnStart() {
     if (CarTrigger* t = inputDeactivateTrigger.get())
         _deactivateListener = t->onCarTrigger.AddListener([this](AVehicleController*) { Raise(true); });
-    else
-        engine::Log::Error("FreeWheelEffector: no inputDeactivateTrigger on " + gameObject()->Path(), gameObject());
+    else engine::Log::Error("FreeWheelEffector: no inputDeactivateTrigger on " + gameObject()->Path(), gameObject());
     if (CarTrigger* t = inputReactivateTrigger.get())
         _reactivateListener = t->onCarTrigger.AddListener([this](AVehicleController*) { Raise(false); });
 }

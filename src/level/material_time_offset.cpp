@@ -1,7 +1,7 @@
 #include "level/material_time_offset.h"
 
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 // offset grows without bound; the texture repeats.
 #include "base/zv_behaviour.h"
 #include "engine/common/math.h"
-#include "engine/scene/ref.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

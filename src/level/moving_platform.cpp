@@ -1,9 +1,9 @@
 #include "level/moving_platform.h"
 
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "level/platform_catcher.h"
 
 namespace game {

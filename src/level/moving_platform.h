@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
+#include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
 namespace engine {

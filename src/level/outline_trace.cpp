@@ -50,8 +50,8 @@ std::optional<std::vector<engine::Vec2>> TraceOutline(const std::vector<int>& tr
             int a = triangles[t + j];
             int b = j < 2 ? triangles[t + j + 1] : triangles[t];
             if (a < 0 || a >= n || b < 0 || b >= n) {
-                error = "triangle " + std::to_string(t / 3) + " names vertex " + std::to_string(a < 0 || a >= n ? a : b) +
-                        " of " + std::to_string(n);
+                error = "triangle " + std::to_string(t / 3) + " names vertex " +
+                    std::to_string(a < 0 || a >= n ? a : b) + " of " + std::to_string(n);
                 return std::nullopt;
             }
             edges.Toggle(a, b);
@@ -75,7 +75,7 @@ std::optional<std::vector<engine::Vec2>> TraceOutline(const std::vector<int>& tr
         // Only meshes that are not one clean surface get here: the chain never returns to 0.
         if (k != 0 && visited[static_cast<size_t>(k)]) {
             error = "the outline from vertex 0 runs into a loop at vertex " + std::to_string(k) +
-                    " that does not return to vertex 0";
+                " that does not return to vertex 0";
             return std::nullopt;
         }
     } while (k != 0);

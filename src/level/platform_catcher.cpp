@@ -2,8 +2,8 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/contact_filter_2d.h"
+#include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "level/caught_object.h"
 

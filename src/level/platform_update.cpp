@@ -1,7 +1,7 @@
 #include "level/platform_update.h"
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

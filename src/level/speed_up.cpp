@@ -3,13 +3,13 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "level/speed_up_fill.h"
-#include "vehicles/car_controller.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
 #include "util/feedback.h"
+#include "vehicles/car_controller.h"
 
 namespace game {
 
@@ -25,9 +25,9 @@ void SpeedUp::OnStart() {
     if (active()) Activation(true);
     engine::Vec3 down = -transform().up();
     engine::Vec3 p = transform().position();
-    engine::RaycastHit2D hit = engine::Physics2D::Raycast(*scene(), {p.x, p.y}, {down.x, down.y},
-                                                          engine::Physics2D::kMaxRayLength,
-                                                          engine::Physics2D::kDefaultRaycastLayers);
+    engine::RaycastHit2D hit =
+        engine::Physics2D::Raycast(*scene(), {p.x, p.y}, {down.x, down.y}, engine::Physics2D::kMaxRayLength,
+                                   engine::Physics2D::kDefaultRaycastLayers);
     if (hit) normalGround = {hit.normal.x, hit.normal.y, 0};
 }
 

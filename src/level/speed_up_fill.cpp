@@ -2,9 +2,9 @@
 
 #include <memory>
 
+#include "engine/reflection/type_registry.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 
 namespace game {
 

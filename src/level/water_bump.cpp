@@ -4,9 +4,9 @@
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
-#include "engine/reflection/type_registry.h"
 
 namespace game {
 
@@ -55,7 +55,8 @@ void WaterBump::RemoveCar(engine::RigidBody2D* rb) {
 }
 
 bool WaterBump::CheckBigMass() const {
-    return std::any_of(_rbList.begin(), _rbList.end(), [this](const auto& r) { return r && r->mass() > _blockingMass; });
+    return std::any_of(_rbList.begin(), _rbList.end(),
+                       [this](const auto& r) { return r && r->mass() > _blockingMass; });
 }
 
 void WaterBump::CheckIfObstrued() {

@@ -1,7 +1,7 @@
 #include "level/win_flag.h"
 
-#include "flow/game.h"
 #include "engine/reflection/type_registry.h"
+#include "flow/game.h"
 
 namespace game {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/tween/tweens.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/tween/tweens.h"
 #include "progression/coin_module.h"
 
 namespace game {

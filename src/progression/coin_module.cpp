@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "flow/game.h"
 #include "engine/reflection/type_registry.h"
+#include "flow/game.h"
 
 namespace game {
 

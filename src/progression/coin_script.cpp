@@ -1,9 +1,9 @@
 #include "progression/coin_script.h"
 
 #include "engine/physics/collider_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
 #include "services/sound_manager.h"
 #include "util/feedback.h"

@@ -7,8 +7,7 @@
 
 namespace game {
 
-template <class T>
-class ISingleton : public Module {
+template <class T> class ISingleton : public Module {
 public:
     static engine::Ref<T> Instance;
 
@@ -38,7 +37,6 @@ private:
     bool _duplicate = false;
 };
 
-template <class T>
-engine::Ref<T> ISingleton<T>::Instance;
+template <class T> engine::Ref<T> ISingleton<T>::Instance;
 
 }  // namespace game

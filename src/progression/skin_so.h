@@ -3,8 +3,8 @@
 // keys and in the equipped-skin value.
 #include <memory>
 
-#include "engine/resources/asset.h"
 #include "engine/render/sprite.h"
+#include "engine/resources/asset.h"
 #include "engine/resources/resources.h"
 
 namespace game {

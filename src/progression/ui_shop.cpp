@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "flow/data_manager.h"
 #include "flow/game.h"
 #include "flow/map.h"
-#include "engine/scene/scene.h"
-#include "engine/reflection/type_registry.h"
 #include "progression/coin_module.h"
 #include "progression/ui_skin.h"
 #include "services/ads_manager.h"
@@ -42,8 +42,8 @@ void UIShop::Reflect(engine::Reflector& r) {
 }
 
 void UIShop::OnStart() {
-    auto wire = [this](const engine::Ref<engine::Button>& button, void (UIShop::*step)(const std::shared_ptr<SkinLineSO>&,
-                                                                                       const std::shared_ptr<SkinSO>&)) {
+    auto wire = [this](const engine::Ref<engine::Button>& button,
+                       void (UIShop::*step)(const std::shared_ptr<SkinLineSO>&, const std::shared_ptr<SkinSO>&)) {
         engine::Button* b = button.get();
         if (!b) {
             engine::Log::Error("UIShop: a shop button is missing", gameObject());

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "base/zv_behaviour.h"
-#include "engine/scene/ref.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -18,7 +18,7 @@ namespace game {
 class UIShop : public ZVBehaviour {
 public:
     engine::Ref<engine::SceneObject> tPreviewSpawn;  // the preview model is built under it
-    engine::Ref<engine::RectTransform> content;      // holds the skin cells
+    engine::Ref<engine::RectTransform> content;  // holds the skin cells
     std::shared_ptr<engine::Prefab> uISkinTemplate;  // a cell, with UISkin on its root
     engine::Ref<engine::Button> bEquip;
     engine::Ref<engine::SceneObject> equippedHint;

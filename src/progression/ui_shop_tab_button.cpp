@@ -1,7 +1,7 @@
 #include "progression/ui_shop_tab_button.h"
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "progression/ui_shop.h"
 
 namespace game {

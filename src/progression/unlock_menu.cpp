@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/storage/save_store.h"
+#include "engine/tween/tweens.h"
 #include "flow/data_manager.h"
 #include "flow/game.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene_object.h"
-#include "engine/tween/tweens.h"
-#include "engine/reflection/type_registry.h"
 #include "screens/menu_win.h"
 #include "services/ads_manager.h"
 #include "services/zv_manager.h"
@@ -175,8 +175,8 @@ void UnlockMenu::DoUpPercent(float currentPercent, float nextPercent) {
 
 void UnlockMenu::SaveUnlockData() {
     DataFill* d = _currentDataFill >= 0 && static_cast<size_t>(_currentDataFill) < dataFills.size()
-                      ? &dataFills[static_cast<size_t>(_currentDataFill)]
-                      : nullptr;
+        ? &dataFills[static_cast<size_t>(_currentDataFill)]
+        : nullptr;
     if (!d) return;
     d->unlocked = true;
     engine::SaveStore::Current().SetInt(PrefUnlockString(*d), 1);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/zv_behaviour.h"
-#include "engine/tween/easing.h"
-#include "engine/scene/ref.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/ref.h"
+#include "engine/tween/easing.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -20,10 +20,10 @@ namespace game {
 // One vehicle the gauge can unlock; its range of progress counts is (minLevel, maxLevel].
 struct DataFill {
     std::string unlockName;  // the vehicle description's name, suffix of its "UnlockedObj" key
-    int minLevel = 0;        // empty gauge
-    int maxLevel = 0;        // full gauge
+    int minLevel = 0;  // empty gauge
+    int maxLevel = 0;  // full gauge
     std::shared_ptr<engine::Sprite> fillSprite;  // the vehicle's silhouette
-    bool unlocked = false;   // run-time copy of the stored flag
+    bool unlocked = false;  // run-time copy of the stored flag
 
     void Reflect(engine::Reflector& r);
 };

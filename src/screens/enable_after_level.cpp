@@ -1,8 +1,8 @@
 #include "screens/enable_after_level.h"
 
-#include "flow/data_manager.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "flow/data_manager.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Shows its object only from a given level number on; it keeps listening while hidden, so the
 // object comes back by itself once the level is reached.
-#include "flow/game.h"
 #include "base/zv_behaviour.h"
 #include "engine/common/event.h"
 #include "engine/scene/ref.h"
+#include "flow/game.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "screens/menu_home.h"
 
-#include "flow/game.h"
 #include "engine/common/log.h"
-#include "engine/storage/save_store.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/storage/save_store.h"
+#include "flow/game.h"
 #include "screens/interstitial_request.h"
 #include "services/ads_manager.h"
 #include "services/no_internet_manager.h"

@@ -1,8 +1,8 @@
 #include "screens/menu_lose.h"
 
-#include "flow/game.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
+#include "flow/game.h"
 #include "screens/interstitial_request.h"
 
 namespace game {

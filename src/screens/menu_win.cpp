@@ -1,9 +1,9 @@
 #include "screens/menu_win.h"
 
-#include "flow/game.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "flow/game.h"
 #include "screens/interstitial_request.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "screens/trigger_tuto.h"
 
 #include "engine/physics/box_collider_2d.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "screens/tuto_canvas.h"
 
 namespace game {

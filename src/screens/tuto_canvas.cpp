@@ -1,9 +1,9 @@
 #include "screens/tuto_canvas.h"
 
-#include "flow/cam.h"
-#include "flow/map.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/ui/canvas.h"
+#include "flow/cam.h"
+#include "flow/map.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

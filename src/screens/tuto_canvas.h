@@ -4,11 +4,11 @@
 // steering of a life; trigger areas show the others for a while.
 #include <vector>
 
-#include "flow/game.h"
 #include "base/zv_behaviour.h"
 #include "engine/common/event.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene_object.h"
+#include "flow/game.h"
 
 namespace game {
 

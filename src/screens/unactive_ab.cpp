@@ -1,8 +1,8 @@
 #include "screens/unactive_ab.h"
 
-#include "flow/game.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "flow/game.h"
 
 namespace game {
 

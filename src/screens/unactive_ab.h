@@ -6,7 +6,7 @@ namespace game {
 
 class UnactiveAB : public ZVBehaviour {
 public:
-    bool level7 = false;   // hide this object in the level-7 variant
+    bool level7 = false;  // hide this object in the level-7 variant
     bool level14 = false;  // its first two children follow the level-14 variant
 
     void Reflect(engine::Reflector& r) override;

@@ -19,7 +19,8 @@ struct AnalyticsEvent {
 class AnalyticsSdk {
 public:
     virtual ~AnalyticsSdk() = default;
-    virtual void LogEvent(const std::string& name, const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) = 0;
+    virtual void LogEvent(const std::string& name,
+                          const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) = 0;
     // Checks that what the SDK needs on the device is there; `done` hears whether it is.
     virtual void CheckDependencies(std::function<void(bool available)> done) { done(true); }
     // Collection is off until the game switches it on.
@@ -37,7 +38,8 @@ private:
 // Keeps every event in order and tells listeners (the run journal) about each one.
 class AnalyticsRecorder : public AnalyticsSdk {
 public:
-    void LogEvent(const std::string& name, const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) override;
+    void LogEvent(const std::string& name,
+                  const nlohmann::ordered_json& params = nlohmann::ordered_json::object()) override;
     const std::vector<AnalyticsEvent>& events() const { return _events; }
     int Count(const std::string& name) const;
     void Clear() { _events.clear(); }

@@ -26,7 +26,9 @@ public:
     // The install's deferred deep-link data, answered once per connection to a listener. The
     // recorder answers with what `SetDeferredDeeplink` gave it (nothing by default).
     using DeeplinkData = std::map<std::string, std::string>;
-    void OnDeferredDeeplink(std::function<void(const DeeplinkData&)> listener) { _deeplinkListener = std::move(listener); }
+    void OnDeferredDeeplink(std::function<void(const DeeplinkData&)> listener) {
+        _deeplinkListener = std::move(listener);
+    }
     void SetDeferredDeeplink(DeeplinkData data) { _deeplink = std::move(data); }
     int connections() const { return _connections; }
 

@@ -141,19 +141,18 @@ void BuildCreative(engine::SceneObject* view) {
     Paint(Rect(view, "HillFront", {1, 0}, {1, 0}, {-100, 420}, {2000, 1100}), Color::White(), DiscSprite());
     engine::SceneObject* hero = Rect(view, "Hero", {0.5f, 0}, {0.5f, 0}, {0, 1335}, {620, 340});
     Paint(Rect(hero, "Body", {0, 0}, {1, 0}, {0, 150}, {0, 190}), Color::White(), RoundedSprite(124, 38, 12));
-    Paint(Rect(hero, "Cabin", {0.62f, 0}, {0.62f, 0}, {0, 290}, {230, 170}), Color::White(),
-          RoundedSprite(46, 34, 10));
-    Paint(Rect(hero, "Window", {0.62f, 0}, {0.62f, 0}, {20, 300}, {150, 100}), Hex(0xD6F1FF),
-          RoundedSprite(30, 20, 6));
+    Paint(Rect(hero, "Cabin", {0.62f, 0}, {0.62f, 0}, {0, 290}, {230, 170}), Color::White(), RoundedSprite(46, 34, 10));
+    Paint(Rect(hero, "Window", {0.62f, 0}, {0.62f, 0}, {20, 300}, {150, 100}), Hex(0xD6F1FF), RoundedSprite(30, 20, 6));
     for (int i = 0; i < 2; ++i) {
-        engine::SceneObject* wheel =
-            Rect(hero, i == 0 ? "WheelBack" : "WheelFront", {i == 0 ? 0.2f : 0.8f, 0}, {i == 0 ? 0.2f : 0.8f, 0},
-                 {0, 70}, {170, 170});
+        engine::SceneObject* wheel = Rect(hero, i == 0 ? "WheelBack" : "WheelFront", {i == 0 ? 0.2f : 0.8f, 0},
+                                          {i == 0 ? 0.2f : 0.8f, 0}, {0, 70}, {170, 170});
         Paint(wheel, Hex(0x222222), DiscSprite());
         Paint(Rect(wheel, "Hub", {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {70, 70}), Hex(0xBFBFBF), DiscSprite());
     }
     engine::SceneObject* title = Rect(view, "Title", {0.5f, 1}, {0.5f, 1}, {0, -520}, {1150, 220});
-    Label(title, "Shadow", "", 150, Hex(0x000000, 0.35f))->gameObject()->GetComponent<engine::RectTransform>()
+    Label(title, "Shadow", "", 150, Hex(0x000000, 0.35f))
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
         ->anchoredPosition = {8, -8};
     Label(title, "Text", "", 150, Color::White());
     Label(Rect(view, "Tagline", {0.5f, 1}, {0.5f, 1}, {0, -720}, {1100, 120}), "Text", "", 72, Color::White());
@@ -165,8 +164,7 @@ void BuildCreative(engine::SceneObject* view) {
     engine::SceneObject* badge = Rect(view, "AdBadge", {0, 1}, {0, 1}, {130, -110}, {170, 84});
     Paint(badge, Hex(0x000000, 0.45f), RoundedSprite(34, 17, 8));
     Label(badge, "Text", "Ad", 52, Color::White());
-    Label(Rect(view, "Network", {0.5f, 0}, {0.5f, 0}, {0, 380}, {1100, 80}), "Text", "", 40,
-          Hex(0xFFFFFF, 0.85f));
+    Label(Rect(view, "Network", {0.5f, 0}, {0.5f, 0}, {0, 380}, {1100, 80}), "Text", "", 40, Hex(0xFFFFFF, 0.85f));
 }
 
 // The close control of a full-screen ad: a dark round button with a cross, top right.
@@ -233,7 +231,8 @@ void TestAdNetwork::Initialize() {
     Post([this] {
         _initialised = true;
         _initialising = false;
-        _configuration.consentDialogState = static_cast<ConsentDialogState>(std::clamp(_settings.consentDialogState, 0, 2));
+        _configuration.consentDialogState =
+            static_cast<ConsentDialogState>(std::clamp(_settings.consentDialogState, 0, 2));
         _configuration.countryCode = _settings.countryCode;
         if (_verbose) engine::Log::Info("[TestNetwork] initialised for user " + _userId);
         initialised.Invoke(_configuration);
@@ -245,14 +244,15 @@ AdInfo TestAdNetwork::MakeInfo(AdFormat format, const std::string& adUnit, const
     info.adUnitIdentifier = adUnit;
     info.adFormat = AdFormatLabel(format);
     info.networkName = kNetworkName;
-    info.networkPlacement = std::string("test_") + (format == AdFormat::Interstitial ? "inter"
-                                                    : format == AdFormat::Rewarded   ? "rewarded"
-                                                                                     : "banner");
+    info.networkPlacement = std::string("test_") +
+        (format == AdFormat::Interstitial   ? "inter"
+             : format == AdFormat::Rewarded ? "rewarded"
+                                            : "banner");
     info.placement = placement;
     int creative = _random.Range(0, static_cast<int>(std::size(kCreatives)));
     info.creativeIdentifier = "test-creative-" + std::to_string(creative) + "-" + std::to_string(++_creativeCounter);
     info.revenue = format == AdFormat::Interstitial ? _settings.interstitialRevenue
-                   : format == AdFormat::Rewarded   ? _settings.rewardedRevenue
+        : format == AdFormat::Rewarded              ? _settings.rewardedRevenue
                                                     : _settings.bannerRevenue;
     return info;
 }
@@ -478,7 +478,8 @@ void TestAdNetwork::Dress(engine::SceneObject* view, const AdInfo& info) {
             if (auto* t = o->GetComponent<engine::Text>()) t->SetText(value);
     };
     if (engine::SceneObject* sky = view->Find("Sky"))
-        if (auto* img = sky->GetComponent<engine::Image>()) img->sprite = GradientSprite(Hex(c.skyTop), Hex(c.skyBottom));
+        if (auto* img = sky->GetComponent<engine::Image>())
+            img->sprite = GradientSprite(Hex(c.skyTop), Hex(c.skyBottom));
     paint("HillBack", Color::Lerp(Hex(c.hill), Color::White(), 0.25f));
     paint("HillFront", Hex(c.hill));
     paint("Hero/Body", Hex(c.body));
@@ -502,12 +503,12 @@ void TestAdNetwork::ShowDebugger() {
     Label(Rect(panel, "Title", {0.5f, 1}, {0.5f, 1}, {0, -140}, {1100, 120}), "Text", "Test ad network", 72,
           Color::White());
     const char* states[] = {"idle", "loading", "ready", "showing"};
-    std::string lines = std::string("initialised: ") + (_initialised ? "yes" : "no") + "   SDK key: " +
-                        (_keySet ? "set" : "missing") + "   consent: " + (_consent ? "yes" : "no") + "\n" +
-                        "country: " + _configuration.countryCode + "\n\n";
+    std::string lines = std::string("initialised: ") + (_initialised ? "yes" : "no") +
+        "   SDK key: " + (_keySet ? "set" : "missing") + "   consent: " + (_consent ? "yes" : "no") + "\n" +
+        "country: " + _configuration.countryCode + "\n\n";
     for (const auto& [adUnit, unit] : _units)
         lines += std::string(AdFormatLabel(unit.format)) + "  " + adUnit + "  " + states[static_cast<int>(unit.state)] +
-                 "\n";
+            "\n";
     if (_units.empty()) lines += "no ad units\n";
     engine::Text* body = Label(Rect(panel, "Units", {0.5f, 1}, {0.5f, 1}, {0, -900}, {1100, 1300}), "Text", lines, 44,
                                Hex(0xC8D4E6), engine::TextAlignment::UpperLeft);
@@ -593,9 +594,13 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     engine::SceneObject* earned = Rect(rew, "RewardEarned", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {900, 360});
     Paint(earned, Hex(0xFFFFFF, 0.95f), RoundedSprite(90, 36, 10));
     Label(earned, "Check", "\u2714", 130, Hex(0x2ECC40), engine::TextAlignment::UpperCenter)
-        ->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -30};
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->anchoredPosition = {0, -30};
     Label(earned, "Text", "Reward earned!", 80, Hex(0x1E2A38), engine::TextAlignment::LowerCenter)
-        ->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 40};
+        ->gameObject()
+        ->GetComponent<engine::RectTransform>()
+        ->anchoredPosition = {0, 40};
     earned->SetActive(false);
     _rewardEarned = earned;
     _rewardedClose = CloseButton(rew);
@@ -603,7 +608,6 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     rew->Find("bInstall")->GetComponent<engine::Button>()->onClick.AddListener([this] { Click(); });
     rew->SetActive(false);
     _rewarded = rew;
-
 }
 
 }  // namespace sdk

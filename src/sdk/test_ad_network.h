@@ -31,20 +31,20 @@ class Image;
 namespace sdk {
 
 struct TestAdNetworkSettings {
-    float fillRate = 1;              // share of loads that find an ad, 0 to 1
-    float loadLatency = 0.5f;        // seconds of real time a load takes
-    int loadLatencyFrames = 0;       // when > 0, a load takes this many frames instead
-    bool loadFailure = false;        // every load fails with a network error
-    bool displayFailure = false;     // every show fails
+    float fillRate = 1;  // share of loads that find an ad, 0 to 1
+    float loadLatency = 0.5f;  // seconds of real time a load takes
+    int loadLatencyFrames = 0;  // when > 0, a load takes this many frames instead
+    bool loadFailure = false;  // every load fails with a network error
+    bool displayFailure = false;  // every show fails
     double interstitialRevenue = 0.004;  // US dollars per impression
     double rewardedRevenue = 0.01;
     double bannerRevenue = 0.00004;
     std::string countryCode = "US";
-    int consentDialogState = 2;      // ConsentDialogState reported at initialisation
+    int consentDialogState = 2;  // ConsentDialogState reported at initialisation
     unsigned seed = 1;
-    float closeDelay = 5;            // seconds before an interstitial can be closed (at most 5)
-    float rewardedDuration = 15;     // seconds a rewarded ad runs before its reward
-    float bannerRefresh = 30;        // seconds between two banner creatives while shown
+    float closeDelay = 5;  // seconds before an interstitial can be closed (at most 5)
+    float rewardedDuration = 15;  // seconds a rewarded ad runs before its reward
+    float bannerRefresh = 30;  // seconds between two banner creatives while shown
 
     void Reflect(engine::Reflector& r);
 };
@@ -98,9 +98,9 @@ private:
     struct Unit {
         AdFormat format = AdFormat::Interstitial;
         UnitState state = UnitState::Idle;
-        double loadDue = 0;     // unscaled time the load answers
+        double loadDue = 0;  // unscaled time the load answers
         int64_t loadDueFrame = 0;
-        AdInfo info;            // the loaded ad
+        AdInfo info;  // the loaded ad
         std::string placement;  // banner placement name
         bool bannerShown = false;
         double bannerNext = 0;  // time of the next banner creative

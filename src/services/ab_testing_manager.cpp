@@ -1,9 +1,9 @@
 #include "services/ab_testing_manager.h"
 
-#include "engine/platform/build_info.h"
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
+#include "engine/platform/build_info.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -98,7 +98,8 @@ std::string ABTestingManager::GetPlayerSample() {
     GenerateSample();
     _sample = GetSample();
     const ZVConfig& config = Config();
-    if (ZVManager::IsTestBuild() && !config.ABForcedSample.empty()) _sample = ConvertSample(config.ABForcedSample, false);
+    if (ZVManager::IsTestBuild() && !config.ABForcedSample.empty())
+        _sample = ConvertSample(config.ABForcedSample, false);
     return *_sample;
 }
 

@@ -1,7 +1,7 @@
 #include "services/ads.h"
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"

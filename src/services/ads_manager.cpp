@@ -1,19 +1,19 @@
 #include "services/ads_manager.h"
 
-#include "engine/platform/app_info.h"
 #include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
+#include "engine/platform/app_info.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/secrets.h"
-#include "engine/reflection/type_registry.h"
 #include "engine/ui/image.h"
 #include "sdk/analytics_sdk.h"
 #include "sdk/test_ad_network.h"
 #include "services/analytics_manager.h"
 #include "services/gdpr_manager.h"
-#include "services/rate_manager.h"
 #include "services/mmp_manager.h"
+#include "services/rate_manager.h"
 #include "services/sound_manager.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
@@ -78,7 +78,9 @@ void Record(AdPlacement p, const AdData& record) {
     AnalyticsManager* a = Analytics();
     if (!a) return;
     SessionData& s = a->GetSession();
-    (p == AdPlacement::Interstitial ? s.ads_interstitial : p == AdPlacement::Rewarded ? s.ads_rewarded : s.ads_banner)
+    (p == AdPlacement::Interstitial   ? s.ads_interstitial
+         : p == AdPlacement::Rewarded ? s.ads_rewarded
+                                      : s.ads_banner)
         .push_back(record);
 }
 
@@ -187,9 +189,8 @@ void AdsManager::InitBanner() {
         Journal(AdFormat::Banner, "loadFailed", unit, -1, -1, e.message);
     });
     // The record first, the "ad_impression" reporter after it, as for the other placements.
-    ev.revenuePaid.AddListener([this](const std::string&, const sdk::AdInfo& info) {
-        OnRevenuePaid(AdFormat::Banner, info);
-    });
+    ev.revenuePaid.AddListener(
+        [this](const std::string&, const sdk::AdInfo& info) { OnRevenuePaid(AdFormat::Banner, info); });
     if (const ZVConfig* config = Config(); config && config->BannerDisplayOnInit) HideBanner(false);
 }
 
@@ -210,9 +211,8 @@ void AdsManager::InitRewarded() {
 
 void AdsManager::Subscribe(AdFormat format) {
     sdk::AdEvents& ev = _sdk->events(format);
-    ev.loaded.AddListener([this, format](const std::string& unit, const sdk::AdInfo&) {
-        Journal(format, "loaded", unit);
-    });
+    ev.loaded.AddListener(
+        [this, format](const std::string& unit, const sdk::AdInfo&) { Journal(format, "loaded", unit); });
     ev.loadFailed.AddListener([this, format](const std::string& unit, const sdk::AdError& e) {
         Journal(format, "loadFailed", unit, -1, -1, e.message);
         InvokeAfter(kLoadRetryDelay, [this, format] { Load(format); });
@@ -234,9 +234,8 @@ void AdsManager::Subscribe(AdFormat format) {
         CountClick(PlacementOf(format));
         onAdClick.Invoke(PlacementOf(format));
     });
-    ev.revenuePaid.AddListener([this, format](const std::string&, const sdk::AdInfo& info) {
-        OnRevenuePaid(format, info);
-    });
+    ev.revenuePaid.AddListener(
+        [this, format](const std::string&, const sdk::AdInfo& info) { OnRevenuePaid(format, info); });
     if (format == AdFormat::Rewarded) {
         ev.rewardReceived.AddListener([this](const std::string& unit, const sdk::AdInfo&) {
             Journal(AdFormat::Rewarded, "rewardReceived", unit);
@@ -281,8 +280,8 @@ void AdsManager::OnHidden(AdFormat format) {
     ResumeMusic();
     if (auto action = std::exchange(aRewarded, nullptr)) action(_finishRewarded);
     const ZVConfig* config = Config();
-    bool reset = (config && config->rewardedResetDelay) ||
-                 rewardedResetDelayOverride == RewardedResetDelayOverride::True;
+    bool reset =
+        (config && config->rewardedResetDelay) || rewardedResetDelayOverride == RewardedResetDelayOverride::True;
     if (reset) RestartCoolDown();
 }
 
@@ -515,8 +514,8 @@ void AdsManager::ResumeMusic() {
 
 void AdsManager::ShowCover(bool show) { SetShown(iInterstitial, show); }
 
-void AdsManager::Journal(AdFormat format, const std::string& what, const std::string& adUnit, double revenue,
-                         int shown, const std::string& error) {
+void AdsManager::Journal(AdFormat format, const std::string& what, const std::string& adUnit, double revenue, int shown,
+                         const std::string& error) {
     AdEventRecord record;
     record.placement = PlacementName(format);
     record.what = what;

@@ -31,8 +31,8 @@ struct AdEventRecord {
     std::string what;
     std::string adUnit;
     double revenue = -1;  // revenuePaid only
-    int shown = -1;       // request only: 1 an ad is shown, 0 control was handed back at once
-    std::string error;    // loadFailed, displayFailed
+    int shown = -1;  // request only: 1 an ad is shown, 0 control was handed back at once
+    std::string error;  // loadFailed, displayFailed
 };
 
 class AdsManager : public BaseManager {
@@ -136,8 +136,8 @@ private:
 
     std::unique_ptr<sdk::AdMediationSdk> _sdk;
     std::string _keys[3];
-    bool _timeFrozen = false;     // the saved scale is ours to restore
-    bool _musicPaused = false;    // the music was playing and an ad request paused it
+    bool _timeFrozen = false;  // the saved scale is ours to restore
+    bool _musicPaused = false;  // the music was playing and an ad request paused it
 };
 
 }  // namespace zorvan::kitbag

@@ -58,8 +58,7 @@ void to_json(Json& j, const AttributionRecord& a) {
 }
 
 namespace {
-template <class T>
-Json List(const std::vector<T>& items) {
+template <class T> Json List(const std::vector<T>& items) {
     Json list = Json::array();
     for (const T& item : items) list.push_back(Json(item));
     return list;
@@ -131,46 +130,45 @@ struct Field {
     const std::vector<Field>* fields = nullptr;  // Object, or the elements of a List
 };
 
-const std::vector<Field> kAd = {{"revenue", Kind::Float},           {"country_code", Kind::Text},
-                                {"network_name", Kind::Text},       {"ad_unit_id", Kind::Text},
+const std::vector<Field> kAd = {{"revenue", Kind::Float},          {"country_code", Kind::Text},
+                                {"network_name", Kind::Text},      {"ad_unit_id", Kind::Text},
                                 {"network_placement", Kind::Text}, {"placement", Kind::Text},
                                 {"creative_id", Kind::Text}};
 const std::vector<Field> kGame = {
     {"level", Kind::Int}, {"score", Kind::Float}, {"status", Kind::Text}, {"playtime", Kind::Int}};
 const std::vector<Field> kInApp = {{"id", Kind::Text}, {"price", Kind::Float}, {"iso_country_code", Kind::Text}};
 const std::vector<Field> kAttribution = {
-    {"is_init", Kind::Bool},       {"advertising_id", Kind::Text},        {"ad_network", Kind::Text},
-    {"campaign_id", Kind::Text},   {"campaign_name", Kind::Text},         {"site_id", Kind::Text},
-    {"referrer", Kind::Text},      {"deferred_deeplink_url", Kind::Text}, {"clicked_tenjin_link", Kind::Bool},
+    {"is_init", Kind::Bool},         {"advertising_id", Kind::Text},        {"ad_network", Kind::Text},
+    {"campaign_id", Kind::Text},     {"campaign_name", Kind::Text},         {"site_id", Kind::Text},
+    {"referrer", Kind::Text},        {"deferred_deeplink_url", Kind::Text}, {"clicked_tenjin_link", Kind::Bool},
     {"is_first_session", Kind::Bool}};
-const std::vector<Field> kSession = {
-    {"key", Kind::Text},
-    {"is_first", Kind::Bool},
-    {"is_consent_flow_shown", Kind::Bool},
-    {"consent_flow_status", Kind::Int},
-    {"nb_start", Kind::Int},
-    {"nb_win", Kind::Int},
-    {"nb_lose", Kind::Int},
-    {"playtime", Kind::Int},
-    {"time_load", Kind::Int},
-    {"time_no_ads", Kind::Int},
-    {"time_ads", Kind::Int},
-    {"fps", Kind::Int},
-    {"fps_no_ads", Kind::Int},
-    {"fps_ads", Kind::Int},
-    {"app_tracking_status", Kind::Text},
-    {"push_notif_status", Kind::Text},
-    {"tenjin", Kind::Object, &kAttribution},
-    {"bundleID", Kind::Text},
-    {"mmp", Kind::Text},
-    {"mediation", Kind::Text},
-    {"installerName", Kind::Text},
-    {"events", Kind::IntMap},
-    {"games", Kind::List, &kGame},
-    {"inApps", Kind::List, &kInApp},
-    {"ads_interstitial", Kind::List, &kAd},
-    {"ads_rewarded", Kind::List, &kAd},
-    {"ads_banner", Kind::List, &kAd}};
+const std::vector<Field> kSession = {{"key", Kind::Text},
+                                     {"is_first", Kind::Bool},
+                                     {"is_consent_flow_shown", Kind::Bool},
+                                     {"consent_flow_status", Kind::Int},
+                                     {"nb_start", Kind::Int},
+                                     {"nb_win", Kind::Int},
+                                     {"nb_lose", Kind::Int},
+                                     {"playtime", Kind::Int},
+                                     {"time_load", Kind::Int},
+                                     {"time_no_ads", Kind::Int},
+                                     {"time_ads", Kind::Int},
+                                     {"fps", Kind::Int},
+                                     {"fps_no_ads", Kind::Int},
+                                     {"fps_ads", Kind::Int},
+                                     {"app_tracking_status", Kind::Text},
+                                     {"push_notif_status", Kind::Text},
+                                     {"tenjin", Kind::Object, &kAttribution},
+                                     {"bundleID", Kind::Text},
+                                     {"mmp", Kind::Text},
+                                     {"mediation", Kind::Text},
+                                     {"installerName", Kind::Text},
+                                     {"events", Kind::IntMap},
+                                     {"games", Kind::List, &kGame},
+                                     {"inApps", Kind::List, &kInApp},
+                                     {"ads_interstitial", Kind::List, &kAd},
+                                     {"ads_rewarded", Kind::List, &kAd},
+                                     {"ads_banner", Kind::List, &kAd}};
 const std::vector<Field> kApp = {{"device_key", Kind::Text},
                                  {"device_platform", Kind::Int},
                                  {"device_advertising_id", Kind::Text},
@@ -199,16 +197,11 @@ std::string CheckRecord(const Json& value, const std::vector<Field>& fields, con
 
 std::string CheckValue(const Json& v, const Field& f, const std::string& path) {
     switch (f.kind) {
-        case Kind::Text:
-            return v.is_string() || v.is_null() ? "" : path + ": expected a string";
-        case Kind::Int:
-            return IsInt32(v) ? "" : path + ": expected a 32-bit integer";
-        case Kind::Float:
-            return v.is_number() ? "" : path + ": expected a number";
-        case Kind::Bool:
-            return v.is_boolean() ? "" : path + ": expected true or false";
-        case Kind::Object:
-            return CheckRecord(v, *f.fields, path);
+        case Kind::Text: return v.is_string() || v.is_null() ? "" : path + ": expected a string";
+        case Kind::Int: return IsInt32(v) ? "" : path + ": expected a 32-bit integer";
+        case Kind::Float: return v.is_number() ? "" : path + ": expected a number";
+        case Kind::Bool: return v.is_boolean() ? "" : path + ": expected true or false";
+        case Kind::Object: return CheckRecord(v, *f.fields, path);
         case Kind::List: {
             if (!v.is_array()) return path + ": expected a list";
             for (size_t i = 0; i < v.size(); ++i) {
@@ -233,8 +226,7 @@ std::string CheckRecord(const Json& value, const std::vector<Field>& fields, con
     for (const auto& [name, v] : value.items()) {
         const std::string at = path + "/" + name;
         if (i >= fields.size()) return at + ": unexpected field";
-        if (name != fields[i].name)
-            return at + ": expected the field \"" + fields[i].name + "\" here";
+        if (name != fields[i].name) return at + ": expected the field \"" + fields[i].name + "\" here";
         std::string why = CheckValue(v, fields[i], at);
         if (!why.empty()) return why;
         ++i;

@@ -18,7 +18,7 @@ struct GameData {
     int level = 0;
     float score = 0;
     std::string status = "START";  // "START" while running, then "WIN" or "LOSE"
-    int playtime = 0;               // milliseconds of game clock
+    int playtime = 0;  // milliseconds of game clock
 };
 
 struct InAppData {

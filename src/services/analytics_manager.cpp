@@ -3,12 +3,12 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/common/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/device_info.h"
 #include "engine/platform/http_client.h"
-#include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "services/ab_testing_manager.h"
 #include "services/ads_manager.h"
 #include "services/mmp_manager.h"
@@ -54,9 +54,7 @@ int RoundHalfEven(double value) { return ToInt(std::nearbyint(value)); }
 
 }  // namespace
 
-int AnalyticsManager::ToMilliseconds(double seconds) {
-    return ToInt(std::trunc(seconds * 1000.0));
-}
+int AnalyticsManager::ToMilliseconds(double seconds) { return ToInt(std::trunc(seconds * 1000.0)); }
 
 int AnalyticsManager::Rate(int frames, double seconds) {
     if (frames == 0 || seconds == 0) return 0;
@@ -199,9 +197,7 @@ void AnalyticsManager::AddCustomEvent(int key, int amount) {
     AddEvent("custom_event_" + std::to_string(key), amount);
 }
 
-int AnalyticsManager::GetFps() const {
-    return Rate(_fpsNoAdsNb + _fpsAdsNb, _fpsNoAdsTime + _fpsAdsTime);
-}
+int AnalyticsManager::GetFps() const { return Rate(_fpsNoAdsNb + _fpsAdsNb, _fpsNoAdsTime + _fpsAdsTime); }
 int AnalyticsManager::GetFpsAds() const { return Rate(_fpsAdsNb, _fpsAdsTime); }
 int AnalyticsManager::GetFpsNoAds() const { return Rate(_fpsNoAdsNb, _fpsNoAdsTime); }
 
@@ -346,8 +342,8 @@ void AnalyticsManager::OnPosted(const std::string& key, const engine::HttpRespon
     if (r.status == 400 || r.status == 413 || r.status == 415 || r.status == 422) {
         // The API refuses this record for its content: sending it again would fail the same way.
         // Other answers (404 of a wrong address, 401, 429, 5xx) say nothing against the record.
-        engine::Log::Error("[Kitbag] session " + key + " refused by the games API (" + r.error + "): " +
-                           r.body.substr(0, 200));
+        engine::Log::Error("[Kitbag] session " + key + " refused by the games API (" + r.error +
+                           "): " + r.body.substr(0, 200));
         Forget(key);
         return;
     }

@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "engine/platform/device_info.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/storage/secrets.h"
-#include "engine/reflection/type_registry.h"
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
 

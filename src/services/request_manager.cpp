@@ -1,7 +1,7 @@
 #include "services/request_manager.h"
 
-#include "engine/platform/app_info.h"
 #include "engine/common/log.h"
+#include "engine/platform/app_info.h"
 #include "engine/reflection/type_registry.h"
 #include "services/ab_testing_manager.h"
 #include "services/zv_config.h"
@@ -54,9 +54,9 @@ std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod
 std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
     using engine::PercentEncode;
     return GetUrlEmpty(path) + "?" + "&game_key=" + PercentEncode(GetGameKey()) +
-           "&game_version=" + PercentEncode(GetGameVersion()) + "&game_ab_testing=" + PercentEncode(GetGameAbTesting()) +
-           "&device_platform=" + "2" + "&device_key=" + PercentEncode(GetDeviceKey()) +
-           "&device_advertising_id=" + PercentEncode(GetAdvertisingId()) + gets;
+        "&game_version=" + PercentEncode(GetGameVersion()) + "&game_ab_testing=" + PercentEncode(GetGameAbTesting()) +
+        "&device_platform=" + "2" + "&device_key=" + PercentEncode(GetDeviceKey()) +
+        "&device_advertising_id=" + PercentEncode(GetAdvertisingId()) + gets;
 }
 
 std::string RequestManager::GetDeviceKey() const {

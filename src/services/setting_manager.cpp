@@ -27,9 +27,7 @@ void ShowButton(engine::Button* button, bool shown) {
     if (button) button->gameObject()->SetActive(shown);
 }
 
-bool ButtonShown(const engine::Ref<engine::Button>& button) {
-    return button && button->gameObject()->activeSelf();
-}
+bool ButtonShown(const engine::Ref<engine::Button>& button) { return button && button->gameObject()->activeSelf(); }
 
 void Tint(engine::Button* button, bool on) {
     if (!button) return;

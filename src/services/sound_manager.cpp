@@ -40,8 +40,7 @@ double SoundManager::Now() const { return scene()->time.time; }
 
 bool SoundManager::CanEffects() const {
     const ZVManager* hub = zvManager();
-    return hub && hub->zvConfig && hub->zvConfig->SoundEffect && hub->dataManager &&
-           hub->dataManager->GetSoundEffect();
+    return hub && hub->zvConfig && hub->zvConfig->SoundEffect && hub->dataManager && hub->dataManager->GetSoundEffect();
 }
 
 bool SoundManager::CanMusic() const {
@@ -57,8 +56,7 @@ void SoundManager::PlayEffect(const std::string& song, float volume, const std::
     PlayEffect(song, setup);
 }
 
-void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, const std::string& key,
-                              float delta) {
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, const std::string& key, float delta) {
     SoundEffectSetup setup;
     setup.volume = volume;
     setup.pitch = pitch;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/http_client.h"
 #include "engine/common/log.h"
+#include "engine/platform/http_client.h"
 #include "engine/reflection/type_registry.h"
 #include "services/request_manager.h"
 #include "services/zv_config.h"
@@ -27,9 +27,9 @@ std::string UtilsAds::GetUrl(const std::string& action) const {
     if (current) {
         using engine::PercentEncode;
         gets = "&ads_game_key=" + PercentEncode(current->game_key) +
-               "&ads_game_id=" + PercentEncode(std::to_string(current->game_id)) +
-               "&ads_device_id=" + PercentEncode(std::to_string(current->device_id)) +
-               "&ads_video_id=" + PercentEncode(std::to_string(current->video_id));
+            "&ads_game_id=" + PercentEncode(std::to_string(current->game_id)) +
+            "&ads_device_id=" + PercentEncode(std::to_string(current->device_id)) +
+            "&ads_video_id=" + PercentEncode(std::to_string(current->video_id));
     }
     return requests->GetUrl("ads/" + action, gets);
 }
@@ -79,8 +79,8 @@ std::optional<AdJson> UtilsAds::ParseAd(const std::string& text) {
     };
     AdJson ad;
     bool ok = j.is_object() && text_of("game_key", ad.game_key) && int_of("game_id", ad.game_id) &&
-              int_of("video_id", ad.video_id) && int_of("device_id", ad.device_id) && text_of("link", ad.link) &&
-              text_of("video", ad.video) && text_of("name", ad.name);
+        int_of("video_id", ad.video_id) && int_of("device_id", ad.device_id) && text_of("link", ad.link) &&
+        text_of("video", ad.video) && text_of("name", ad.name);
     if (!ok) {
         engine::Log::Warning("[Kitbag] cross-promotion answer is not an advertisement: " + text.substr(0, 120));
         return std::nullopt;

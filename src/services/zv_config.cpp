@@ -1,7 +1,7 @@
 #include "services/zv_config.h"
 
-#include "engine/platform/device_info.h"
 #include "engine/common/log.h"
+#include "engine/platform/device_info.h"
 #include "engine/reflection/type_registry.h"
 
 namespace zorvan::kitbag {

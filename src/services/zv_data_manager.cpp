@@ -20,8 +20,8 @@ void ZVDataManager::OnCreate() {
 }
 
 int ZVDataManager::GetTimestamp() {
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::system_clock::now().time_since_epoch()).count();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                  .count();
     return static_cast<int>(ms / 1000);
 }
 

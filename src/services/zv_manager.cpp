@@ -1,10 +1,10 @@
 #include "services/zv_manager.h"
 
 #include "base/hub_link.h"
-#include "engine/platform/build_info.h"
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
+#include "engine/platform/build_info.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "services/analytics_manager.h"
 #include "services/mmp_manager.h"
 #include "services/zv_config.h"

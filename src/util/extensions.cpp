@@ -11,7 +11,8 @@ namespace game {
 engine::SceneObject* Extensions::CloneModelRec(const engine::SceneObject* source, engine::SceneObject* parent) {
     if (!source || !parent) {
         engine::Log::Error(std::string("CloneModelRec: no ") + (source ? "parent" : "source") + " to copy " +
-                               (source ? "\"" + source->Path() + "\" under" : "under \"" + (parent ? parent->Path() : std::string()) + "\""),
+                               (source ? "\"" + source->Path() + "\" under"
+                                       : "under \"" + (parent ? parent->Path() : std::string()) + "\""),
                            parent ? parent : nullptr);
         return nullptr;
     }

@@ -3,8 +3,8 @@
 // a tilt torque on the chassis (in the air and on the ground alike) and a boost flame.
 #include "engine/physics/joint_settings_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
-#include "engine/scene/ref.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/ref.h"
 #include "vehicles/a_vehicle_controller.h"
 
 namespace game {

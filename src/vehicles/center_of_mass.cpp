@@ -1,8 +1,8 @@
 #include "vehicles/center_of_mass.h"
 
 #include "engine/common/log.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace game {
 

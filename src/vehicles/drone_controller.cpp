@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

@@ -15,8 +15,8 @@ public:
     PIDControllerAngle upAxisPIDController;
     std::vector<engine::Ref<engine::SceneObject>> propellers;
     float propellerRotateSpeed = 0;  // degrees per second per unit of spin
-    float traverseSpeed = 0;         // horizontal force per unit of x input
-    float climbSpeed = 0;            // vertical force per unit of y input
+    float traverseSpeed = 0;  // horizontal force per unit of x input
+    float climbSpeed = 0;  // vertical force per unit of y input
     float maxSpeed = 0;
 
     bool on() const { return _on; }

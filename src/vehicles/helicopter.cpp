@@ -1,7 +1,7 @@
 #include "vehicles/helicopter.h"
 
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

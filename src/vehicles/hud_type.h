@@ -9,8 +9,7 @@ namespace game {
 enum class HUDType : int { Car = 0, Helicopter = 1, JetSki = 2, ForkLift = 3 };
 
 inline std::span<const engine::EnumName> ReflectEnumNames(HUDType) {
-    static const engine::EnumName names[] = {
-        {"Car", 0}, {"Helicopter", 1}, {"JetSki", 2}, {"ForkLift", 3}};
+    static const engine::EnumName names[] = {{"Car", 0}, {"Helicopter", 1}, {"JetSki", 2}, {"ForkLift", 3}};
     return names;
 }
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/scene/layers.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/scene/transform.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/layers.h"
+#include "engine/scene/transform.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "flow/resources_manager.h"
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/carousel_content.h"
+#include "flow/resources_manager.h"
 #include "vehicles/player_input.h"
 #include "vehicles/ui_vehicle.h"
 #include "vehicles/vehicle_selector.h"
@@ -31,15 +31,16 @@ void Player::OnCreate() {
     set_player(this);
     _vehicleSelector = gameObject()->GetComponentInChildren<VehicleSelector>();
     if (engine::Carousel* carousel = vehicleCarousel.get()) {
-        _carouselListener =
-            carousel->onPanelCentered.AddListener([this](int index, int centered) { OnVehicleSelected(index, centered); });
+        _carouselListener = carousel->onPanelCentered.AddListener(
+            [this](int index, int centered) { OnVehicleSelected(index, centered); });
         _subscribedCarousel = carousel;
     }
 }
 
 void Player::OnDestroy() {
     // The carousel belongs to the screen and may outlive the player.
-    if (engine::Carousel* carousel = _subscribedCarousel.get()) carousel->onPanelCentered.RemoveListener(_carouselListener);
+    if (engine::Carousel* carousel = _subscribedCarousel.get())
+        carousel->onPanelCentered.RemoveListener(_carouselListener);
     ZVBehaviour::OnDestroy();
 }
 
@@ -89,7 +90,8 @@ void Player::UpdateVehicleCarouselUI() {
         if (!panel) continue;
         // Named after the vehicle, so scenarios and tools can tap a panel by path.
         if (list[static_cast<size_t>(i)]) panel->name = list[static_cast<size_t>(i)]->name;
-        if (UIVehicle* ui = panel->GetComponent<UIVehicle>()) ui->Init(list[static_cast<size_t>(i)].get(), i < unlocked);
+        if (UIVehicle* ui = panel->GetComponent<UIVehicle>())
+            ui->Init(list[static_cast<size_t>(i)].get(), i < unlocked);
     }
 }
 

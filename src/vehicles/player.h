@@ -6,8 +6,8 @@
 
 #include "base/zv_behaviour.h"
 #include "engine/common/event.h"
-#include "engine/scene/ref.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 class Carousel;

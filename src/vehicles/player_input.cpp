@@ -4,12 +4,12 @@
 #include <typeindex>
 
 #include "base/event_so.h"
+#include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
 #include "flow/game.h"
 #include "flow/map.h"
-#include "engine/common/log.h"
-#include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
-#include "engine/ui/button.h"
 #include "screens/menu_game.h"
 #include "vehicles/player.h"
 #include "vehicles/ui_player_input.h"
@@ -82,7 +82,7 @@ void PlayerInput::SetVehicleHUD(HUDType type) {
     UIPlayerInput* panel = i < HUDs.size() ? HUDs[i].get() : nullptr;
     if (!panel) {
         engine::Log::Warning("PlayerInput: no control panel for HUD type " + std::to_string(static_cast<int>(type)),
-                           gameObject());
+                             gameObject());
         _activeVehicleHUD = nullptr;
         return;
     }

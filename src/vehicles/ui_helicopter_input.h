@@ -3,8 +3,8 @@
 // shown now.
 #include <memory>
 
-#include "engine/scene/ref.h"
 #include "engine/render/gradient.h"
+#include "engine/scene/ref.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
 #include "vehicles/helicopter.h"

@@ -1,9 +1,9 @@
 #include "vehicles/ui_jetski_input.h"
 
 #include "engine/input/input.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "vehicles/player_input.h"
 
 namespace game {

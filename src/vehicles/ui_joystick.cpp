@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/scene/scene_object.h"
 #include "engine/platform/screen.h"
-#include "engine/scene/transform.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/event_system.h"
 
 namespace game {
@@ -67,8 +67,7 @@ void UiJoystick::OnPanStateChanged(engine::PanGesture& gesture) {
             _isPan = false;
             UpdateUI(e_Action::ENDED);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "vehicles/ui_vehicle.h"
 
+#include "engine/reflection/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 #include "vehicles/vehicle_so.h"
 
 namespace game {

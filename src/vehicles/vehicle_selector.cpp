@@ -1,11 +1,11 @@
 #include "vehicles/vehicle_selector.h"
 
-#include "flow/cam.h"
-#include "flow/data_manager.h"
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
+#include "flow/cam.h"
+#include "flow/data_manager.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "vehicles/a_vehicle_controller.h"
@@ -89,7 +89,8 @@ void VehicleSelector::SetVehicle(int index) {
     SetVCam();
     Player* p = player();
     PlayerInput* input = p ? p->playerInput.get() : nullptr;
-    if (input && _vehicleSOs[static_cast<size_t>(k)]) input->SetVehicleHUD(_vehicleSOs[static_cast<size_t>(k)]->hUDType);
+    if (input && _vehicleSOs[static_cast<size_t>(k)])
+        input->SetVehicleHUD(_vehicleSOs[static_cast<size_t>(k)]->hUDType);
 }
 
 void VehicleSelector::SetVCam() {

@@ -3,8 +3,8 @@
 // "UnlockedObj" + name is built from it.
 #include <memory>
 
-#include "engine/resources/asset.h"
 #include "engine/render/sprite.h"
+#include "engine/resources/asset.h"
 #include "progression/skin_line_so.h"
 #include "vehicles/hud_type.h"
 

@@ -1,9 +1,9 @@
 #include "vehicles/wheel_vfx.h"
 
 #include "engine/physics/collision_2d.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 
 namespace game {
 

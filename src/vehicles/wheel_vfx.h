@@ -3,10 +3,10 @@
 // game behaviour, so an abandoned vehicle keeps its trail.
 #include <cstdint>
 
-#include "engine/scene/component.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/scene/ref.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
 
 namespace game {
 

@@ -109,10 +109,11 @@ TEST(ReplayTest, AWindowedRunSetsEachFrameTimeBeforeItsFrame) {
     const auto steps = replay::ToScenario(windowed)["steps"];
     std::vector<std::string> kinds;
     for (const auto& step : steps) kinds.push_back(step.begin().key() + "=" + step.begin().value().dump());
-    EXPECT_EQ(kinds, (std::vector<std::string>{"frames=2", "input=" + steps[1]["input"].dump(), "frames=3",
-                                                "frameTime=0.020999999716877937", "input=" + steps[4]["input"].dump(),
-                                                "frames=5", "frameTime=0.03333333333333333", "frames=1",
-                                                "expect=\"state == Win\""}));
+    EXPECT_EQ(
+        kinds,
+        (std::vector<std::string>{"frames=2", "input=" + steps[1]["input"].dump(), "frames=3",
+                                  "frameTime=0.020999999716877937", "input=" + steps[4]["input"].dump(), "frames=5",
+                                  "frameTime=0.03333333333333333", "frames=1", "expect=\"state == Win\""}));
 }
 
 TEST(ReplayFolderTest, KeepsTheNewestRunsAndTheFastestWinOfEachLevelAndVehicle) {

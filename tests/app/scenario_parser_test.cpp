@@ -19,7 +19,8 @@ TEST(ScenarioParserTest, ReadsEveryKindOfStep) {
         { "axis": { "Horizontal": 1, "Vertical": 0 } }, { "key": "space" },
         { "until": "state == Win", "timeout": 60 }, { "expect": "store.LEVEL1 == 2" },
         { "screenshot": "out/win.png" }, { "pause": true }, { "pause": false }, { "quit": true }
-      ]})", "s.json", error);
+      ]})",
+                                "s.json", error);
     ASSERT_TRUE(sc) << error;
     EXPECT_EQ(sc->seed, 7u);
     ASSERT_EQ(sc->steps.size(), 15u);
@@ -30,7 +31,10 @@ TEST(ScenarioParserTest, ReadsEveryKindOfStep) {
 }
 
 TEST(ScenarioParserTest, DataFolderIsTemporaryUnlessThePlayersIsAskedFor) {
-    struct Case { const char* json; bool player; };
+    struct Case {
+        const char* json;
+        bool player;
+    };
     for (Case c : {Case{R"({"steps": []})", false}, Case{R"({"dataFolder": "temporary", "steps": []})", false},
                    Case{R"({"dataFolder": "player", "steps": []})", true}}) {
         std::string error;
@@ -41,28 +45,31 @@ TEST(ScenarioParserTest, DataFolderIsTemporaryUnlessThePlayersIsAskedFor) {
 }
 
 TEST(ScenarioParserTest, ErrorsNameTheFileAndTheJsonPath) {
-    struct Case { const char* json; const char* error; };
-    for (Case c : {
-             Case{R"({"steps": [{"wait": "long"}]})", "s.json: /steps/0/wait: expected a number"},
-             Case{R"({"steps": [{"hold": "bGas"}]})", "s.json: /steps/0: hold needs \"seconds\""},
-             Case{R"({"steps": [{"fly": 1}]})", "s.json: /steps/0/fly: unknown step"},
-             Case{R"({"steps": [{"tap": "bPlay", "twice": true}]})", "s.json: /steps/0/twice: unknown field"},
-             Case{R"({"steps": [{"until": "state Win"}]})", "s.json: /steps/0/until: no comparison"},
-             Case{R"({"steps": [{"axis": {"Sideways": 1}}]})", "s.json: /steps/0/axis/Sideways: unknown axis"},
-             Case{R"({"store": {"A": [1]}, "steps": []})", "s.json: /store/A: expected a number or a text"},
-             Case{R"({"seeds": 1, "steps": []})", "s.json: /seeds: unknown field"},
-             Case{R"({"dataFolder": "home", "steps": []})", "s.json: /dataFolder: expected \"temporary\" or"},
-             Case{R"({"steps": [{"input": [[0, 9999]]}]})", "s.json: /steps/0/input/0/1: no such key"},
-             Case{R"({"steps": [{"input": [], "axes": [1]}]})", "s.json: /steps/0/axes: expected [horizontal, vertical]"},
-             Case{R"({"steps": {}})", "s.json: /steps: expected a list"},
-             Case{R"({"steps": [{"frames": 4294967296}]})", "s.json: /steps/0/frames: expected a whole number"},
-             Case{R"({"steps": [{"wait": 1e300}]})", "s.json: /steps/0/wait: expected at most 1000000 seconds"},
-             Case{R"({"steps": [{"drag": "a", "dx": 1e300}]})", "s.json: /steps/0/dx: expected a number"},
-             Case{R"({"steps": [{"screenshot": "shot.jpg"}]})", "s.json: /steps/0/screenshot: screenshots are PNG"},
-             Case{R"({"store": {"LEVEL1": 4294967296}, "steps": []})", "s.json: /store/LEVEL1: expected a whole"},
-             Case{R"({"seed": 4294967296, "steps": []})", "s.json: /seed: expected a whole number"},
-             Case{R"({"steps": [)", "s.json:1:12: not valid JSON (syntax error"},
-             Case{"{\n  \"steps\": [\n    {\"wait\": 1e400}]}", "s.json:3:14: not valid JSON (number overflow"}}) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    for (Case c :
+         {Case{R"({"steps": [{"wait": "long"}]})", "s.json: /steps/0/wait: expected a number"},
+          Case{R"({"steps": [{"hold": "bGas"}]})", "s.json: /steps/0: hold needs \"seconds\""},
+          Case{R"({"steps": [{"fly": 1}]})", "s.json: /steps/0/fly: unknown step"},
+          Case{R"({"steps": [{"tap": "bPlay", "twice": true}]})", "s.json: /steps/0/twice: unknown field"},
+          Case{R"({"steps": [{"until": "state Win"}]})", "s.json: /steps/0/until: no comparison"},
+          Case{R"({"steps": [{"axis": {"Sideways": 1}}]})", "s.json: /steps/0/axis/Sideways: unknown axis"},
+          Case{R"({"store": {"A": [1]}, "steps": []})", "s.json: /store/A: expected a number or a text"},
+          Case{R"({"seeds": 1, "steps": []})", "s.json: /seeds: unknown field"},
+          Case{R"({"dataFolder": "home", "steps": []})", "s.json: /dataFolder: expected \"temporary\" or"},
+          Case{R"({"steps": [{"input": [[0, 9999]]}]})", "s.json: /steps/0/input/0/1: no such key"},
+          Case{R"({"steps": [{"input": [], "axes": [1]}]})", "s.json: /steps/0/axes: expected [horizontal, vertical]"},
+          Case{R"({"steps": {}})", "s.json: /steps: expected a list"},
+          Case{R"({"steps": [{"frames": 4294967296}]})", "s.json: /steps/0/frames: expected a whole number"},
+          Case{R"({"steps": [{"wait": 1e300}]})", "s.json: /steps/0/wait: expected at most 1000000 seconds"},
+          Case{R"({"steps": [{"drag": "a", "dx": 1e300}]})", "s.json: /steps/0/dx: expected a number"},
+          Case{R"({"steps": [{"screenshot": "shot.jpg"}]})", "s.json: /steps/0/screenshot: screenshots are PNG"},
+          Case{R"({"store": {"LEVEL1": 4294967296}, "steps": []})", "s.json: /store/LEVEL1: expected a whole"},
+          Case{R"({"seed": 4294967296, "steps": []})", "s.json: /seed: expected a whole number"},
+          Case{R"({"steps": [)", "s.json:1:12: not valid JSON (syntax error"},
+          Case{"{\n  \"steps\": [\n    {\"wait\": 1e400}]}", "s.json:3:14: not valid JSON (number overflow"}}) {
         std::string error;
         EXPECT_FALSE(ParseScenarioText(c.json, "s.json", error)) << c.json;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
@@ -85,11 +92,13 @@ TEST(ConditionTest, ComparesNumbersWordsAndQuotedTexts) {
         why = "unknown";
         return std::nullopt;
     };
-    struct Case { const char* text; bool ok; };
+    struct Case {
+        const char* text;
+        bool ok;
+    };
     for (Case c : {Case{"level == 2", true}, Case{"level >= 3", false}, Case{"level < 2.5", true},
                    Case{"level != 2", false}, Case{"state == Win", true}, Case{"state != Lose", true},
-                   Case{"store.PSEUDO1 == \"Big Bob\"", true}, Case{"state == 4", false},
-                   Case{"coins > 1", false}}) {
+                   Case{"store.PSEUDO1 == \"Big Bob\"", true}, Case{"state == 4", false}, Case{"coins > 1", false}}) {
         std::string why;
         auto cond = Condition::Parse(c.text, why);
         ASSERT_TRUE(cond) << c.text << ": " << why;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "../flow/game_scene_fixture.h"
-#include "engine/save_store_fixture.h"
 #include "app/scenario/scenario_session.h"
 #include "engine/common/log.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/temp_folder.h"
 

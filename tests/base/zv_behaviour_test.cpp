@@ -5,9 +5,9 @@
 #include "base/zv_behaviour.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/platform/build_info.h"
+#include "engine/platform/screen.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 #include "services/zv_manager.h"
 
 using namespace engine;
@@ -64,7 +64,8 @@ TEST_F(ZVBehaviourTest, GameTimeCallbacksWaitWhileTimeStandsStillRealTimeOnesDoN
     Probe* p = MakeProbe();
     bool game = false, real = false;
     p->InvokeCallback(1, [&] { game = true; });
-    p->InvokeCallback(1, [&] { real = true; }, true);
+    p->InvokeCallback(
+        1, [&] { real = true; }, true);
     scene.time.timeScale = 0;
     Run(0.9f);
     EXPECT_FALSE(real);
@@ -119,8 +120,12 @@ TEST_F(ZVBehaviourTest, QuitSkipsOnDestroyNotQuittingButADestroyDuringPlayRunsIt
 }
 
 TEST(ZVBehaviourScreenTest, ScaleFactorsRelateTheScreenToThePortraitLayout) {
-    struct Case { int w, h; float sw, sh; };
-    for (Case c : {Case{1248, 2688, 1.0f, 1.0f}, Case{624, 1344, 0.5f, 0.5f}, Case{1080, 1920, 1080 / 1248.0f, 1920 / 2688.0f}}) {
+    struct Case {
+        int w, h;
+        float sw, sh;
+    };
+    for (Case c : {Case{1248, 2688, 1.0f, 1.0f}, Case{624, 1344, 0.5f, 0.5f},
+                   Case{1080, 1920, 1080 / 1248.0f, 1920 / 2688.0f}}) {
         Screen::SetSize(c.w, c.h);
         EXPECT_FLOAT_EQ(ZVBehaviour::ScreenScaleW(), c.sw);
         EXPECT_FLOAT_EQ(ZVBehaviour::ScreenScaleH(), c.sh);
@@ -165,7 +170,10 @@ TEST_F(ZVBehaviourTest, KeyboardActionRunsOnlyForAConfirmedEntry) {
     for (auto status : {KeyboardStatus::Canceled, KeyboardStatus::LostFocus, KeyboardStatus::Done}) {
         auto kb = std::make_shared<FakeKeyboard>();
         KeyboardOptions seen;
-        Keyboards::SetProvider([&](const KeyboardOptions& o) { seen = o; return kb; });
+        Keyboards::SetProvider([&](const KeyboardOptions& o) {
+            seen = o;
+            return kb;
+        });
         p->OpenKeyboard(record, "Bob", KeyboardType::Default, true, false, false, false, "name", 12);
         EXPECT_EQ(seen.text, "Bob");
         EXPECT_EQ(seen.characterLimit, 12);
@@ -182,7 +190,8 @@ TEST_F(ZVBehaviourTest, KeyboardActionRunsOnlyForAConfirmedEntry) {
 TEST(EventSOTest, ListenersRunInOrderAndRemovalTakesOneAddition) {
     game::EventSO channel;
     std::vector<std::string> heard;
-    auto a = channel.AddListener([&](std::type_index, const std::any& d) { heard.push_back("a" + std::to_string(std::any_cast<bool>(d))); });
+    auto a = channel.AddListener(
+        [&](std::type_index, const std::any& d) { heard.push_back("a" + std::to_string(std::any_cast<bool>(d))); });
     channel.AddListener([&](std::type_index s, const std::any&) { heard.push_back(s == typeid(Probe) ? "b" : "?"); });
     auto a2 = channel.AddListener([&](std::type_index, const std::any&) { heard.push_back("a"); });
     channel.Invoke(typeid(Probe), true);

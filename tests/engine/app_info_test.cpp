@@ -34,10 +34,25 @@ TEST(AppInfoTest, OpenURLRefusesEverythingButHttpAndHttpsAddresses) {
     AppInfo::ClearOpenedURLs();
     LogCapture log;
     const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "mailto:player@example.com", "ftp://example.com/x",
-        "xdg-open", "-https://example.com", "httpx://example.com", "https:example.com", "http:/example.com",
-        "http://", "https:///path", "https://?q=1", "https://#top", "https://:443/", "https://exa mple.com",
-        "https://example.com/\nsecond line", " https://example.com", "https://example.com/\x7f", "",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "mailto:player@example.com",
+        "ftp://example.com/x",
+        "xdg-open",
+        "-https://example.com",
+        "httpx://example.com",
+        "https:example.com",
+        "http:/example.com",
+        "http://",
+        "https:///path",
+        "https://?q=1",
+        "https://#top",
+        "https://:443/",
+        "https://exa mple.com",
+        "https://example.com/\nsecond line",
+        " https://example.com",
+        "https://example.com/\x7f",
+        "",
     };
     for (const char* url : refused) {
         SCOPED_TRACE(url);
@@ -49,8 +64,9 @@ TEST(AppInfoTest, OpenURLRefusesEverythingButHttpAndHttpsAddresses) {
     for (const char* url : {"https://example.com/privacy", "HTTP://Example.com", "http://127.0.0.1:3000/v6?a=1&b=%20#x",
                             "https://user@host.example/"})
         EXPECT_TRUE(AppInfo::OpenURL(url)) << url;
-    EXPECT_THAT(AppInfo::OpenedURLs(), ElementsAre("https://example.com/privacy", "HTTP://Example.com",
-                                                   "http://127.0.0.1:3000/v6?a=1&b=%20#x", "https://user@host.example/"));
+    EXPECT_THAT(AppInfo::OpenedURLs(),
+                ElementsAre("https://example.com/privacy", "HTTP://Example.com", "http://127.0.0.1:3000/v6?a=1&b=%20#x",
+                            "https://user@host.example/"));
     AppInfo::ClearOpenedURLs();
 }
 
@@ -58,16 +74,19 @@ TEST(AppInfoTest, OpenURLHandsTheAddressToTheOpenerAsOneArgumentWithoutAShell) {
     TempFolder folder;
     const auto out = folder / "args.txt";
     const auto opener = folder / "xdg-open";
-    TempFolder::Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + out.string() + ".tmp\"\n/bin/mv \"" +
-                                  out.string() + ".tmp\" \"" + out.string() + "\"\n");
+    TempFolder::Write(opener,
+                      "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" + out.string() + ".tmp\"\n/bin/mv \"" +
+                          out.string() + ".tmp\" \"" + out.string() + "\"\n");
     ::chmod(opener.c_str(), 0755);
     ScopedEnv path("PATH", folder.path().c_str());
     AppInfo::SetRecordOpenedURLs(false);
     // Shell syntax in the address would run a command if a shell ever saw it.
-    const std::string url = "https://example.com/?q=$(/usr/bin/touch${IFS}" + (folder / "pwned").string() + ")&x=`id`;y|z";
+    const std::string url =
+        "https://example.com/?q=$(/usr/bin/touch${IFS}" + (folder / "pwned").string() + ")&x=`id`;y|z";
     EXPECT_TRUE(AppInfo::OpenURL(url));
     AppInfo::SetRecordOpenedURLs(true);
-    for (int i = 0; i < 2000 && !std::filesystem::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(TempFolder::Read(out), "1\n" + url + "\n");
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
     EXPECT_TRUE(AppInfo::OpenedURLs().empty());  // opened, not recorded
@@ -95,9 +114,9 @@ TEST(NetworkTest, DefaultRoutesAreReadFromTheKernelTables) {
     const char* ipv4 =
         "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
         "eth0\t0000A8C0\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"  // a local subnet only
-        "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"      // never counts
+        "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"  // never counts
         "wlan0\t00000000\t0100A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n"
-        "tun0\t00000000\t00000000\t0200\t0\t0\t0\t00000000\t0\t0\t0\n"    // down
+        "tun0\t00000000\t00000000\t0200\t0\t0\t0\t00000000\t0\t0\t0\n"  // down
         "broken line\n";
     const char* ipv6 =
         "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 "

@@ -5,9 +5,9 @@
 #include "engine/camera/camera.h"
 #include "engine/camera/follow_camera.h"
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
-#include "engine/resources/resources.h"
 #include "engine/platform/screen.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
 #include "temp_resources.h"
 
 using namespace engine;
@@ -44,10 +44,12 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTrip) {
     EXPECT_FLOAT_EQ(cam->pixelsPerUnit(), 112);
 
     const Vec3 points[] = {{0, 0, 0}, {3.5f, -7.25f, 2}, {-40, 12, -3}, {1e3f, -1e3f, 0}};
-    for (Vec3 p : points) ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
+    for (Vec3 p : points)
+        ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
     // A camera turned about z still round-trips, and the view turns with it.
     camObject->transform().SetRotation(Quat::FromZ(90));
-    for (Vec3 p : points) ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
+    for (Vec3 p : points)
+        ExpectNear(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(p)), p, 1e-3f * (1 + p.Length() / 100));
     Vec3 right = cam->WorldToScreenPoint({3, -1, 0});  // one metre along the camera's own x
     EXPECT_NEAR(right.x, 312 + 112, 1e-2f);
 }
@@ -123,7 +125,8 @@ TEST_F(FollowCameraTest, LooksAheadTheOtherWayWhenReversingAndSnapsAfterATelepor
     rig->follow = car;
     Drive({-6, 0, 0}, 150);
     EXPECT_LT(rig->lookAhead().x, -1.5f);
-    EXPECT_GT(cam->WorldToScreenPoint(car->transform().position()).x, 312) << "the car sits right of centre: room ahead on the left";
+    EXPECT_GT(cam->WorldToScreenPoint(car->transform().position()).x, 312)
+        << "the car sits right of centre: room ahead on the left";
 
     car->transform().SetPosition({500, 20, 0});  // a respawn far away
     scene.Frame(kFrame);

@@ -4,10 +4,10 @@
 
 #include <regex>
 
-#include "engine/platform/app_info.h"
 #include "engine/common/log.h"
-#include "engine/platform/screen.h"
 #include "engine/common/sha256.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/system_files.h"
 #include "temp_folder.h"
 
@@ -81,11 +81,13 @@ TEST_F(DeviceInfoTest, WithoutAMachineIdTheHostNameStandsIn) {
 
 TEST_F(DeviceInfoTest, ReadsModelSystemMemoryAndProcessorFromTheSystemFiles) {
     File("sys/class/dmi/id/product_name", "ThinkPad X1 Carbon Gen 9\n");
-    File("etc/os-release", "# comment\nNAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n");
+    File("etc/os-release",
+         "# comment\nNAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nVERSION_ID=\"12\"\n");
     File("proc/sys/kernel/osrelease", "6.1.0-18-amd64\n");
     File("proc/meminfo", "MemTotal:       16318504 kB\nMemFree:         1234 kB\n");
     File("proc/cpuinfo",
-         "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-1165G7 @ 2.80GHz\ncpu MHz\t\t: 1696.493\n\n"
+         "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Core(TM) i7-1165G7 @ 2.80GHz\ncpu MHz\t\t: "
+         "1696.493\n\n"
          "processor\t: 1\nmodel name\t: Intel(R) Core(TM) i7-1165G7 @ 2.80GHz\ncpu MHz\t\t: 2800.000\n");
     EXPECT_EQ(DeviceInfo::Model(), "ThinkPad X1 Carbon Gen 9");
     EXPECT_EQ(DeviceInfo::OperatingSystemName(), "Debian GNU/Linux 12 (bookworm)");

@@ -72,7 +72,8 @@ TEST(HttpClient, PostsJsonAndReportsEachCompletionOnceWithItsEvents) {
     LocalServer server;
     HttpClient client;
     std::vector<std::string> started, completed;
-    ListenerId s = HttpEvents::Started().AddListener([&](const HttpRequestInfo& r) { started.push_back(r.method + " " + r.body); });
+    ListenerId s = HttpEvents::Started().AddListener(
+        [&](const HttpRequestInfo& r) { started.push_back(r.method + " " + r.body); });
     ListenerId c = HttpEvents::Completed().AddListener([&](const HttpResponse& r) { completed.push_back(r.error); });
     HttpClient::Id id = client.Post(server.url("/echo"), R"({"a":1})");
     EXPECT_FALSE(client.Finished(id));  // nothing happens inside the call
@@ -144,9 +145,9 @@ TEST(HttpClient, RefusesSchemesOtherThanHttp) {
 TEST(HttpClient, VerifiesTheServersCertificateAndItsHostName) {
     TempFolder dir;
     auto make = [&](const std::string& name, const std::string& san) {
-        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + name + " -addext subjectAltName=" +
-                          san + " -keyout " + (dir / (name + ".key")).string() + " -out " +
-                          (dir / (name + ".pem")).string() + " >/dev/null 2>&1";
+        std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=" + name +
+            " -addext subjectAltName=" + san + " -keyout " + (dir / (name + ".key")).string() + " -out " +
+            (dir / (name + ".pem")).string() + " >/dev/null 2>&1";
         return std::system(cmd.c_str()) == 0;
     };
     if (!make("local", "IP:127.0.0.1") || !make("other", "DNS:other.test")) GTEST_SKIP() << "no openssl command";

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/input.h"
-#include "engine/scene/scene.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/input/input.h"
 #include "engine/common/log.h"
+#include "engine/input/input.h"
 #include "engine/scene/scene.h"
 
 using namespace engine;
@@ -179,7 +179,8 @@ TEST_F(InputTest, ChangesSeenByTheFrameListenerReplayToTheSameState) {
     auto check = [&] {
         EXPECT_EQ(replayed.GetKey(Key::RightArrow), input.GetKey(Key::RightArrow));
         EXPECT_EQ(replayed.GetKeyUp(Key::RightArrow), input.GetKeyUp(Key::RightArrow));
-        EXPECT_EQ(replayed.GetGamepadButtonDown(GamepadButton::South), input.GetGamepadButtonDown(GamepadButton::South));
+        EXPECT_EQ(replayed.GetGamepadButtonDown(GamepadButton::South),
+                  input.GetGamepadButtonDown(GamepadButton::South));
         ASSERT_EQ(replayed.pointerEvents().size(), input.pointerEvents().size());
         for (size_t i = 0; i < input.pointerEvents().size(); ++i) {
             EXPECT_EQ(replayed.pointerEvents()[i].phase, input.pointerEvents()[i].phase);

@@ -13,14 +13,14 @@ TEST(JsonParseTest, FaultsSayWhereAndWhy) {
         std::string error;
     };
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
-    for (const Case& c : {
-             Case{"{ \"a\": 1,\n  \"b\": }", "f.json:2:8: not valid JSON (syntax error while parsing value"},
-             Case{"{ \"a\": [1, 2", "f.json:1:13: not valid JSON (syntax error"},
-             Case{"{ \"a\": 1 }\n{", "f.json:2:1: not valid JSON (syntax error while parsing value - unexpected '{'"},
-             Case{"{\n \"big\": 1e400 }", "f.json:2:9: not valid JSON (number overflow parsing '1e400')"},
-             Case{"", "f.json:1:1: not valid JSON (syntax error"},
-             Case{"{\"a\": " + deep + "}", "f.json:1:70: nested deeper than 64 levels"},
-             Case{std::string(65, '{'), "f.json:1:65: nested deeper than 64 levels"}}) {
+    for (const Case& c :
+         {Case{"{ \"a\": 1,\n  \"b\": }", "f.json:2:8: not valid JSON (syntax error while parsing value"},
+          Case{"{ \"a\": [1, 2", "f.json:1:13: not valid JSON (syntax error"},
+          Case{"{ \"a\": 1 }\n{", "f.json:2:1: not valid JSON (syntax error while parsing value - unexpected '{'"},
+          Case{"{\n \"big\": 1e400 }", "f.json:2:9: not valid JSON (number overflow parsing '1e400')"},
+          Case{"", "f.json:1:1: not valid JSON (syntax error"},
+          Case{"{\"a\": " + deep + "}", "f.json:1:70: nested deeper than 64 levels"},
+          Case{std::string(65, '{'), "f.json:1:65: nested deeper than 64 levels"}}) {
         Json out = 1;
         std::string error;
         EXPECT_FALSE(ParseJsonText(c.text, "f.json", out, error)) << c.error;

@@ -5,10 +5,10 @@
 #include "test_components.h"
 
 using namespace engine;
+using ::testing::ElementsAre;
 using testing_components::EarlyRecorder;
 using testing_components::Journal;
 using testing_components::Recorder;
-using ::testing::ElementsAre;
 
 namespace {
 
@@ -46,8 +46,9 @@ TEST_F(LifecycleTest, CreationFollowsTypePriorityThenDocumentOrder) {
     root->AddComponent<EarlyRecorder>()->label = "early";
     AddRecorder(root->CreateChild("Child"), "late2");
     scene.Adopt(std::move(root));
-    EXPECT_THAT(Journal(), ElementsAre("early:create", "late1:create", "late2:create", "late1:enable",
-                                       "early:enable", "late2:enable"));
+    EXPECT_THAT(
+        Journal(),
+        ElementsAre("early:create", "late1:create", "late2:create", "late1:enable", "early:enable", "late2:enable"));
 }
 
 TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoHooks) {
@@ -69,8 +70,9 @@ TEST_F(LifecycleTest, InactiveObjectsAndDisabledComponentsGetNoHooks) {
     disabled->SetEnabled(true);
     scene.Frame(kFrame);
     // Frame hooks follow creation order: d was created first.
-    EXPECT_THAT(Journal(), ElementsAre("d:enable", "h:start", "d:start", "d:fixed", "h:fixed", "d:update",
-                                       "h:update", "d:late", "h:late"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("d:enable", "h:start", "d:start", "d:fixed", "h:fixed", "d:update", "h:update", "d:late",
+                            "h:late"));
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesChildren) {
@@ -109,8 +111,9 @@ TEST_F(LifecycleTest, AComponentDestroyedDuringAPhysicsStepGetsNoFurtherCallsTha
     killer->victim = AddRecorder(scene.CreateObject("B"), "v");
     Journal().clear();
     scene.Frame(2 * kFrame);  // two physics steps
-    EXPECT_THAT(Journal(), ElementsAre("k:start", "v:start", "k:fixed", "k:fixed", "k:update", "k:late", "v:disable",
-                                       "v:destroy"));
+    EXPECT_THAT(
+        Journal(),
+        ElementsAre("k:start", "v:start", "k:fixed", "k:fixed", "k:update", "k:late", "v:disable", "v:destroy"));
 }
 
 TEST_F(LifecycleTest, QuitRunsEveryQuitHookBeforeAnyDestruction) {
@@ -121,8 +124,9 @@ TEST_F(LifecycleTest, QuitRunsEveryQuitHookBeforeAnyDestruction) {
     scene.Pause(true);
     scene.Pause(false);
     scene.Quit();
-    EXPECT_THAT(Journal(), ElementsAre("a:pause", "b:pause", "a:resume", "b:resume", "a:quit", "b:quit",
-                                       "b:disable", "b:destroy", "a:disable", "a:destroy"));
+    EXPECT_THAT(Journal(),
+                ElementsAre("a:pause", "b:pause", "a:resume", "b:resume", "a:quit", "b:quit", "b:disable", "b:destroy",
+                            "a:disable", "a:destroy"));
 }
 
 TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {

@@ -6,15 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
-#include "engine/storage/data_directory.h"
 #include "engine/common/log.h"
-#include "engine/storage/save_store_flusher.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/save_store_flusher.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
 
@@ -171,7 +171,8 @@ TEST_F(SaveStoreTest, DamagedFilesAreMovedAsideAndReported) {
     };
     const std::vector<Case> cases = {
         {"text file", [](SaveStoreTest& t) { TempFolder::Write(t.file, "LEVEL1=42\nthis is not a store\n"); }},
-        {"truncated header", [](SaveStoreTest& t) { TempFolder::Write(t.file, std::string("SQLite format 3\0\x10", 18)); }},
+        {"truncated header",
+         [](SaveStoreTest& t) { TempFolder::Write(t.file, std::string("SQLite format 3\0\x10", 18)); }},
         {"scribbled pages",
          [](SaveStoreTest& t) {
              {
@@ -200,8 +201,9 @@ TEST_F(SaveStoreTest, DamagedFilesAreMovedAsideAndReported) {
              { SaveStore(t.file).SetInt("k", 1); }
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(t.file.c_str(), &db), SQLITE_OK);
-             EXPECT_EQ(sqlite3_exec(db, "DROP TABLE entries; CREATE TABLE entries (other TEXT)", nullptr, nullptr, nullptr),
-                       SQLITE_OK);
+             EXPECT_EQ(
+                 sqlite3_exec(db, "DROP TABLE entries; CREATE TABLE entries (other TEXT)", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
              sqlite3_close(db);
              std::filesystem::remove(t.file.string() + "-wal");
              std::filesystem::remove(t.file.string() + "-shm");
@@ -314,7 +316,7 @@ TEST(DataDirectoryTest, EnsureCreatesOwnerOnlyFolders) {
     std::string error;
     ASSERT_TRUE(DataDirectory::Ensure(target, &error)) << error;
     for (auto p : {folder / "share", target}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(p.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
     }

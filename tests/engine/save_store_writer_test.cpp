@@ -63,7 +63,9 @@ struct CountingFiles {
     static const sqlite3_io_methods& Methods(const sqlite3_io_methods* real) {
         methods = *real;
         methods.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+        methods.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+            return Real(f)->pMethods->xRead(Real(f), b, n, o);
+        };
         methods.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
             (std::this_thread::get_id() == mainThread ? mainWrites : writerWrites)++;
             if (diskFull) return SQLITE_FULL;
@@ -77,18 +79,30 @@ struct CountingFiles {
         methods.xFileSize = [](sqlite3_file* f, sqlite3_int64* s) { return Real(f)->pMethods->xFileSize(Real(f), s); };
         methods.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
         methods.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
-        methods.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
-        methods.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+        methods.xCheckReservedLock = [](sqlite3_file* f, int* r) {
+            return Real(f)->pMethods->xCheckReservedLock(Real(f), r);
+        };
+        methods.xFileControl = [](sqlite3_file* f, int op, void* a) {
+            return Real(f)->pMethods->xFileControl(Real(f), op, a);
+        };
         methods.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
-        methods.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+        methods.xDeviceCharacteristics = [](sqlite3_file* f) {
+            return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+        };
         methods.xShmMap = [](sqlite3_file* f, int i, int s, int e, void volatile** p) {
             return Real(f)->pMethods->xShmMap(Real(f), i, s, e, p);
         };
-        methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); };
+        methods.xShmLock = [](sqlite3_file* f, int o, int n, int fl) {
+            return Real(f)->pMethods->xShmLock(Real(f), o, n, fl);
+        };
         methods.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
         methods.xShmUnmap = [](sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); };
-        methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); };
-        methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); };
+        methods.xFetch = [](sqlite3_file* f, sqlite3_int64 o, int n, void** p) {
+            return Real(f)->pMethods->xFetch(Real(f), o, n, p);
+        };
+        methods.xUnfetch = [](sqlite3_file* f, sqlite3_int64 o, void* p) {
+            return Real(f)->pMethods->xUnfetch(Real(f), o, p);
+        };
         return methods;
     }
 };

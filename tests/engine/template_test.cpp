@@ -60,14 +60,12 @@ TEST(TemplateTest, ErrorsNameTheFileAndTheJsonPathAndLoadingGoesOn) {
     ASSERT_NE(prefab->root->Find("A"), nullptr);
     EXPECT_NE(prefab->root->Find("A")->GetComponent<Recorder>(), nullptr);
     const std::string file = res.File("Broken.json");
-    for (const char* expected : {
-             "/children/0/components/0/counter: expected an integer, got \"seven\"",
-             "/children/0/components/0/peer: no object \"Nowhere\"",
-             "/children/0/components/0/colour: unknown field",
-             "/children/0/components/0/onFire/0/op: no operation \"Fly\"",
-             "/children/0/components/1/type: unknown component type \"NoSuchComponent\"",
-             "/children/1/layer: unknown layer",
-             "/children/1/scal: unknown field"}) {
+    for (const char* expected :
+         {"/children/0/components/0/counter: expected an integer, got \"seven\"",
+          "/children/0/components/0/peer: no object \"Nowhere\"", "/children/0/components/0/colour: unknown field",
+          "/children/0/components/0/onFire/0/op: no operation \"Fly\"",
+          "/children/0/components/1/type: unknown component type \"NoSuchComponent\"",
+          "/children/1/layer: unknown layer", "/children/1/scal: unknown field"}) {
         EXPECT_TRUE(log.Contains(LogLevel::Error, file + ": " + expected)) << expected;
     }
 }
@@ -92,7 +90,8 @@ TEST(TemplateTest, NoResourceThrowsPastTheLoader) {
     const std::string deep = std::string(200000, '[') + std::string(200000, ']');
     const Case cases[] = {
         {"TypeNumber.json", R"({ "type": 5, "value": 1 })", ": /type: expected the asset type's name, got 5"},
-        {"TypeList.json", R"({ "type": ["TestAsset"] })", ": /type: expected the asset type's name, got [\"TestAsset\"]"},
+        {"TypeList.json", R"({ "type": ["TestAsset"] })",
+         ": /type: expected the asset type's name, got [\"TestAsset\"]"},
         {"Huge.json", "{ \"type\": \"TestAsset\",\n  \"value\": 1e400 }", ":2:12: not valid JSON (number overflow"},
         {"Deep.json", R"({ "components": [{ "type": "TestRecorder", "counter": )" + deep + " }] }",
          ":1:116: nested deeper than 64 levels"},
@@ -155,7 +154,9 @@ namespace {
 
 // A hub template cloned live as "Hub(Clone)", and a level whose binding reaches into it.
 void WriteHubAndLevel(const TempResources& res, const char* version) {
-    res.Write("Hub.json", R"({ "name": "Hub", "children": [ { "name": "Panel", "components": [ { "type": "TestRecorder" } ] } ] })");
+    res.Write(
+        "Hub.json",
+        R"({ "name": "Hub", "children": [ { "name": "Panel", "components": [ { "type": "TestRecorder" } ] } ] })");
     res.Write("Level.json", std::string(R"({ "version": )") + version + R"(, "name": "Level",
       "components": [ { "type": "TestRecorder", "onFire": [ { "target": "/Hub/Panel#TestRecorder", "op": "Add", "arg": 2 } ] } ] })");
 }
@@ -188,7 +189,8 @@ TEST(SceneReferenceTest, ATargetMissingWhenTheCloneGoesLiveIsLookedUpWhenTheEven
     {
         LogCapture log;
         onFire.Invoke(0);
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "scene reference /Hub/Panel#TestRecorder: no object \"/Hub/Panel\" in the scene"));
+        EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                 "scene reference /Hub/Panel#TestRecorder: no object \"/Hub/Panel\" in the scene"));
     }
     SceneObject* hub = scene.Instantiate(*Resources::LoadPrefab("Hub")->root);
     onFire.Invoke(0);
@@ -213,17 +215,18 @@ TEST(SceneReferenceTest, MalformedOrMisplacedSceneReferencesAreLoadErrors) {
     auto level = Resources::LoadPrefab("Level");
     ASSERT_TRUE(level);
     const std::string file = res.File("Level.json");
-    for (const char* expected : {
-             "/components/0/peer: a scene reference (\"/...\") can only be the target of an event binding",
-             "/components/0/onFire/0/target: unknown component type \"NoSuchType\"",
-             "/components/0/onFire/1/op: no operation \"Fly\" on TestRecorder",
-             "/components/0/onFire/2/target: expected \"/Root/Path\" or \"/Root/Path#Type\""})
+    for (const char* expected :
+         {"/components/0/peer: a scene reference (\"/...\") can only be the target of an event binding",
+          "/components/0/onFire/0/target: unknown component type \"NoSuchType\"",
+          "/components/0/onFire/1/op: no operation \"Fly\" on TestRecorder",
+          "/components/0/onFire/2/target: expected \"/Root/Path\" or \"/Root/Path#Type\""})
         EXPECT_TRUE(log.Contains(LogLevel::Error, file + ": " + expected)) << expected;
     // The one good binding stays.
     ASSERT_EQ(level->root->GetComponent<Recorder>()->onFire.persistentCalls.size(), 1u);
     EXPECT_TRUE(Resources::LoadPrefab("Old"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, res.File("Old.json") +
-                                                  ": /components/0/onFire/0/target: scene references need content format version 2"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error,
+        res.File("Old.json") + ": /components/0/onFire/0/target: scene references need content format version 2"));
 }
 
 TEST(TemplateTest, SetPlacesShowsAndHidesObjectsInsideAnInstance) {
@@ -246,9 +249,9 @@ TEST(TemplateTest, SetPlacesShowsAndHidesObjectsInsideAnInstance) {
     EXPECT_EQ(map->root->Find("Bad/Art")->transform().localScale(), (Vec3{4, 0.1f, 1}));
     EXPECT_EQ(Resources::LoadPrefab("Parts/Pad")->root->Find("Art")->transform().localScale(), (Vec3{4, 0.1f, 1}));
     const std::string file = res.File("Map.json");
-    for (const char* expected : {"/children/1/set/.: the instance's own placement goes beside \"instance\"",
-                                 "/children/1/set/Lid: no object \"Lid\" in the instance",
-                                 "/children/1/set/Art/mesh: unknown field"})
+    for (const char* expected :
+         {"/children/1/set/.: the instance's own placement goes beside \"instance\"",
+          "/children/1/set/Lid: no object \"Lid\" in the instance", "/children/1/set/Art/mesh: unknown field"})
         EXPECT_TRUE(log.Contains(LogLevel::Error, file + ": " + expected)) << expected;
 }
 
@@ -259,15 +262,17 @@ TEST(ContentVersionTest, NewerFormatsAreRefusedNamingTheFileOlderOnesAreRead) {
     res.Write("FutureData.json", R"({ "type": "TestAsset", "version": )" + newer + R"(, "value": 3 })");
     res.Write("Zero.json", R"({ "version": 0, "name": "Zero" })");
     res.Write("Nested.json", R"({ "version": 1, "name": "Nested", "children": [ { "name": "A", "version": 1 } ] })");
-    res.Write("Old.json", R"({ "version": 1, "name": "Old", "components": [ { "type": "TestRecorder", "counter": 3 } ] })");
+    res.Write("Old.json",
+              R"({ "version": 1, "name": "Old", "components": [ { "type": "TestRecorder", "counter": 3 } ] })");
     res.Write("OldData.json", R"({ "type": "TestAsset", "version": 1, "value": 3 })");
     res.Write("Unversioned.json", R"({ "name": "Unversioned" })");
     LogCapture log;
     for (const char* path : {"Future", "FutureData"}) {
         std::string error;
         EXPECT_EQ(Resources::TryLoadAsset(path, error), nullptr) << path;
-        EXPECT_EQ(error, res.File(std::string(path) + ".json") + ": /version: written for content format version " + newer +
-                             "; this build reads versions up to " + std::to_string(kContentFormatVersion));
+        EXPECT_EQ(error,
+                  res.File(std::string(path) + ".json") + ": /version: written for content format version " + newer +
+                      "; this build reads versions up to " + std::to_string(kContentFormatVersion));
     }
     std::string error;
     EXPECT_EQ(Resources::TryLoadAsset("Zero", error), nullptr);

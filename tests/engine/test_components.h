@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/event.h"
 #include "engine/resources/asset.h"
 #include "engine/scene/component.h"
-#include "engine/common/event.h"
 #include "engine/scene/scene_object.h"
 
 namespace testing_components {

@@ -76,7 +76,9 @@ TEST(DumpTest, TheDebugDumpReadsBackIntoAnEqualComponent) {
     auto* back = root->AddComponent<testing_components::Recorder>();
     LoadContext ctx;
     ctx.file = "dump";
-    ctx.resolveRef = [&](const std::string& path, const RefTypeInfo&, std::string&) -> Object* { return root->Find(path); };
+    ctx.resolveRef = [&](const std::string& path, const RefTypeInfo&, std::string&) -> Object* {
+        return root->Find(path);
+    };
     JsonReader reader(dump, "", ctx);
     back->Reflect(reader);
     reader.ReportUnknown({"type"});

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/tween/easing.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
+#include "engine/tween/easing.h"
 #include "engine/tween/tween_system.h"
 #include "engine/tween/tweens.h"
 #include "test_components.h"
@@ -36,10 +36,10 @@ protected:
 };
 
 const Ease kAllEases[] = {
-    Ease::Linear,    Ease::InQuad,    Ease::OutQuad,      Ease::InOutQuad,  Ease::InCubic,    Ease::OutCubic,
-    Ease::InOutCubic, Ease::InQuart,  Ease::OutQuart,     Ease::InOutQuart, Ease::InBack,     Ease::OutBack,
-    Ease::InOutBack, Ease::InElastic, Ease::OutElastic,   Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
-    Ease::InOutBounce, Ease::InSine,  Ease::OutSine,      Ease::InOutSine,
+    Ease::Linear,      Ease::InQuad,    Ease::OutQuad,    Ease::InOutQuad,    Ease::InCubic,  Ease::OutCubic,
+    Ease::InOutCubic,  Ease::InQuart,   Ease::OutQuart,   Ease::InOutQuart,   Ease::InBack,   Ease::OutBack,
+    Ease::InOutBack,   Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
+    Ease::InOutBounce, Ease::InSine,    Ease::OutSine,    Ease::InOutSine,
 };
 
 TEST(Easing, EveryCurveStartsAndEndsExactlyAndIsContinuousAtTheMiddle) {
@@ -60,7 +60,8 @@ TEST(Easing, EveryCurveStartsAndEndsExactlyAndIsContinuousAtTheMiddle) {
 TEST(Easing, EveryCurveHasItsAuthoredName) {
     auto names = ReflectEnumNames(Ease{});
     ASSERT_EQ(names.size(), std::size(kAllEases));
-    for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i].value, static_cast<int>(kAllEases[i])) << names[i].name;
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(names[i].value, static_cast<int>(kAllEases[i])) << names[i].name;
 }
 
 TEST(Easing, OutBackOvershootsByTheStandardTenPercent) {
@@ -248,8 +249,11 @@ TEST_F(TweenTest, TweenOfADestroyedObjectEndsQuietly) {
 
 TEST_F(TweenTest, UnscaledTweenRunsWhileGameTimeIsStopped) {
     float scaled = 0, unscaled = 0;
-    Tweens::To(nullptr, [&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.2f);
-    Tweens::To(nullptr, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 0.2f)->SetUnscaled();
+    Tweens::To(
+        nullptr, [&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 0.2f);
+    Tweens::To(
+        nullptr, [&] { return unscaled; }, [&](float v) { unscaled = v; }, 1.0f, 0.2f)
+        ->SetUnscaled();
     scene.time.timeScale = 0;
     for (int i = 0; i < 10; ++i) scene.Frame(kFrame);
     EXPECT_EQ(unscaled, 1);
@@ -278,10 +282,17 @@ TEST_F(TweenTest, CounterRoundsAndFillStaysWithinRange) {
         if (shown.empty() || shown.back() != v) shown.push_back(v);
     });
     float fill = 0.5f, highest = 0;
-    Tweens::Fill(object, [&] { return fill; }, [&](float v) { fill = v; highest = std::max(highest, v); }, 1.0f, 0.2f)
+    Tweens::Fill(
+        object, [&] { return fill; },
+        [&](float v) {
+            fill = v;
+            highest = std::max(highest, v);
+        },
+        1.0f, 0.2f)
         ->SetEase(Ease::OutBack);
     Color c = Color::Black();
-    Tweens::Colour(object, [&] { return c; }, [&](Color v) { c = v; }, Color{1, 0, 0, 0}, 0.2f);
+    Tweens::Colour(
+        object, [&] { return c; }, [&](Color v) { c = v; }, Color{1, 0, 0, 0}, 0.2f);
     for (int i = 0; i < 15; ++i) scene.Frame(kFrame);
     EXPECT_THAT(shown, ElementsAre(4, 5, 6, 7));
     EXPECT_EQ(fill, 1);

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "base/a_resources_manager.h"
-#include "flow/data_manager.h"
 #include "base/unused_asset_release.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
+#include "engine/temp_resources.h"
+#include "flow/data_manager.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
-#include "engine/temp_resources.h"
 
 using namespace engine;
 using game::SkinLineSO;
@@ -35,7 +35,8 @@ protected:
         folder.Write("Sounds/Effects/zLoud/win.json", R"({ "type": "SkinSO", "price": 4 })");
         folder.Write("Sounds/Effects/win.json", R"({ "type": "SkinSO", "price": 3 })");
         folder.Write("Sounds/Effects/line.json", R"({ "type": "SkinLineSO" })");
-        folder.Write("Sounds/Effects/Store.json", R"({ "name": "Store", "components": [ { "type": "DataManager" } ] })");
+        folder.Write("Sounds/Effects/Store.json",
+                     R"({ "name": "Store", "components": [ { "type": "DataManager" } ] })");
         loader = scene.CreateObject("Loader")->AddComponent<SoundLoader>();
     }
     // The registered hub, with the given log categories switched on.

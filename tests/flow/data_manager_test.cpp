@@ -1,18 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
-#include <unistd.h>
 
-#include "flow/data_manager.h"
 #include "engine/common/log.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
+#include "flow/data_manager.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
-#include "engine/save_store_fixture.h"
 #include "services/zv_data_manager.h"
 
 using namespace engine;
@@ -45,9 +45,7 @@ protected:
     DataManager* data = nullptr;
 };
 
-TEST_F(DataManagerTest, CreationPublishesTheSharedReference) {
-    EXPECT_EQ(game::ZVBehaviour::DATAMANAGER.get(), data);
-}
+TEST_F(DataManagerTest, CreationPublishesTheSharedReference) { EXPECT_EQ(game::ZVBehaviour::DATAMANAGER.get(), data); }
 
 TEST_F(DataManagerTest, FreshInstallationReadsTheDefaults) {
     EXPECT_EQ(data->GetLevel(), 1);

@@ -1,11 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/common/log.h"
+#include "engine/input/input.h"
 #include "flow/game.h"
 #include "flow/map.h"
 #include "flow/resources_manager.h"
-#include "engine/input/input.h"
-#include "engine/common/log.h"
 #include "game_scene_fixture.h"
 #include "services/zv_manager.h"
 #include "vehicles/a_vehicle_controller.h"
@@ -58,9 +58,10 @@ TEST_F(GameFlowTest, StartShowsHomeClonesTheMapAndPlacesVehiclesOnlyWhenTheMapSt
     // The event first (no map yet), the screens hidden then home shown, the clone; the vehicles
     // only when the map itself starts.
     // The first vehicle is cloned shown, hidden with the others, then shown by the first switch.
-    EXPECT_THAT(FlowOnly(), ElementsAre("event:1:nomap", "MenuHome:disable", "MenuGame:disable", "MenuHome:enable",
-                                        "map0:create", "map0:enable", "MenuHome:start", "map0:start", "CarRed:create",
-                                        "CarRed:enable", "CarRed:disable", "CarRed:enable", "CarRed:start"));
+    EXPECT_THAT(FlowOnly(),
+                ElementsAre("event:1:nomap", "MenuHome:disable", "MenuGame:disable", "MenuHome:enable", "map0:create",
+                            "map0:enable", "MenuHome:start", "map0:start", "CarRed:create", "CarRed:enable",
+                            "CarRed:disable", "CarRed:enable", "CarRed:start"));
     ASSERT_NE(g->map(), nullptr);
     EXPECT_EQ(g->map()->gameObject()->parent(), root);
     EXPECT_EQ(g->map()->gameObject()->name, "Map0(Clone)");
@@ -154,7 +155,13 @@ TEST_F(GameFlowTest, RetryAndBackReplayAFreshCloneOfTheSameMapAndBackReportsNoth
         bool finishReported;  // by the time Home is entered
     };
     std::vector<Route> routes = {
-        {"retry after a loss", [&] { g->Lose(); Frame(); Click("Canvas/MenuLose/bRetry"); }, true},
+        {"retry after a loss",
+         [&] {
+             g->Lose();
+             Frame();
+             Click("Canvas/MenuLose/bRetry");
+         },
+         true},
         {"back during the level", [&] { Click("Canvas/MenuGame/bBack"); }, false},
     };
     for (const Route& route : routes) {

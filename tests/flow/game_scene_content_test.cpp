@@ -2,17 +2,17 @@
 
 #include "flow/game_scene_fixture.h"
 
-#include "flow/game.h"
-#include "flow/map.h"
-#include "flow/resources_manager.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
-#include "engine/scene/scene.h"
-#include "engine/ui/button.h"
-#include "level/car_trigger.h"
 #include "engine/save_store_fixture.h"
+#include "engine/scene/scene.h"
 #include "engine/temp_folder.h"
+#include "engine/ui/button.h"
+#include "flow/game.h"
+#include "flow/map.h"
+#include "flow/resources_manager.h"
+#include "level/car_trigger.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
@@ -101,8 +101,11 @@ TEST(GameSceneContentTest, EveryMapsKillZonesCallTheLiveGamesLose) {
     scene.Frame(0.02f);
     root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
     ASSERT_EQ(g->state(), States::Playing);
-    g->map()->gameObject()->Find("KillZones/Zone0")->GetComponent<game::CarTrigger>()->RaiseEvent(
-        game::ZVBehaviour::PLAYER->vehicleSelector()->activeVehicle());
+    g->map()
+        ->gameObject()
+        ->Find("KillZones/Zone0")
+        ->GetComponent<game::CarTrigger>()
+        ->RaiseEvent(game::ZVBehaviour::PLAYER->vehicleSelector()->activeVehicle());
     EXPECT_EQ(g->state(), States::Lose);
     for (const auto& e : log.entries()) EXPECT_NE(e.level, LogLevel::Error) << e.text;
 }

@@ -2,12 +2,12 @@
 
 #include "game_scene_fixture.h"
 
-#include "flow/data_manager.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
-#include "engine/resources/resources.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
 #include "engine/ui/button.h"
+#include "flow/data_manager.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
 #include "vehicles/a_vehicle_controller.h"
@@ -49,9 +49,12 @@ namespace {
 std::string MapJson(int i) {
     std::string n = std::to_string(i);
     return R"({ "version": 1, "name": "Map)" + n + R"(",
-      "components": [ { "type": "FlowProbe", "label": "map)" + n + R"(" }, { "type": "Map", "spawnpoint": "Spawn" } ],
-      "children": [ { "name": "Spawn", "position": [)" + std::to_string(10 * i + 5) + R"(, 2] },
-        { "name": "Finish", "position": [)" + std::to_string(10 * i + 9) + R"(, 0], "components": [
+      "components": [ { "type": "FlowProbe", "label": "map)" +
+        n + R"(" }, { "type": "Map", "spawnpoint": "Spawn" } ],
+      "children": [ { "name": "Spawn", "position": [)" +
+        std::to_string(10 * i + 5) + R"(, 2] },
+        { "name": "Finish", "position": [)" +
+        std::to_string(10 * i + 9) + R"(, 0], "components": [
             { "type": "BoxCollider2D", "isTrigger": true, "size": [1, 8], "offset": [0, 4] },
             { "type": "CarTrigger", "onCarTrigger": [ { "target": "Finish#WinFlag", "op": "Win" } ] },
             { "type": "WinFlag" } ] } ] })";
@@ -60,14 +63,17 @@ std::string MapJson(int i) {
 std::string VehicleJson(const std::string& name) {
     return R"({ "version": 1, "name": ")" + name + R"(", "tag": "Car",
       "components": [ { "type": "TestVehicle", "yOffset": 0.5, "rbody2D": ".#RigidBody2D" }, { "type": "RigidBody2D" },
-                      { "type": "BoxCollider2D", "size": [2, 1] }, { "type": "FlowProbe", "label": ")" + name + R"(" } ] })";
+                      { "type": "BoxCollider2D", "size": [2, 1] }, { "type": "FlowProbe", "label": ")" +
+        name + R"(" } ] })";
 }
 
 std::string Screen(const std::string& name, const std::string& button, bool active) {
     return R"({ "name": ")" + name + R"(", "active": )" + (active ? "true" : "false") + R"(,
-      "components": [ { "type": "RectTransform" }, { "type": ")" + name + R"(", ")" + button + R"(": ")" + "Canvas/" +
-           name + "/" + button + R"(#Button" }, { "type": "FlowProbe", "label": ")" + name + R"(" } ],
-      "children": [ { "name": ")" + button + R"(", "components": [ { "type": "RectTransform" }, { "type": "Image" },
+      "components": [ { "type": "RectTransform" }, { "type": ")" +
+        name + R"(", ")" + button + R"(": ")" + "Canvas/" + name + "/" + button +
+        R"(#Button" }, { "type": "FlowProbe", "label": ")" + name + R"(" } ],
+      "children": [ { "name": ")" +
+        button + R"(", "components": [ { "type": "RectTransform" }, { "type": "Image" },
                                                                    { "type": "Button" } ] } ] })";
 }
 
@@ -103,21 +109,25 @@ GameSceneTest::GameSceneTest() {
                  R"({ "version": 1, "name": "VehicleSelector", "components": [ { "type": "VehicleSelector" } ] })");
     for (const char* v : {"Car", "Drone", "Jet"}) {
         std::string name = v;
-        folder.Write("Vehicles/" + name + ".json", R"({ "type": "VehicleSO", "version": 1, "hUDType": "Car",
-                     "skinLine": "Skins/)" + name + R"(Line" })");
-        folder.Write("Skins/" + name + "Line.json", R"({ "type": "SkinLineSO", "version": 1,
-                     "skins": ["Skins/)" + name + R"(Red", "Skins/)" + name + R"(Blue"] })");
+        folder.Write("Vehicles/" + name + ".json",
+                     R"({ "type": "VehicleSO", "version": 1, "hUDType": "Car",
+                     "skinLine": "Skins/)" +
+                         name + R"(Line" })");
+        folder.Write("Skins/" + name + "Line.json",
+                     R"({ "type": "SkinLineSO", "version": 1,
+                     "skins": ["Skins/)" +
+                         name + R"(Red", "Skins/)" + name + R"(Blue"] })");
         for (const char* colour : {"Red", "Blue"}) {
             std::string skin = name + colour;
-            folder.Write("Skins/" + skin + ".json", R"({ "type": "SkinSO", "version": 1, "skinTemplate": "Vehicles/Skins/)" +
-                                                        skin + R"(", "unlockedByDefault": )" +
-                                                        (std::string(colour) == "Red" ? "true" : "false") + " }");
+            folder.Write("Skins/" + skin + ".json",
+                         R"({ "type": "SkinSO", "version": 1, "skinTemplate": "Vehicles/Skins/)" + skin +
+                             R"(", "unlockedByDefault": )" + (std::string(colour) == "Red" ? "true" : "false") + " }");
             folder.Write("Vehicles/Skins/" + skin + ".json", VehicleJson(skin));
         }
     }
     std::string scene = kGameScene;
     std::string screens = Screen("MenuHome", "bPlay", true) + "," + Screen("MenuGame", "bBack", true) + "," +
-                          Screen("MenuLose", "bRetry", false) + "," + Screen("MenuWin", "bNext", false);
+        Screen("MenuLose", "bRetry", false) + "," + Screen("MenuWin", "bNext", false);
     scene.replace(scene.find("@SCREENS@"), 9, screens);
     folder.Write("Scenes/Game.json", scene);
     this->scene = std::make_unique<engine::Scene>();

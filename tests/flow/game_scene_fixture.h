@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/save_store_fixture.h"
+#include "engine/scene/scene.h"
+#include "engine/temp_resources.h"
 #include "flow/game.h"
 #include "flow/map.h"
-#include "engine/scene/scene.h"
-#include "engine/save_store_fixture.h"
-#include "engine/temp_resources.h"
 
 namespace engine {
 class Button;

@@ -5,18 +5,18 @@
 #include <fstream>
 #include <set>
 
-#include "flow/data_manager.h"
-#include "flow/map.h"
-#include "flow/resources_manager.h"
 #include "base/unused_asset_release.h"
 #include "engine/common/log.h"
 #include "engine/common/random.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
+#include "engine/temp_resources.h"
+#include "flow/data_manager.h"
+#include "flow/map.h"
+#include "flow/resources_manager.h"
 #include "progression/skin_line_so.h"
 #include "services/zv_config.h"
 #include "services/zv_manager.h"
-#include "engine/save_store_fixture.h"
-#include "engine/temp_resources.h"
 #include "vehicles/vehicle_so.h"
 
 using namespace engine;
@@ -166,7 +166,8 @@ TEST(MapCountTest, CountsConsecutiveTemplatesInSubfoldersUpToTheFirstGap) {
 TEST(MapCountTest, CreationReportsANumberThatDisagreesWithTheFiles) {
     TempResources folder;
     for (int i = 0; i < 3; ++i) folder.Write("Maps/Map" + std::to_string(i) + ".json", MapTemplate(i));
-    folder.Write("Scene.json", R"({ "name": "Catalogue", "components": [ { "type": "ResourcesManager", "numberMaps": 4 } ] })");
+    folder.Write("Scene.json",
+                 R"({ "name": "Catalogue", "components": [ { "type": "ResourcesManager", "numberMaps": 4 } ] })");
     LogCapture log;
     Scene scene;
     auto scenePrefab = Resources::LoadPrefab("Scene");
@@ -247,7 +248,9 @@ TEST_F(VehicleListTest, FirstVehicleThenEveryUnlockedOneInCatalogueOrder) {
         {"nothing unlocked", {}, {"Car"}},
         {"third unlocked, second not", {{"UnlockedObjJetSki", 1}, {"UnlockedObjDrone", 0}}, {"Car", "JetSki"}},
         {"a flag other than 1 is locked", {{"UnlockedObjDrone", 2}, {"UnlockedObjJetSki", -1}}, {"Car"}},
-        {"first flagged too is listed twice", {{"UnlockedObjCar", 1}, {"UnlockedObjDrone", 1}}, {"Car", "Car", "Drone"}},
+        {"first flagged too is listed twice",
+         {{"UnlockedObjCar", 1}, {"UnlockedObjDrone", 1}},
+         {"Car", "Car", "Drone"}},
     };
     for (const Case& c : cases) {
         saves.store.DeleteAll();
@@ -272,14 +275,17 @@ TEST(VehicleKeyTest, AuthoredCatalogueLoadsVehiclesWithTheirSkinLines) {
     TempResources folder;
     folder.Write("Icons/Car.json", R"({ "type": "Sprite", "pixelsPerUnit": 50 })");
     folder.Write("Skins/CarRedVehicle.json", R"({ "name": "CarRed" })");
-    folder.Write("Skins/CarRed.json", R"({ "type": "SkinSO", "skinIcon": "Icons/Car", "skinTemplate": "Skins/CarRedVehicle",
+    folder.Write("Skins/CarRed.json",
+                 R"({ "type": "SkinSO", "skinIcon": "Icons/Car", "skinTemplate": "Skins/CarRedVehicle",
                                           "price": 0, "unlockedByDefault": true })");
     folder.Write("Skins/CarBlue.json", R"({ "type": "SkinSO", "price": 250 })");
     folder.Write("Skins/CarLine.json", R"({ "type": "SkinLineSO", "skins": ["Skins/CarRed", "Skins/CarBlue"] })");
-    folder.Write("Vehicles/Car.json", R"({ "type": "VehicleSO", "icon": "Icons/Car", "hUDType": "Car", "skinLine": "Skins/CarLine" })");
+    folder.Write("Vehicles/Car.json",
+                 R"({ "type": "VehicleSO", "icon": "Icons/Car", "hUDType": "Car", "skinLine": "Skins/CarLine" })");
     folder.Write("Vehicles/Heli.json", R"({ "type": "VehicleSO", "hUDType": "Helicopter" })");
-    folder.Write("Catalogue.json",
-                 R"({ "components": [ { "type": "ResourcesManager", "vehicleList": ["Vehicles/Car", "Vehicles/Heli"] } ] })");
+    folder.Write(
+        "Catalogue.json",
+        R"({ "components": [ { "type": "ResourcesManager", "vehicleList": ["Vehicles/Car", "Vehicles/Heli"] } ] })");
     FreshSaveStore saves;
     saves.store.SetInt("UnlockedObjHeli", 1);
     LogCapture log;

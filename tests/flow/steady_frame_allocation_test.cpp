@@ -12,15 +12,15 @@
 #include <new>
 #include <string>
 
-#include "flow/game.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/storage/data_directory.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
 #include "engine/temp_folder.h"
 #include "engine/ui/button.h"
-#include "engine/save_store_fixture.h"
+#include "flow/game.h"
 #include "screens/menu_home.h"
 
 namespace {
@@ -92,7 +92,7 @@ std::string CallSite(void* const* frames, int n) {
     for (int i = 1; names && i < n; ++i) {
         std::string name = names[i];
         bool ours = name.find("_ZN6engine") != std::string::npos || name.find("_ZN4game") != std::string::npos ||
-                    name.find("_ZN6zorvan") != std::string::npos;
+            name.find("_ZN6zorvan") != std::string::npos;
         if (ours && name.find("engine3Ref") == std::string::npos) {
             site = name.substr(0, name.find(' '));
             break;

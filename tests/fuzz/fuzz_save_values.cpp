@@ -11,17 +11,33 @@
 #include <string>
 #include <vector>
 
-#include "flow/data_manager.h"
 #include "engine/common/log.h"
 #include "engine/storage/save_store.h"
+#include "flow/data_manager.h"
 #include "services/zv_data_manager.h"
 
 namespace {
 
-const char* const kKeys[] = {"LEVEL1", "PSEUDO1", "NAMESKIN1", "COINS1", "ZV_PLAYER_LAUNCH_COUNT1",
-                             "ZV_PLAYER_GAME_COUNT1", "VIBRATION1", "SOUNDEFFECT1", "SOUNDMUSIC1", "ADSSHOW1",
-                             "EMBER_REVENUE1", "LANGUAGE1", "GDPR_ADS1", "GDPR_ANALYTICS1", "INTERSTITIALS_NB1",
-                             "REWARDEDS_NB1", "TIMESTAMP1", "LEVEL_PLAYED1", "LEVEL_WON1", "ZV_PLAYER_SAMPLE1"};
+const char* const kKeys[] = {"LEVEL1",
+                             "PSEUDO1",
+                             "NAMESKIN1",
+                             "COINS1",
+                             "ZV_PLAYER_LAUNCH_COUNT1",
+                             "ZV_PLAYER_GAME_COUNT1",
+                             "VIBRATION1",
+                             "SOUNDEFFECT1",
+                             "SOUNDMUSIC1",
+                             "ADSSHOW1",
+                             "EMBER_REVENUE1",
+                             "LANGUAGE1",
+                             "GDPR_ADS1",
+                             "GDPR_ANALYTICS1",
+                             "INTERSTITIALS_NB1",
+                             "REWARDEDS_NB1",
+                             "TIMESTAMP1",
+                             "LEVEL_PLAYED1",
+                             "LEVEL_WON1",
+                             "ZV_PLAYER_SAMPLE1"};
 
 struct Reader {
     const uint8_t* data;
@@ -105,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game::DataManager game;
         zorvan::kitbag::ZVDataManager kit;
         volatile size_t sink = static_cast<size_t>(game.GetLevel()) + game.GetPseudo().size() +
-                               kit.GetEmberRevenue().size() + static_cast<size_t>(kit.GetPlayerLaunchCount()) +
-                               kit.GetLanguage().size() + kit.GetVibration() + kit.GetGdprAds();
+            kit.GetEmberRevenue().size() + static_cast<size_t>(kit.GetPlayerLaunchCount()) + kit.GetLanguage().size() +
+            kit.GetVibration() + kit.GetGdprAds();
         (void)sink;
     }
     engine::SaveStore::SetCurrent(previous);

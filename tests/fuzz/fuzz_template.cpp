@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/reflection/json_parse.h"
 #include "engine/common/log.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/json_parse.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"

@@ -216,8 +216,7 @@ TEST_P(DisableTimerTest, HidesItsObjectInALaterFrame) {
     EXPECT_FALSE(o->activeSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(UpTimes, DisableTimerTest,
-                         ::testing::Values(TimerCase{0, 0}, TimerCase{0.5f, 23}));
+INSTANTIATE_TEST_SUITE_P(UpTimes, DisableTimerTest, ::testing::Values(TimerCase{0, 0}, TimerCase{0.5f, 23}));
 
 TEST(DisableTimerLifetimeTest, HiddenBeforeTheTimeTheCountdownIsLost) {
     level_test::LevelScene s;

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "flow/map.h"
-#include "flow/resources_manager.h"
 #include "engine/common/log.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/physics/polygon_collider_2d.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
+#include "flow/map.h"
+#include "flow/resources_manager.h"
 #include "level/collider_creator.h"
 
 using namespace engine;

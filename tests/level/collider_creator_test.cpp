@@ -71,21 +71,20 @@ std::vector<int> SwapRing() {
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, TraceOutlineTest,
-    ::testing::Values(
-        TraceCase{"QuadSharedDiagonalCancels", 4, {0, 1, 2, 0, 2, 3}, {0, 1, 2, 3}},
-        TraceCase{"ClockwiseWindingIsKept", 4, {0, 3, 2, 0, 2, 1}, {0, 3, 2, 1}},
-        // A triangle, its reverse, and the reverse again: every edge is used three times and
-        // survives with the direction of its third use.
-        TraceCase{"ThreeWayEdgesTakeTheThirdDirection", 3, {0, 1, 2, 2, 1, 0, 0, 2, 1}, {0, 2, 1}},
-        TraceCase{"HoleIgnoredWhenVertexZeroIsOutside", 8, kRing, {0, 1, 2, 3}},
-        TraceCase{"HoleLoopWhenVertexZeroIsOnIt", 8, SwapRing(), {0, 3, 2, 1}},
-        TraceCase{"EmptyMesh", 3, {}, {}, "vertex 0 has no outgoing"},
-        // Vertex 0 belongs to no triangle: the island 1-2-3 is never reached.
-        TraceCase{"VertexZeroOffTheMesh", 4, {1, 2, 3}, {}, "vertex 0 has no outgoing"},
-        // Two triangles touching only at vertex 1: the chain from 0 enters the loop 1-3-4 (its
-        // first recorded edge out of 1) and never comes back to 0.
-        TraceCase{"LoopNotThroughVertexZeroStops", 5, {3, 4, 1, 0, 1, 2}, {}, "loop at vertex"},
-        TraceCase{"IndexOutOfRange", 3, {0, 1, 7}, {}, "names vertex 7"}),
+    ::testing::Values(TraceCase{"QuadSharedDiagonalCancels", 4, {0, 1, 2, 0, 2, 3}, {0, 1, 2, 3}},
+                      TraceCase{"ClockwiseWindingIsKept", 4, {0, 3, 2, 0, 2, 1}, {0, 3, 2, 1}},
+                      // A triangle, its reverse, and the reverse again: every edge is used three times and
+                      // survives with the direction of its third use.
+                      TraceCase{"ThreeWayEdgesTakeTheThirdDirection", 3, {0, 1, 2, 2, 1, 0, 0, 2, 1}, {0, 2, 1}},
+                      TraceCase{"HoleIgnoredWhenVertexZeroIsOutside", 8, kRing, {0, 1, 2, 3}},
+                      TraceCase{"HoleLoopWhenVertexZeroIsOnIt", 8, SwapRing(), {0, 3, 2, 1}},
+                      TraceCase{"EmptyMesh", 3, {}, {}, "vertex 0 has no outgoing"},
+                      // Vertex 0 belongs to no triangle: the island 1-2-3 is never reached.
+                      TraceCase{"VertexZeroOffTheMesh", 4, {1, 2, 3}, {}, "vertex 0 has no outgoing"},
+                      // Two triangles touching only at vertex 1: the chain from 0 enters the loop 1-3-4 (its
+                      // first recorded edge out of 1) and never comes back to 0.
+                      TraceCase{"LoopNotThroughVertexZeroStops", 5, {3, 4, 1, 0, 1, 2}, {}, "loop at vertex"},
+                      TraceCase{"IndexOutOfRange", 3, {0, 1, 7}, {}, "names vertex 7"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class TerrainColliderTest : public ::testing::Test {

@@ -27,7 +27,8 @@ namespace {
 std::vector<std::string> Errors(const LogCapture& log) {
     std::vector<std::string> out;
     for (const auto& e : log.entries())
-        if (e.level == LogLevel::Error && e.text.find("no Player published") == std::string::npos) out.push_back(e.text);
+        if (e.level == LogLevel::Error && e.text.find("no Player published") == std::string::npos)
+            out.push_back(e.text);
     return out;
 }
 
@@ -93,8 +94,8 @@ TEST_F(ShowcaseTest, ElementsAreWiredByDataAndReactToADrivingCar) {
     Seconds(2);
     auto* platform = Get<game::MovingPlatform>("MovingPlatform");
     EXPECT_GT(platform->gameObject()->transform().position().x, 96.5f) << "the platform travels";
-    EXPECT_NEAR(map->Find("PlatformRider")->transform().position().x,
-                platform->gameObject()->transform().position().x, 0.1f);
+    EXPECT_NEAR(map->Find("PlatformRider")->transform().position().x, platform->gameObject()->transform().position().x,
+                0.1f);
     EXPECT_TRUE(Errors(log).empty()) << Errors(log).front();
 }
 

@@ -53,8 +53,8 @@ TEST_F(PlatformTest, TwoNodesBackAndForthWithWaits) {
     // Waits 0.5 s, 2 s out, waits 1 s, 2 s back, waits 0.5 s, out again. Each wait ends in a
     // step that only counts down, so every wait costs up to one step more: travelling samples
     // allow a few steps (0.04 m each) of lag.
-    const Sample samples[] = {{0.48f, 0, 1e-4f}, {1.5f, 2, 0.17f}, {2.6f, 4, 1e-4f}, {3.46f, 4, 1e-4f},
-                               {4.5f, 2, 0.17f},  {5.6f, 0, 1e-4f}, {5.96f, 0, 1e-4f}, {6.5f, 1, 0.17f}};
+    const Sample samples[] = {{0.48f, 0, 1e-4f}, {1.5f, 2, 0.17f}, {2.6f, 4, 1e-4f},  {3.46f, 4, 1e-4f},
+                              {4.5f, 2, 0.17f},  {5.6f, 0, 1e-4f}, {5.96f, 0, 1e-4f}, {6.5f, 1, 0.17f}};
     float t = 0;
     for (const Sample& s : samples) {
         Seconds(s.time - t);
@@ -84,11 +84,11 @@ TEST_P(PlatformPatternTest, VisitsTheNodesInPatternOrder) {
     EXPECT_EQ(reached, GetParam().reached);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, PlatformPatternTest,
-    ::testing::Values(PatternCase{"Loop", MovingPlatformType::LOOP, {1, 2, 0, 1, 2, 0}},
-                      PatternCase{"BackForth", MovingPlatformType::BACK_FORTH, {1, 2, 1, 0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Patterns, PlatformPatternTest,
+                         ::testing::Values(PatternCase{"Loop", MovingPlatformType::LOOP, {1, 2, 0, 1, 2, 0}},
+                                           PatternCase{
+                                               "BackForth", MovingPlatformType::BACK_FORTH, {1, 2, 1, 0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlatformTest, OnceStopsAtTheLastNodeUntilReset) {
     MovingPlatform* p = Platform({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {0, 0, 0}, 5, MovingPlatformType::ONCE, {2, 3});
@@ -255,8 +255,8 @@ TEST_F(CatcherTest, SideAndUndersideContactsAreNotCaught) {
 }
 
 struct HoverCase {
-    float gap;      // between the bottom of the box's bounds and the top of the platform's
-    float shiftX;   // horizontal offset of the box from the platform's centre
+    float gap;  // between the bottom of the box's bounds and the top of the platform's
+    float shiftX;  // horizontal offset of the box from the platform's centre
     bool inContact;
 };
 

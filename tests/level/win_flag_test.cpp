@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/scene_object.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
-#include "engine/scene/scene_object.h"
 #include "level/car_trigger.h"
 #include "level/win_flag.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "../flow/game_scene_fixture.h"
-#include "flow/data_manager.h"
 #include "engine/resources/resources.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/data_manager.h"
 #include "progression/coin_module.h"
 #include "progression/ui_shop.h"
 #include "progression/ui_shop_tab_button.h"
@@ -23,7 +23,8 @@ protected:
     ShopTest() {
         folder.Write("UI/Cell.json", R"({ "version": 1, "name": "Cell", "components": [ { "type": "RectTransform" },
             { "type": "Image" }, { "type": "Button" }, { "type": "UISkin", "skinIcon": ".#Image", "bSkin": ".#Button" } ] })");
-        folder.Write("Skins/GreyLine.json", R"({ "type": "SkinLineSO", "version": 1, "skins": ["Skins/Grey", "Skins/Ghost"] })");
+        folder.Write("Skins/GreyLine.json",
+                     R"({ "type": "SkinLineSO", "version": 1, "skins": ["Skins/Grey", "Skins/Ghost"] })");
         folder.Write("Skins/Grey.json", R"({ "type": "SkinSO", "version": 1, "price": 10 })");
         folder.Write("Skins/Ghost.json", R"({ "type": "SkinSO", "version": 1, "price": 10 })");
     }

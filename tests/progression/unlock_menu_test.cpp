@@ -100,7 +100,7 @@ TEST_F(UnlockMenuTest, TheLastMatchingEntryNotUnlockedIsShownAndItsPercentIsTrun
         bool droneUnlocked;
         const char* shows;  // null: no gauge
     };
-    const Case cases[] = {{2, 0, false, "JetSki"}, {5, 0, false, "Drone"}, {2, 0, true, "JetSki"},
+    const Case cases[] = {{2, 0, false, "JetSki"}, {5, 0, false, "Drone"},  {2, 0, true, "JetSki"},
                           {5, 0, true, nullptr},   {3, 1, false, "JetSki"}, {7, 0, false, nullptr},
                           {0, 3, false, "JetSki"}};
     for (const Case& c : cases) {

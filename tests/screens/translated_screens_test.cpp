@@ -53,11 +53,11 @@ TEST(TranslatedScreens, EveryLabelFitsItsRectangleInEveryLanguage) {
             for (auto* label : labels) {
                 const Text* text = label->GetComponent<Text>();
                 ASSERT_NE(text, nullptr);
-                EXPECT_FALSE(text->Overflows()) << lang << " at " << w << "x" << h << ": \"" << text->text
-                                                << "\" overflows " << PathOf(label->gameObject()) << " ("
-                                                << text->renderedSize().x << " x " << text->renderedSize().y
-                                                << " in " << text->rectTransform()->rect().width << " x "
-                                                << text->rectTransform()->rect().height << ")";
+                EXPECT_FALSE(text->Overflows())
+                    << lang << " at " << w << "x" << h << ": \"" << text->text << "\" overflows "
+                    << PathOf(label->gameObject()) << " (" << text->renderedSize().x << " x " << text->renderedSize().y
+                    << " in " << text->rectTransform()->rect().width << " x " << text->rectTransform()->rect().height
+                    << ")";
             }
         }
     }

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/save_store_fixture.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/platform/app_info.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
+#include "engine/platform/app_info.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/render_system.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
-#include "engine/reflection/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/toggle.h"
@@ -54,9 +54,9 @@ public:
     };
     AdsTest()
         : config(Resources::Load<ZVConfig>("Config/ZVConfig")),
-          saved{config->AndroidInterstitial, config->AndroidRewarded, config->AndroidBanner,
+          saved{config->AndroidInterstitial,  config->AndroidRewarded,    config->AndroidBanner,
                 config->InterstitialInterval, config->rewardedResetDelay, config->BannerDisplayOnInit,
-                config->activeLogs, config->testAdNetwork} {
+                config->activeLogs,           config->testAdNetwork} {
         config->AndroidInterstitial = "inter-unit";
         config->AndroidRewarded = "rewarded-unit";
         config->AndroidBanner = "banner-unit";
@@ -154,7 +154,11 @@ TEST_F(AdsTest, PacingAsksEveryConditionAndForceSkipsOnlyTheCoolDown) {
         {"rating prompt up", [](AdsTest&) { ZVManager::instance->rateManager->Show(true); }, false, false},
         {"in a level", [](AdsTest& t) { t.ads->isPlaying = [] { return true; }; }, false, false},
         {"no level played yet", [](AdsTest& t) { t.saves.store.SetInt("LEVEL_PLAYED1", 0); }, false, false},
-        {"no ad ready", [](AdsTest& t) { t.network().Show(AdFormat::Interstitial, "inter-unit"); t.Run(0.05f); },
+        {"no ad ready",
+         [](AdsTest& t) {
+             t.network().Show(AdFormat::Interstitial, "inter-unit");
+             t.Run(0.05f);
+         },
          false, false},
     };
     for (const Case& c : cases) {
@@ -197,22 +201,29 @@ TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton
     ASSERT_TRUE(MusicPlaying());
     ArmAndCoolDown();
     scene->time.timeScale = 0.5f;
-    struct Seen { float scale; bool visible; int count; };
+    struct Seen {
+        float scale;
+        bool visible;
+        int count;
+    };
     std::vector<Seen> atShow;
     ads->onAdShow.AddListener([&](AdPlacement p) {
         if (p == AdPlacement::Interstitial)
-            atShow.push_back({scene->time.timeScale, ads->interstitialVisible, saves.store.GetInt("INTERSTITIALS_NB1")});
+            atShow.push_back(
+                {scene->time.timeScale, ads->interstitialVisible, saves.store.GetInt("INTERSTITIALS_NB1")});
     });
     int ran = 0;
     float scaleInAction = -1, delayInAction = -1;
     bool musicInAction = false, coverInAction = true;
-    ASSERT_TRUE(ads->ShowInterstitial([&] {
-        ++ran;
-        scaleInAction = scene->time.timeScale;
-        delayInAction = ads->delayInterstitial();
-        musicInAction = MusicPlaying();
-        coverInAction = Shown(ads->iInterstitial);
-    }, 0, false));
+    ASSERT_TRUE(ads->ShowInterstitial(
+        [&] {
+            ++ran;
+            scaleInAction = scene->time.timeScale;
+            delayInAction = ads->delayInterstitial();
+            musicInAction = MusicPlaying();
+            coverInAction = Shown(ads->iInterstitial);
+        },
+        0, false));
     EXPECT_TRUE(Shown(ads->iInterstitial));  // delai 0: the cover, then the ad at once
     EXPECT_TRUE(MusicPaused());
     Run(2 * kFrame);
@@ -241,14 +252,18 @@ TEST_F(AdsTest, AnInterstitialFreezesTimeAndMusicAndHandsBackAfterItsCloseButton
     EXPECT_EQ(scaleInAction, 0.5f);  // restored before the action runs
     EXPECT_TRUE(musicInAction);
     EXPECT_FALSE(coverInAction);
-    EXPECT_LE(delayInAction, 0);     // the cool-down restarts after the action
+    EXPECT_LE(delayInAction, 0);  // the cool-down restarts after the action
     EXPECT_FLOAT_EQ(ads->delayInterstitial(), 20 - kFrame);
     EXPECT_FALSE(ads->interstitialVisible);
     scene->time.timeScale = 1;
 }
 
 TEST_F(AdsTest, TheDelayDecidesTheCoverAndWhenTheAdComes) {
-    struct Case { float delai; bool cover; float wait; };  // wait: game seconds before the ad
+    struct Case {
+        float delai;
+        bool cover;
+        float wait;
+    };  // wait: game seconds before the ad
     for (Case c : {Case{-1, false, 0}, Case{0, true, 0}, Case{2, true, 2}}) {
         Launch();
         ArmAndCoolDown();
@@ -360,12 +375,16 @@ TEST_F(AdsTest, FailedLoadsRetryAfterTwoSecondsOfGameTime) {
 }
 
 TEST_F(AdsTest, ClosingARewardedAdRestartsTheCoolDownOnlyWhenTheRulesSaySo) {
-    struct Case { bool configured; RewardedResetDelayOverride override; bool restarts; };
-    for (Case c : {Case{false, RewardedResetDelayOverride::NoOverride, false},
-                   Case{false, RewardedResetDelayOverride::False, false},
-                   Case{false, RewardedResetDelayOverride::True, true},
-                   Case{true, RewardedResetDelayOverride::NoOverride, true},
-                   Case{true, RewardedResetDelayOverride::False, true}}) {
+    struct Case {
+        bool configured;
+        RewardedResetDelayOverride override;
+        bool restarts;
+    };
+    for (Case c :
+         {Case{false, RewardedResetDelayOverride::NoOverride, false},
+          Case{false, RewardedResetDelayOverride::False, false}, Case{false, RewardedResetDelayOverride::True, true},
+          Case{true, RewardedResetDelayOverride::NoOverride, true},
+          Case{true, RewardedResetDelayOverride::False, true}}) {
         config->rewardedResetDelay = c.configured;
         Launch();
         ads->rewardedResetDelayOverride = c.override;
@@ -374,8 +393,7 @@ TEST_F(AdsTest, ClosingARewardedAdRestartsTheCoolDownOnlyWhenTheRulesSaySo) {
         ASSERT_TRUE(ads->ShowRewarded(nullptr));
         Run(0.2f);
         Tap("Rewarded/bClose");
-        EXPECT_EQ(ads->delayInterstitial() > 19, c.restarts)
-            << c.configured << " " << static_cast<int>(c.override);
+        EXPECT_EQ(ads->delayInterstitial() > 19, c.restarts) << c.configured << " " << static_cast<int>(c.override);
     }
 }
 
@@ -399,8 +417,8 @@ TEST_F(AdsTest, SmallRevenuesWaitUnderTheirKeyUntilTheyReachATenthOfACent) {
     EXPECT_DOUBLE_EQ(e.params["value"].get<double>(), 0.00011);
     std::vector<std::string> names;
     for (auto& [k, v] : e.params.items()) names.push_back(k);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value",
-                                                "currency"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ad_platform", "ad_source", "ad_unit_name", "ad_format", "value", "currency"}));
     EXPECT_EQ(e.params["ad_platform"], "AppLovin");
     EXPECT_EQ(e.params["ad_source"], "TestNetwork");
     EXPECT_EQ(e.params["ad_unit_name"], "inter-unit");
@@ -507,9 +525,9 @@ TEST_F(AdsTest, TheRewardedAdIsDrawnOverEverythingWithItsProgress) {
     const float top = (frame->height() - 2688 * k) / 2;
     auto at = [&](float x, float y) { return frame->GetPixel(static_cast<int>(x * k), static_cast<int>(top + y * k)); };
     const Color barYellow{1, 0xD2 / 255.0f, 0x3F / 255.0f, 1};
-    EXPECT_TRUE(Near(at(400, 120), barYellow));   // the run part of the progress bar
+    EXPECT_TRUE(Near(at(400, 120), barYellow));  // the run part of the progress bar
     EXPECT_FALSE(Near(at(900, 120), barYellow));  // the part still to run
-    EXPECT_LT(at(1185, 120).r, 0.3f);             // the dark close button, top right
+    EXPECT_LT(at(1185, 120).r, 0.3f);  // the dark close button, top right
     ASSERT_TRUE(network().bannerShown());
     EXPECT_FALSE(Near(at(624, 2688 - 60), Color::White()));  // the banner is under the full-screen ad
 }

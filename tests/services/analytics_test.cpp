@@ -6,15 +6,15 @@
 #include <limits>
 #include <regex>
 
+#include "engine/common/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/device_info.h"
-#include "engine/common/log.h"
+#include "engine/ui/button.h"
 #include "games_api_fixture.h"
 #include "services/ab_testing_manager.h"
 #include "services/ads_manager.h"
 #include "services/gdpr_manager.h"
 #include "services/mmp_manager.h"
-#include "engine/ui/button.h"
 #include "services/utils_ads.h"
 #include "services/zv_data_manager.h"
 
@@ -36,7 +36,8 @@ void ExpectSameRecord(const Json& expected, const Json& actual, const std::strin
     } else if (expected.is_array()) {
         ASSERT_TRUE(actual.is_array()) << path;
         ASSERT_EQ(expected.size(), actual.size()) << path;
-        for (size_t i = 0; i < expected.size(); ++i) ExpectSameRecord(expected[i], actual[i], path + "/" + std::to_string(i));
+        for (size_t i = 0; i < expected.size(); ++i)
+            ExpectSameRecord(expected[i], actual[i], path + "/" + std::to_string(i));
     } else {
         EXPECT_EQ(expected.type_name(), std::string(actual.type_name())) << path;
         EXPECT_EQ(expected, actual) << path;
@@ -205,8 +206,10 @@ TEST_F(AnalyticsTest, RequestLinesAreLoggedOnlyUnderTheRequestsCategory) {
 
 TEST(RequestAddresses, DevelopmentModeAndTheOverrideChooseTheBase) {
     RequestManager::DEV_MODE = true;
-    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", false), "http://127.0.0.1:3000/v6/analytics/session");
-    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", true), RequestManager::URL_PROD + "6/analytics/session");
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", false),
+              "http://127.0.0.1:3000/v6/analytics/session");
+    EXPECT_EQ(RequestManager::GetUrlEmptyStatic("analytics/session", true),
+              RequestManager::URL_PROD + "6/analytics/session");
     RequestManager::DEV_MODE = false;
     EXPECT_EQ(RequestManager::GetUrlEmptyStatic("ads/click", false), RequestManager::URL_PROD + "6/ads/click");
     for (const char* bad : {"ftp://host/v", "http://", "http:///v", "http://host/v?x=1", "http://a b/v", "host/v"})
@@ -221,8 +224,8 @@ TEST(AnalyticsClock, MillisecondsTruncateAndUnrepresentableValuesGiveTheMinimum)
     struct Case {
         double seconds;
         int ms;
-    } cases[] = {{1.2345, 1234}, {-0.0015, -1}, {0, 0},           {2147483.647, 2147483647},
-                 {inf, INT_MIN}, {-inf, INT_MIN}, {std::nan(""), INT_MIN}, {1e12, INT_MIN}};
+    } cases[] = {{1.2345, 1234},  {-0.0015, -1},           {0, 0},         {2147483.647, 2147483647}, {inf, INT_MIN},
+                 {-inf, INT_MIN}, {std::nan(""), INT_MIN}, {1e12, INT_MIN}};
     for (const Case& c : cases) EXPECT_EQ(AnalyticsManager::ToMilliseconds(c.seconds), c.ms) << c.seconds;
     EXPECT_EQ(AnalyticsManager::Rate(5, 2.0), 2);  // 2.5: half to even
     EXPECT_EQ(AnalyticsManager::Rate(7, 2.0), 4);  // 3.5
@@ -263,8 +266,9 @@ TEST_F(AnalyticsTest, RequestsFinishedInOneFrameAreHandedOverInSuccessiveFrames)
     std::vector<std::pair<int, int64_t>> calls;
     auto* requests = hub->requestManager.get();
     for (int i = 0; i < 2; ++i)
-        requests->SendGet(requests->GetUrl("ads/display"),
-                          [&, i](const std::optional<std::string>&) { calls.push_back({i, scene->time.frameCount}); });
+        requests->SendGet(requests->GetUrl("ads/display"), [&, i](const std::optional<std::string>&) {
+            calls.push_back({i, scene->time.frameCount});
+        });
     // Let both finish before the next frame looks at them.
     while (requests->http().inFlight() + requests->http().queued() > 0) {
         requests->http().Update();
@@ -286,9 +290,10 @@ TEST_F(AnalyticsTest, QueryValuesArePercentEncodedAndArriveIntact) {
     UtilsAds* ads = hub->utilsAds.get();
     ads->current = AdJson{"k&v #ü", 7, 3, -2, "", "", ""};
     std::string url = ads->GetUrl("display");
-    std::string base = peer->base() + "6/ads/display?&game_key=a%20b%26c%3Dd%23e%3Ff%2F%C3%A9%2B&game_version=" +
-                       engine::AppInfo::Version() + "&game_ab_testing=1-A&device_platform=2&device_key=" +
-                       engine::DeviceInfo::DeviceIdentifier() + "&device_advertising_id=100%25";
+    std::string base = peer->base() +
+        "6/ads/display?&game_key=a%20b%26c%3Dd%23e%3Ff%2F%C3%A9%2B&game_version=" + engine::AppInfo::Version() +
+        "&game_ab_testing=1-A&device_platform=2&device_key=" + engine::DeviceInfo::DeviceIdentifier() +
+        "&device_advertising_id=100%25";
     EXPECT_EQ(url, base + "&ads_game_key=k%26v%20%23%C3%BC&ads_game_id=7&ads_device_id=-2&ads_video_id=3");
     ads->DisplayAd();
     ASSERT_TRUE(Settle());
@@ -318,8 +323,8 @@ TEST_F(AnalyticsTest, CrossPromotionAnswerIsParsedAndAMalformedOneGivesNone) {
     EXPECT_EQ(got->name, "Peer Game");
 
     engine::LogCapture log;
-    for (const char* text : {"", "[1]", "{\"game_id\": \"seven\"}", "{\"device_id\": 1e400}", "{\"game_id\": 99999999999}",
-                             "{\"name\": 3}", "{\"game_key\": \"x\""})
+    for (const char* text : {"", "[1]", "{\"game_id\": \"seven\"}", "{\"device_id\": 1e400}",
+                             "{\"game_id\": 99999999999}", "{\"name\": 3}", "{\"game_key\": \"x\""})
         EXPECT_FALSE(UtilsAds::ParseAd(text)) << text;
     EXPECT_FALSE(UtilsAds::ParseAd("{\"name\": " + std::string(100000, '[') + std::string(100000, ']') + "}"));
     EXPECT_TRUE(UtilsAds::ParseAd(R"({"name": "[{ not nesting", "game_id": 1})"));
@@ -349,8 +354,8 @@ TEST_F(ABTest, VersionThreeWithTwoSamplesSplitsIntoThirds) {
     struct Case {
         double r;
         const char* sample;
-    } cases[] = {{0.0, "3-control"}, {0.333, "3-control"}, {0.334, "3-a"}, {0.666, "3-a"},
-                 {0.667, "3-b"},     {std::nextafter(1.0, 0.0), "3-b"}};
+    } cases[] = {{0.0, "3-control"}, {0.333, "3-control"}, {0.334, "3-a"},
+                 {0.666, "3-a"},     {0.667, "3-b"},       {std::nextafter(1.0, 0.0), "3-b"}};
     for (const Case& c : cases) EXPECT_EQ(Fresh(3, {"a", "b"}, c.r)->GetPlayerSample(), c.sample) << c.r;
 }
 

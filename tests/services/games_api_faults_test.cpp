@@ -38,7 +38,8 @@ protected:
     }
     bool NoRequestLeft() {
         auto& http = hub->requestManager->http();
-        return hub->requestManager->waiting() == 0 && http.inFlight() == 0 && http.queued() == 0 && http.unclaimed() == 0;
+        return hub->requestManager->waiting() == 0 && http.inFlight() == 0 && http.queued() == 0 &&
+            http.unclaimed() == 0;
     }
 };
 
@@ -60,9 +61,7 @@ TEST_P(FaultTable, NoResultIsLostAndNoRequestLeaks) {
         StartPeer(c.fault);
         if (c.where == FaultCase::Refused) peer->Stop();  // its port now refuses connections
         // A misconfigured address answers 404: the record itself was not refused, so it is kept.
-        if (c.where == FaultCase::WrongPath) {
-            ASSERT_TRUE(RequestManager::SetBaseOverride(peer->base() + "x/v"));
-        }
+        if (c.where == FaultCase::WrongPath) { ASSERT_TRUE(RequestManager::SetBaseOverride(peer->base() + "x/v")); }
     }
     ASSERT_TRUE(Launch());
     engine::LogCapture log;

@@ -8,9 +8,9 @@
 #include <memory>
 #include <thread>
 
-#include "engine/save_store_fixture.h"
 #include "app/games_api_peer/games_api_peer.h"
 #include "base/zv_bootstrapper.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "services/analytics_manager.h"
 #include "services/request_manager.h"
@@ -56,7 +56,8 @@ protected:
         hub = object ? object->GetComponent<zorvan::kitbag::ZVManager>() : nullptr;
         if (hub && !config) {
             config = hub->zvConfig.get();
-            saved = {config->gameZvId, config->ABVersion, config->ABSamples, config->ABForcedSample, config->activeLogs};
+            saved = {config->gameZvId, config->ABVersion, config->ABSamples, config->ABForcedSample,
+                     config->activeLogs};
         }
         scene->Frame(kDt);
         return hub;

@@ -3,16 +3,16 @@
 
 #include <cstdlib>
 
-#include "engine/save_store_fixture.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
+#include "engine/platform/network_reachability.h"
 #include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "sdk/analytics_sdk.h"
 #include "services/ads_manager.h"
 #include "services/mmp_manager.h"
 #include "services/no_internet_manager.h"
-#include "engine/platform/network_reachability.h"
 #include "services/zv_config.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
@@ -113,8 +113,8 @@ TEST_F(HubTest, InterstitialMilestonesAtTenFifteenTwentyOnly) {
     ZVManager* hub = Launch();
     hub->mmpManager->Init();
     for (int i = 0; i < 21; ++i) hub->dataManager->IncrementInterstitialsNb();
-    EXPECT_THAT(TenjinSent(hub), ElementsAre("10_interstitials_watched", "15_interstitials_watched",
-                                             "20_interstitials_watched"));
+    EXPECT_THAT(TenjinSent(hub),
+                ElementsAre("10_interstitials_watched", "15_interstitials_watched", "20_interstitials_watched"));
     EXPECT_EQ(analytics()->Count("zv_10_interstitials_watched"), 1);
 }
 
@@ -147,7 +147,8 @@ TEST_F(HubTest, AttributionKeysAreUsedButNeverLogged) {
     LogCapture log;
     ZVManager* hub = Launch();
     hub->mmpManager->adjustManager->Init();  // the shipped configuration has no app token
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Kitbag][CONFIG][ADJUST] you active adjust but you forget the AppToken"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "[Kitbag][CONFIG][ADJUST] you active adjust but you forget the AppToken"));
     hub->mmpManager->Init();
     EXPECT_TRUE(hub->mmpManager->tenjinManager->service().started());
     for (auto& e : log.entries()) EXPECT_EQ(e.text.find(kSecret), std::string::npos) << e.text;
@@ -184,7 +185,11 @@ TEST_F(HubTest, TheNoConnectionNoticeShowsOfflineOnlyWhileAdsAreOn) {
     engine::SceneObject* canvas = notice->canvas.get();
     ASSERT_NE(canvas, nullptr);
     EXPECT_FALSE(canvas->activeSelf());  // hidden at creation
-    struct Case { engine::NetworkReachability net; int adsShow; bool shown; };
+    struct Case {
+        engine::NetworkReachability net;
+        int adsShow;
+        bool shown;
+    };
     for (Case c : {Case{engine::NetworkReachability::NotReachable, 1, true},
                    Case{engine::NetworkReachability::ReachableViaLocalAreaNetwork, 1, false},
                    Case{engine::NetworkReachability::NotReachable, 0, false},

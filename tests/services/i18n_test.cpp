@@ -5,8 +5,8 @@
 
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
-#include "engine/resources/resources.h"
 #include "engine/render/sprite.h"
+#include "engine/resources/resources.h"
 #include "engine/resources/text_asset.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
@@ -79,15 +79,14 @@ TEST_F(I18nTest, EveryShippedTableTranslatesEveryKeyWithGlyphsTheFontsHave) {
     const auto& tables = i18n->i18NResourcesManager->i18ns;
     const auto& english = tables.at("EN");
     for (const auto& [lang, table] : tables) {
-        for (const auto& [key, unused] : english)
-            EXPECT_TRUE(table.count(key)) << lang << " lacks \"" << key << "\"";
+        for (const auto& [key, unused] : english) EXPECT_TRUE(table.count(key)) << lang << " lacks \"" << key << "\"";
         for (const auto& [key, text] : table) {
             EXPECT_FALSE(text.empty()) << lang << " " << key;
             // Words a language spells as English does; everything else must be translated.
             const bool sameWord = lang == "NL" && key == "PRIVACY";
             if (lang != "EN" && !sameWord) {
-                EXPECT_NE(text, english.count(key) ? english.at(key) : "") << lang << " leaves \"" << key
-                                                                              << "\" in English";
+                EXPECT_NE(text, english.count(key) ? english.at(key) : "")
+                    << lang << " leaves \"" << key << "\" in English";
             }
             std::string error;
             auto missing = FontCache::MissingGlyphs("", text, error);
@@ -114,7 +113,8 @@ TEST(I18nTables, TheBaseTableFillsOnlyTheKeysALanguageLacks) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "I18n/DE: expected a JSON object"));
     tables->storedLanguage = "FR";
     EXPECT_EQ(tables->GetString("MISSING", "FR"), "");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[ZVManager.i18nManager] Couldn't find the FR translation for \"MISSING\""));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[ZVManager.i18nManager] Couldn't find the FR translation for \"MISSING\""));
 }
 
 }  // namespace

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "engine/save_store_fixture.h"
 #include "base/zv_bootstrapper.h"
-#include "engine/platform/app_info.h"
-#include "engine/input/input.h"
 #include "engine/common/log.h"
-#include "engine/resources/resources.h"
-#include "engine/scene/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/app_info.h"
 #include "engine/platform/screen.h"
+#include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -52,14 +52,18 @@ protected:
 
     FreshSaveStore saves;
     std::shared_ptr<ZVConfig> config;
-    struct Switches { bool effect, music, vibration; } saved;
+    struct Switches {
+        bool effect, music, vibration;
+    } saved;
     std::unique_ptr<Scene> scene;
 };
 
 TEST_F(SettingPanelTest, OffersExactlyTheSwitchesTheConfigurationOffers) {
-    struct Case { bool effect, music, vibration; };
-    for (Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, true},
-                   Case{false, false, false}}) {
+    struct Case {
+        bool effect, music, vibration;
+    };
+    for (Case c :
+         {Case{true, true, true}, Case{true, false, false}, Case{false, true, true}, Case{false, false, false}}) {
         config->SoundEffect = c.effect;
         config->SoundMusic = c.music;
         config->Vibration = c.vibration;
@@ -85,9 +89,14 @@ TEST_F(SettingPanelTest, EachSwitchTogglesItsStoredChoiceAndItsTint) {
     EXPECT_EQ(TintOf(panel->bSoundEffect), SettingManager::COLOR_ON);
     panel->Show();
     scene->Frame(0.02f);
-    struct Case { Ref<Button> button; const char* key; bool startsOn; };
-    for (const Case& c : {Case{panel->bSoundEffect, "SOUNDEFFECT1", true}, Case{panel->bSoundMusic, "SOUNDMUSIC1", false},
-                          Case{panel->bVibration, "VIBRATION1", true}}) {
+    struct Case {
+        Ref<Button> button;
+        const char* key;
+        bool startsOn;
+    };
+    for (const Case& c :
+         {Case{panel->bSoundEffect, "SOUNDEFFECT1", true}, Case{panel->bSoundMusic, "SOUNDMUSIC1", false},
+          Case{panel->bVibration, "VIBRATION1", true}}) {
         c.button->Click();
         EXPECT_EQ(saves.store.GetInt(c.key, -1), c.startsOn ? 0 : 1) << c.key;
         EXPECT_EQ(TintOf(c.button), c.startsOn ? SettingManager::COLOR_OFF : SettingManager::COLOR_ON) << c.key;

@@ -43,7 +43,9 @@ protected:
     void Wait(float seconds) {
         for (float t = 0; t < seconds - 1e-4f; t += 0.01f) scene.Frame(0.01f);
     }
-    int Count(const std::string& clip) const { return static_cast<int>(std::count(played.begin(), played.end(), clip)); }
+    int Count(const std::string& clip) const {
+        return static_cast<int>(std::count(played.begin(), played.end(), clip));
+    }
 
     FreshSaveStore saves;
     Scene scene;

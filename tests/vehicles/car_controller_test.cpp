@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
-#include "engine/scene/layers.h"
 #include "engine/physics/circle_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/wheel_joint_2d.h"
 #include "engine/render/particle_system.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "vehicle_test_scene.h"
 #include "vehicles/car_controller.h"

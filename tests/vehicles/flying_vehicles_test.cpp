@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
-#include "engine/scene/layers.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/physics/slider_joint_2d.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "vehicle_test_scene.h"
 #include "vehicles/car_controller.h"
@@ -43,7 +43,7 @@ TEST(PIDControllerAngleTest, WrapsTheErrorAndKicksOnTheFirstStep) {
 
 TEST(DroneAngleErrorTest, CounterClockwiseFromUpInZeroTo360) {
     EXPECT_NEAR(DroneController::AngleError({0, 1}, {0, 1}), 0, 1e-4f);
-    EXPECT_NEAR(DroneController::AngleError({0, 1}, {1, 1}), 315, 1e-3f);   // lean right
+    EXPECT_NEAR(DroneController::AngleError({0, 1}, {1, 1}), 315, 1e-3f);  // lean right
     EXPECT_NEAR(DroneController::AngleError({0, 1}, {-1, 1}), 45, 1e-3f);
     EXPECT_NEAR(DroneController::AngleError({1, 0}, {0, 1}), 90, 1e-3f);
 }

@@ -2,14 +2,14 @@
 
 #include "flow/game_scene_fixture.h"
 
-#include "engine/save_store_fixture.h"
-#include "flow/game.h"
 #include "base/zv_bootstrapper.h"
 #include "engine/input/input.h"
 #include "engine/physics/wheel_joint_2d.h"
 #include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "flow/game.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "base/event_so.h"
-#include "engine/input/input.h"
 #include "engine/common/log.h"
-#include "engine/render/gradient.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
+#include "engine/render/gradient.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"

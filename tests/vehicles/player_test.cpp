@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "../flow/game_scene_fixture.h"
-#include "flow/resources_manager.h"
 #include "engine/camera/follow_camera.h"
 #include "engine/common/log.h"
 #include "engine/physics/rigid_body_2d.h"
-#include "engine/ui/carousel.h"
 #include "engine/render/sprite.h"
+#include "engine/ui/carousel.h"
 #include "engine/ui/image.h"
+#include "flow/resources_manager.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/ui_vehicle.h"

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "../engine/physics/physics_test_util.h"
-#include "engine/scene/layers.h"
 #include "engine/common/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
@@ -14,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/layers.h"
 #include "engine/scene/transform.h"
 #include "progression/skin_line_so.h"
 #include "progression/skin_so.h"
@@ -39,8 +39,8 @@ const char* const kVehicles[] = {"Car", "Drone", "Helicopter", "JetSki", "ForkLi
 AVehicleController* Spawn(VehicleScene& s, const std::string& vehicle, Vec2 pos) {
     auto so = Resources::Load<game::VehicleSO>("Vehicles/" + vehicle + "/" + vehicle);
     if (!so || !so->skinLine || so->skinLine->skins.empty() || !so->skinLine->skins[0]->skinTemplate) return nullptr;
-    SceneObject* clone = s.scene->Instantiate(*so->skinLine->skins[0]->skinTemplate->root, nullptr,
-                                              {pos.x, pos.y, 0}, Quat::Identity());
+    SceneObject* clone =
+        s.scene->Instantiate(*so->skinLine->skins[0]->skinTemplate->root, nullptr, {pos.x, pos.y, 0}, Quat::Identity());
     return clone ? clone->GetComponent<AVehicleController>() : nullptr;
 }
 

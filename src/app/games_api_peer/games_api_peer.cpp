@@ -31,8 +31,8 @@ std::string Seq(int n) {
 }  // namespace
 
 bool ParseFault(const std::string& text, Fault& fault) {
-    static const std::pair<const char*, Fault> names[] = {{"none", Fault::None},         {"500", Fault::Status500},
-                                                          {"stall", Fault::Stall},       {"garbage", Fault::Garbage},
+    static const std::pair<const char*, Fault> names[] = {{"none", Fault::None},           {"500", Fault::Status500},
+                                                          {"stall", Fault::Stall},         {"garbage", Fault::Garbage},
                                                           {"truncated", Fault::Truncated}, {"reset", Fault::Reset}};
     for (const auto& [name, value] : names)
         if (text == name) {
@@ -123,7 +123,8 @@ void GamesApiPeer::ResetLoop() {
         char buffer[65536];
         pollfd c{conn, POLLIN, 0};
         if (::poll(&c, 1, 1000) > 0) (void)::recv(conn, buffer, sizeof buffer, 0);
-        std::string part = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4096\r\n\r\n{\"status\":";
+        std::string part =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 4096\r\n\r\n{\"status\":";
         (void)::send(conn, part.data(), part.size(), MSG_NOSIGNAL);
         linger l{1, 0};  // closing now sends a reset instead of a clean end
         setsockopt(conn, SOL_SOCKET, SO_LINGER, &l, sizeof l);
@@ -157,8 +158,7 @@ void GamesApiPeer::Routes() {
     // Every answer goes through the fault of the moment first.
     auto misbehave = [this](httplib::Response& res) {
         switch (_fault.load()) {
-            case Fault::None:
-                return false;
+            case Fault::None: return false;
             case Fault::Status500:
                 res.status = 500;
                 res.set_content(JsonError("the peer was told to fail"), "application/json");
@@ -176,84 +176,84 @@ void GamesApiPeer::Routes() {
             case Fault::Reset:  // served by the plain listener; here only if set after the start
                 // Announces 4096 bytes, sends 64, then gives up on the connection.
                 res.status = 200;
-                res.set_content_provider(4096, "application/json",
-                                         [](size_t offset, size_t, httplib::DataSink& sink) {
-                                             if (offset > 0) return false;
-                                             std::string part(64, ' ');
-                                             part[0] = '{';
-                                             sink.write(part.data(), part.size());
-                                             return true;
-                                         });
+                res.set_content_provider(4096, "application/json", [](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (offset > 0) return false;
+                    std::string part(64, ' ');
+                    part[0] = '{';
+                    sink.write(part.data(), part.size());
+                    return true;
+                });
                 return true;
         }
         return false;
     };
 
-    _server->Post(R"(/v(\d+)/analytics/session)", [this, misbehave](const httplib::Request& req,
-                                                                     httplib::Response& res) {
-        if (misbehave(res)) return;
-        if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
-            res.status = 415;
-            res.set_content(JsonError("Content-Type must be application/json"), "application/json");
-            return;
-        }
-        nlohmann::ordered_json body = nlohmann::ordered_json::parse(req.body, nullptr, false);
-        std::string why = body.is_discarded() ? "/: not JSON" : zorvan::kitbag::CheckSessionShape(body);
-        if (why.empty() && !body["session"].is_object()) why = "/session: a session post carries a session";
-        if (!why.empty()) {
-            std::lock_guard lock(_dbMutex);
-            _rejections.push_back(why);
-            res.status = 400;
-            res.set_content(JsonError(why), "application/json");
-            return;
-        }
-        std::string key = body["session"]["key"].is_string() ? body["session"]["key"].get<std::string>() : "";
-        bool fresh;
-        {
-            std::lock_guard lock(_dbMutex);
-            fresh = !_db->Has("key/" + key);
-            if (fresh) {
-                std::string seq = Seq(NextSeq());
-                _db->SetString("session/" + seq, req.body);
-                _db->SetString("key/" + key, seq);
-            }
-            if (!_db->Flush()) {
-                res.status = 500;
-                res.set_content(JsonError("the session could not be stored"), "application/json");
+    _server->Post(
+        R"(/v(\d+)/analytics/session)", [this, misbehave](const httplib::Request& req, httplib::Response& res) {
+            if (misbehave(res)) return;
+            if (req.get_header_value("Content-Type").rfind("application/json", 0) != 0) {
+                res.status = 415;
+                res.set_content(JsonError("Content-Type must be application/json"), "application/json");
                 return;
             }
-        }
-        // A session sent again (its first answer was lost) is acknowledged without a second copy.
-        res.set_content(nlohmann::json{{"status", fresh ? "stored" : "duplicate"}, {"key", key}}.dump(),
-                        "application/json");
-    });
+            nlohmann::ordered_json body = nlohmann::ordered_json::parse(req.body, nullptr, false);
+            std::string why = body.is_discarded() ? "/: not JSON" : zorvan::kitbag::CheckSessionShape(body);
+            if (why.empty() && !body["session"].is_object()) why = "/session: a session post carries a session";
+            if (!why.empty()) {
+                std::lock_guard lock(_dbMutex);
+                _rejections.push_back(why);
+                res.status = 400;
+                res.set_content(JsonError(why), "application/json");
+                return;
+            }
+            std::string key = body["session"]["key"].is_string() ? body["session"]["key"].get<std::string>() : "";
+            bool fresh;
+            {
+                std::lock_guard lock(_dbMutex);
+                fresh = !_db->Has("key/" + key);
+                if (fresh) {
+                    std::string seq = Seq(NextSeq());
+                    _db->SetString("session/" + seq, req.body);
+                    _db->SetString("key/" + key, seq);
+                }
+                if (!_db->Flush()) {
+                    res.status = 500;
+                    res.set_content(JsonError("the session could not be stored"), "application/json");
+                    return;
+                }
+            }
+            // A session sent again (its first answer was lost) is acknowledged without a second copy.
+            res.set_content(nlohmann::json{{"status", fresh ? "stored" : "duplicate"}, {"key", key}}.dump(),
+                            "application/json");
+        });
 
-    _server->Get(R"(/v(\d+)/ads/(request|display|click))", [this, misbehave](const httplib::Request& req,
-                                                                          httplib::Response& res) {
-        std::string query;
-        for (const auto& [name, value] : req.params) query += (query.empty() ? "" : "&") + name + "=" + value;
-        int count = 0;
-        {
-            std::lock_guard lock(_dbMutex);
-            count = NextSeq();
-            _db->SetString("request/" + Seq(count),
-                           nlohmann::json{{"method", "GET"}, {"path", req.path}, {"query", query}}.dump());
-            _db->Flush();
-        }
-        if (misbehave(res)) return;
-        if (req.matches[2] != "request") {
-            res.set_content(R"({"status":"ok"})", "application/json");
-            return;
-        }
-        nlohmann::json ad = {{"game_key", "peer-game"},
-                             {"game_id", 7},
-                             {"video_id", 3},
-                             {"device_id", count},
-                             {"link", "https://example.org/peer-game"},
-                             {"video", "https://example.org/peer-game.mp4"},
-                             {"name", "Peer Game"}};
-        res.set_content(ad.dump(), "application/json");
-    });
+    _server->Get(R"(/v(\d+)/ads/(request|display|click))",
+                 [this, misbehave](const httplib::Request& req, httplib::Response& res) {
+                     std::string query;
+                     for (const auto& [name, value] : req.params)
+                         query += (query.empty() ? "" : "&") + name + "=" + value;
+                     int count = 0;
+                     {
+                         std::lock_guard lock(_dbMutex);
+                         count = NextSeq();
+                         _db->SetString("request/" + Seq(count),
+                                        nlohmann::json{{"method", "GET"}, {"path", req.path}, {"query", query}}.dump());
+                         _db->Flush();
+                     }
+                     if (misbehave(res)) return;
+                     if (req.matches[2] != "request") {
+                         res.set_content(R"({"status":"ok"})", "application/json");
+                         return;
+                     }
+                     nlohmann::json ad = {{"game_key", "peer-game"},
+                                          {"game_id", 7},
+                                          {"video_id", 3},
+                                          {"device_id", count},
+                                          {"link", "https://example.org/peer-game"},
+                                          {"video", "https://example.org/peer-game.mp4"},
+                                          {"name", "Peer Game"}};
+                     res.set_content(ad.dump(), "application/json");
+                 });
 }
 
 std::vector<StoredSession> GamesApiPeer::Sessions() const {
@@ -266,8 +266,8 @@ std::vector<StoredSession> GamesApiPeer::Sessions() const {
         const std::string& body = std::get<std::string>(value);
         nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
         std::string key = j.is_object() && j["session"].is_object() && j["session"]["key"].is_string()
-                              ? j["session"]["key"].get<std::string>()
-                              : "";
+            ? j["session"]["key"].get<std::string>()
+            : "";
         out.push_back({key, body});
     }
     return out;

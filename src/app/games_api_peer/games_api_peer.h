@@ -23,12 +23,12 @@ class Server;
 namespace peer {
 
 enum class Fault {
-    None,       // answers as the API does
+    None,  // answers as the API does
     Status500,  // "500 Internal Server Error" with a JSON body
-    Stall,      // holds the request for stallSeconds before answering
-    Garbage,    // 200 with a body that is not JSON
+    Stall,  // holds the request for stallSeconds before answering
+    Garbage,  // 200 with a body that is not JSON
     Truncated,  // announces a longer body than it sends, then closes
-    Reset,      // sends part of the answer, then resets the connection
+    Reset,  // sends part of the answer, then resets the connection
 };
 // "none", "500", "stall", "garbage", "truncated", "reset"; false for another text.
 bool ParseFault(const std::string& text, Fault& fault);

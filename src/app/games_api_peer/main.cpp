@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     }
     peer::Fault fault;
     if (!peer::ParseFault(faultText, fault)) {
-        std::fprintf(stderr, "games_api_peer: --fault wants none, 500, stall, garbage, truncated or reset; got \"%s\"\n",
+        std::fprintf(stderr,
+                     "games_api_peer: --fault wants none, 500, stall, garbage, truncated or reset; got \"%s\"\n",
                      faultText.c_str());
         return 2;
     }

@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "app/replay/run_recorder.h"
-#include "flow/data_manager.h"
-#include "flow/game.h"
-#include "engine/reflection/clone.h"
 #include "engine/common/log.h"
+#include "engine/reflection/clone.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/storage/save_store.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/save_store.h"
+#include "flow/data_manager.h"
+#include "flow/game.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/player_input.h"
@@ -42,7 +42,8 @@ void Strip(engine::Scene& scene, engine::SceneObject* o) {
 
 }  // namespace
 
-GhostRacer::GhostRacer(engine::Scene& scene, std::filesystem::path folder) : _scene(scene), _folder(std::move(folder)) {}
+GhostRacer::GhostRacer(engine::Scene& scene, std::filesystem::path folder)
+    : _scene(scene), _folder(std::move(folder)) {}
 
 void GhostRacer::AfterRoutines() {
     game::Game* g = game::ZVBehaviour::GAME.get();

@@ -150,12 +150,22 @@ Json ToJson(const Replay& r) {
     }
     Json times = Json::array();
     for (auto& [dt, n] : r.frameTimes) times.push_back(Json::array({dt, n}));
-    return Json{{"format", kFormatName}, {"version", r.version},   {"physics", r.physics},
-                {"seed", r.seed},        {"screen", {r.screenWidth, r.screenHeight}},
-                {"frameTimes", times},   {"store", r.store},       {"level", r.level},
-                {"map", r.map},          {"vehicle", r.vehicle},   {"lives", r.lives},
-                {"frames", r.frames},    {"end", r.end},           {"time", r.time},
-                {"input", input},        {"track", r.track}};
+    return Json{{"format", kFormatName},
+                {"version", r.version},
+                {"physics", r.physics},
+                {"seed", r.seed},
+                {"screen", {r.screenWidth, r.screenHeight}},
+                {"frameTimes", times},
+                {"store", r.store},
+                {"level", r.level},
+                {"map", r.map},
+                {"vehicle", r.vehicle},
+                {"lives", r.lives},
+                {"frames", r.frames},
+                {"end", r.end},
+                {"time", r.time},
+                {"input", input},
+                {"track", r.track}};
 }
 
 std::optional<Replay> FromJson(const Json& j, const std::string& file, std::string& error) {
@@ -165,8 +175,9 @@ std::optional<Replay> FromJson(const Json& j, const std::string& file, std::stri
         Replay r;
         r.version = Whole(Field(j, "version"), "/version", 1);
         if (r.version > kFormatVersion)
-            throw Bad{"/version", "made by a newer build (format " + std::to_string(r.version) + ", this build reads " +
-                                      std::to_string(kFormatVersion) + ")"};
+            throw Bad{"/version",
+                      "made by a newer build (format " + std::to_string(r.version) + ", this build reads " +
+                          std::to_string(kFormatVersion) + ")"};
         r.physics = Text(Field(j, "physics"), "/physics");
         r.seed = static_cast<unsigned>(Whole(Field(j, "seed"), "/seed", 0));
         const Json& screen = Field(j, "screen");
@@ -197,8 +208,8 @@ std::optional<Replay> FromJson(const Json& j, const std::string& file, std::stri
         if (!lives.is_array()) throw Bad{"/lives", "expected a list of frames"};
         for (size_t i = 0; i < lives.size(); ++i) r.lives.push_back(Whole(lives[i], "/lives/" + std::to_string(i), 0));
         r.frames = Whole(Field(j, "frames"), "/frames", 0);
-        if (counted != r.frames) throw Bad{"/frameTimes", "counts " + std::to_string(counted) + " frames, not " +
-                                                                std::to_string(r.frames)};
+        if (counted != r.frames)
+            throw Bad{"/frameTimes", "counts " + std::to_string(counted) + " frames, not " + std::to_string(r.frames)};
         r.end = Text(Field(j, "end"), "/end");
         if (r.end != "Win" && r.end != "Lose" && r.end != "Home" && r.end != "Quit")
             throw Bad{"/end", "expected Win, Lose, Home or Quit"};
@@ -277,7 +288,7 @@ std::optional<Replay> Load(const std::string& file, std::string& error) {
 std::string PhysicsMismatch(const Replay& r) {
     if (r.physics == engine::PhysicsFingerprint()) return {};
     return "recorded by a build whose physics differ (fingerprint " + r.physics + ", this build " +
-           engine::PhysicsFingerprint() + "): it would not play the same";
+        engine::PhysicsFingerprint() + "): it would not play the same";
 }
 
 namespace {

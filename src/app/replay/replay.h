@@ -3,8 +3,8 @@
 // (seed, saved values, screen, frame times) and how it ended. Stored as compact JSON in the data
 // folder; the format is versioned and carries the physics fingerprint of the build that recorded
 // it, so a build whose physics differ says so instead of replaying something else.
-#include <nlohmann/json.hpp>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,12 +34,12 @@ struct Replay {
     std::vector<std::pair<float, int>> frameTimes;
     nlohmann::json store = nlohmann::json::object();  // saved values as the run began
     int level = 0;
-    std::string map;      // the map played, e.g. "Map3"
+    std::string map;  // the map played, e.g. "Map3"
     std::string vehicle;  // the vehicle of the last life
     std::vector<int> lives;  // frame at which each life began
-    int frames = 0;          // frames recorded
-    std::string end;         // state the run ended in: "Win", "Lose", "Home", or "Quit" (the game quit)
-    double time = 0;         // game seconds from the start of play to the end
+    int frames = 0;  // frames recorded
+    std::string end;  // state the run ended in: "Win", "Lose", "Home", or "Quit" (the game quit)
+    double time = 0;  // game seconds from the start of play to the end
     std::vector<FrameInput> input;
     // Where the shown vehicle was from the start of play on, every kTrackInterval seconds of game
     // time: x and y in millimetres and the angle in tenths of a degree, three numbers per sample.

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/common/log.h"
+#include "engine/physics/physics_fingerprint.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/save_store.h"
 #include "flow/data_manager.h"
 #include "flow/game.h"
 #include "flow/map.h"
-#include "engine/storage/data_directory.h"
-#include "engine/common/log.h"
-#include "engine/physics/physics_fingerprint.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
 #include "screens/menu_win.h"
-#include "engine/platform/screen.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -56,8 +56,7 @@ std::string ShownVehicle() {
 // Authored names, kept to letters, digits, '-' and '_' in file names.
 std::string FileSafe(const std::string& text) {
     std::string out;
-    for (char c : text)
-        out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+    for (char c : text) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
     return out.empty() ? "none" : out;
 }
 
@@ -75,10 +74,8 @@ RunRecorder::RunRecorder(engine::Scene& scene, std::filesystem::path folder, uns
     : _scene(scene), _folder(std::move(folder)), _seed(seed) {
     engine::PhysicsFingerprint();  // worked out now, outside any frame of the game
     _sessionStore = StoreValues();
-    engine::Input::Of(scene).SetFrameListener(
-        [this](const std::vector<engine::Input::Pending>& changes, const engine::Input::Overrides& axes) {
-            OnFrame(changes, axes);
-        });
+    engine::Input::Of(scene).SetFrameListener([this](const std::vector<engine::Input::Pending>& changes,
+                                                     const engine::Input::Overrides& axes) { OnFrame(changes, axes); });
 }
 
 RunRecorder::~RunRecorder() {
@@ -182,7 +179,8 @@ void RunRecorder::Finish(const char* end) {
     if (run.end != "Win") return;
     game::Game* g = _game.get();
     if (game::MenuWin* menu = g ? g->menuWin.get() : nullptr) menu->ShowNewBest(_lastStored.best);
-    if (_lastStored.best) engine::Log::Info("replays: new best run of level " + std::to_string(run.level) + " by " + run.vehicle);
+    if (_lastStored.best)
+        engine::Log::Info("replays: new best run of level " + std::to_string(run.level) + " by " + run.vehicle);
 }
 
 std::vector<std::filesystem::path> ReplayFolder::RecentRuns() const {

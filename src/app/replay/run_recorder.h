@@ -33,7 +33,7 @@ public:
 
     struct Stored {
         std::filesystem::path file;  // empty when it could not be saved (see error)
-        bool best = false;           // it became the best of its level and vehicle
+        bool best = false;  // it became the best of its level and vehicle
         std::string error;
     };
     // Saves a finished run, keeps it as the best when it is a faster win, prunes the oldest runs.

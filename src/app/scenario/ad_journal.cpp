@@ -65,12 +65,11 @@ void ConnectAds(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) 
     runner->AddProbe("ad.delayInterstitial",
                      ads([](AdsManager& a) { return Value(static_cast<double>(a.delayInterstitial())); }));
     runner->AddProbe("ad.bannerShown", ads([](AdsManager& a) {
-        auto* test = dynamic_cast<sdk::TestAdNetwork*>(a.mediation());
-        return Flag(test && test->bannerShown());
-    }));
-    runner->AddProbe("time.scale", [&scene]() -> std::optional<Value> {
-        return Value(static_cast<double>(scene.time.timeScale));
-    });
+                         auto* test = dynamic_cast<sdk::TestAdNetwork*>(a.mediation());
+                         return Flag(test && test->bannerShown());
+                     }));
+    runner->AddProbe("time.scale",
+                     [&scene]() -> std::optional<Value> { return Value(static_cast<double>(scene.time.timeScale)); });
     FrozenClock* frozen = scene.AddSystem(std::make_unique<FrozenClock>(scene));
     runner->AddProbe("time.frozenFor", [frozen]() -> std::optional<Value> { return Value(frozen->frozenFor()); });
     // The sound service's music channel (false before any music has played).

@@ -32,8 +32,8 @@ std::string ValueText(const Value& v) {
 }
 
 std::optional<Condition> Condition::Parse(const std::string& text, std::string& why) {
-    static const std::array<std::pair<const char*, Op>, 6> ops{{{"==", Op::Eq}, {"!=", Op::Ne}, {"<=", Op::Le},
-                                                               {">=", Op::Ge}, {"<", Op::Lt}, {">", Op::Gt}}};
+    static const std::array<std::pair<const char*, Op>, 6> ops{
+        {{"==", Op::Eq}, {"!=", Op::Ne}, {"<=", Op::Le}, {">=", Op::Ge}, {"<", Op::Lt}, {">", Op::Gt}}};
     // The first operator outside a quoted text splits the condition.
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -51,7 +51,8 @@ std::optional<Condition> Condition::Parse(const std::string& text, std::string& 
                 why = "a condition is \"<value> <op> <number, word or \\\"text\\\">\"";
                 return std::nullopt;
             }
-            if (right.size() >= 2 && right.front() == '"' && right.back() == '"') c._right = right.substr(1, right.size() - 2);
+            if (right.size() >= 2 && right.front() == '"' && right.back() == '"')
+                c._right = right.substr(1, right.size() - 2);
             else if (auto num = AsNumber(right)) c._right = *num;
             else if (right.find_first_of(" \t\"") == std::string::npos) c._right = right;
             else {

@@ -1,21 +1,21 @@
 // The game's side of a scripted run: the values conditions can read (state, level, the shown
 // vehicle) and the journal events only the game knows of (state changes, maps, vehicles).
-#include "engine/scene/system_order.h"
+#include <filesystem>
+#include <map>
+#include <memory>
 #include "app/scenario/scenario_session.h"
+#include "engine/audio/audio_events.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 #include "flow/data_manager.h"
 #include "flow/game.h"
 #include "flow/map.h"
 #include "flow/resources_manager.h"
-#include "progression/skin_line_so.h"
-#include "engine/physics/rigid_body_2d.h"
-#include "engine/scene/scene.h"
-#include "engine/audio/audio_events.h"
-#include "engine/resources/resources.h"
-#include "sdk/haptics.h"
-#include <filesystem>
-#include <map>
-#include <memory>
 #include "progression/coin_module.h"
+#include "progression/skin_line_so.h"
+#include "sdk/haptics.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -109,7 +109,9 @@ private:
 
 void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene) {
     if (game::Game* g = game::ZVBehaviour::GAME.get())
-        g->onStateChange.AddListener([&journal](game::Game::States s) { journal.Write("state", {{"value", StateName(s)}}); });
+        g->onStateChange.AddListener([&journal](game::Game::States s) {
+            journal.Write("state", {{"value", StateName(s)}});
+        });
     scene.AddSystem(std::make_unique<GameJournalWatch>(journal));
     // One "coins" event per change of the balance (the counters' replays of a save are not changes).
     auto lastTotal = std::make_shared<int>(game::CoinModule::Total());
@@ -199,9 +201,8 @@ void ConnectGame(ScenarioRunner* runner, Journal& journal, engine::Scene& scene)
                 return Value(static_cast<double>(it == feedback->clipStarts.end() ? 0 : it->second));
             });
         }
-    runner->AddProbe("vibrations", [feedback]() -> std::optional<Value> {
-        return Value(static_cast<double>(feedback->vibrations));
-    });
+    runner->AddProbe("vibrations",
+                     [feedback]() -> std::optional<Value> { return Value(static_cast<double>(feedback->vibrations)); });
 }
 
 }  // namespace scenario

@@ -53,8 +53,8 @@ void Journal::ConnectEngineSources() {
         });
         _disconnect.push_back([rec, id] { rec->onEvent.RemoveListener(id); });
     }
-    engine::ListenerId attribution = sdk::AttributionService::OnAnyEvent().AddListener(
-        [this](const std::string& service, const std::string& name) {
+    engine::ListenerId attribution =
+        sdk::AttributionService::OnAnyEvent().AddListener([this](const std::string& service, const std::string& name) {
             Write("attribution", {{"name", name}, {"service", service}});
         });
     _disconnect.push_back([attribution] { sdk::AttributionService::OnAnyEvent().RemoveListener(attribution); });

@@ -12,17 +12,34 @@
 namespace scenario {
 
 struct Step {
-    enum class Kind { Wait, Frames, Tap, Down, Up, Hold, Drag, Axis, Key, Until, Expect, Screenshot, Pause, Quit, Input, FrameTime };
+    enum class Kind {
+        Wait,
+        Frames,
+        Tap,
+        Down,
+        Up,
+        Hold,
+        Drag,
+        Axis,
+        Key,
+        Until,
+        Expect,
+        Screenshot,
+        Pause,
+        Quit,
+        Input,
+        FrameTime
+    };
     Kind kind = Kind::Wait;
-    std::string path;       // tap, down, up, hold, drag: the object path tail
-    double seconds = 0;     // wait, hold, drag; until: the timeout; frameTime: the new frame time
-    int frames = 0;         // frames
-    float dx = 0, dy = 0;   // drag, in reference pixels
+    std::string path;  // tap, down, up, hold, drag: the object path tail
+    double seconds = 0;  // wait, hold, drag; until: the timeout; frameTime: the new frame time
+    int frames = 0;  // frames
+    float dx = 0, dy = 0;  // drag, in reference pixels
     std::vector<std::pair<std::string, float>> axes;  // axis
-    std::string key;        // key name
+    std::string key;  // key name
     std::string condition;  // until, expect
-    std::string file;       // screenshot
-    bool flag = false;      // pause
+    std::string file;  // screenshot
+    bool flag = false;  // pause
     // input: raw input changes as a recorded run holds them, the axis overrides to set (when
     // given) and the screen size the pointer positions were taken on (0: this one)
     std::vector<engine::Input::Pending> changes;
@@ -35,7 +52,7 @@ struct Scenario {
     std::string file;
     unsigned seed = 12345;
     double frameTime = 1.0 / 60.0;
-    nlohmann::json store = nlohmann::json::object();   // seeded into the save store before start
+    nlohmann::json store = nlohmann::json::object();  // seeded into the save store before start
     nlohmann::json config = nlohmann::json::object();  // fields of the kit's configuration to override
     // "dataFolder": "player" plays on the player's own save folder; by default ("temporary") a run
     // without --data-dir plays on a fresh folder of its own, removed when the run ends.

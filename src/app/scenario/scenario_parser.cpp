@@ -29,8 +29,9 @@ double Number(const Json& j, const std::string& path, bool positive = false) {
     double v = j.get<double>();
     if (positive && v <= 0) throw Bad{path, "expected a number above 0, got " + Describe(j)};
     if (v < 0) throw Bad{path, "expected a number of 0 or more, got " + Describe(j)};
-    if (v > kMaxSeconds) throw Bad{path, "expected at most " + std::to_string(static_cast<int>(kMaxSeconds)) +
-                                             " seconds, got " + Describe(j)};
+    if (v > kMaxSeconds)
+        throw Bad{path,
+                  "expected at most " + std::to_string(static_cast<int>(kMaxSeconds)) + " seconds, got " + Describe(j)};
     return v;
 }
 
@@ -43,7 +44,8 @@ float SignedNumber(const Json& step, const char* key, const std::string& path) {
 }
 
 std::string Text(const Json& j, const std::string& path) {
-    if (!j.is_string() || j.get<std::string>().empty()) throw Bad{path, "expected a non-empty text, got " + Describe(j)};
+    if (!j.is_string() || j.get<std::string>().empty())
+        throw Bad{path, "expected a non-empty text, got " + Describe(j)};
     return j.get<std::string>();
 }
 
@@ -95,7 +97,8 @@ Step ParseStep(const Json& j, const std::string& path) {
         allow({"axis"});
         s.kind = Step::Kind::Axis;
         const Json& a = j["axis"];
-        if (!a.is_object() || a.empty()) throw Bad{path + "/axis", "expected {\"Horizontal\": -1..1, \"Vertical\": -1..1}"};
+        if (!a.is_object() || a.empty())
+            throw Bad{path + "/axis", "expected {\"Horizontal\": -1..1, \"Vertical\": -1..1}"};
         for (auto& [name, v] : a.items()) {
             if (name != "Horizontal" && name != "Vertical") throw Bad{path + "/axis/" + name, "unknown axis"};
             if (!v.is_number() || v.get<double>() < -1 || v.get<double>() > 1)
@@ -162,7 +165,8 @@ Step ParseStep(const Json& j, const std::string& path) {
     }
     if (!s.condition.empty()) {
         std::string why;
-        if (!Condition::Parse(s.condition, why)) throw Bad{path + (s.kind == Step::Kind::Until ? "/until" : "/expect"), why};
+        if (!Condition::Parse(s.condition, why))
+            throw Bad{path + (s.kind == Step::Kind::Until ? "/until" : "/expect"), why};
     }
     return s;
 }
@@ -177,8 +181,8 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
         Scenario sc;
         sc.file = file;
         for (auto& [k, v] : doc.items())
-            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "dataFolder" && k != "physics" &&
-                k != "steps")
+            if (k != "seed" && k != "frameTime" && k != "store" && k != "config" && k != "dataFolder" &&
+                k != "physics" && k != "steps")
                 throw Bad{"/" + k, "unknown field"};
         if (doc.contains("seed")) {
             if (!doc["seed"].is_number_unsigned() || doc["seed"].get<uint64_t>() > UINT_MAX)
@@ -191,10 +195,11 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
             for (auto& [k, v] : doc["store"].items()) {
                 if (!v.is_number() && !v.is_string()) throw Bad{"/store/" + k, "expected a number or a text"};
                 // The store keeps 32-bit ints and floats.
-                if (v.is_number_integer() && (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX
-                                                                      : v.get<int64_t>() < INT32_MIN))
-                    throw Bad{"/store/" + k, "expected a whole number from " + std::to_string(INT32_MIN) + " to " +
-                                                 std::to_string(INT32_MAX) + ", got " + Describe(v)};
+                if (v.is_number_integer() &&
+                    (v.is_number_unsigned() ? v.get<uint64_t>() > INT32_MAX : v.get<int64_t>() < INT32_MIN))
+                    throw Bad{"/store/" + k,
+                              "expected a whole number from " + std::to_string(INT32_MIN) + " to " +
+                                  std::to_string(INT32_MAX) + ", got " + Describe(v)};
                 if (v.is_number_float() && !(std::fabs(v.get<double>()) <= FLT_MAX))
                     throw Bad{"/store/" + k, "expected a number a float holds, got " + Describe(v)};
             }
@@ -206,7 +211,8 @@ std::optional<Scenario> ParseScenarioText(const std::string& text, const std::st
         }
         if (doc.contains("dataFolder")) {
             const Json& folder = doc["dataFolder"];
-            if (folder != "temporary" && folder != "player") throw Bad{"/dataFolder", "expected \"temporary\" or \"player\""};
+            if (folder != "temporary" && folder != "player")
+                throw Bad{"/dataFolder", "expected \"temporary\" or \"player\""};
             sc.playerDataFolder = folder == "player";
         }
         if (doc.contains("physics")) {

@@ -4,16 +4,16 @@
 #include <cctype>
 
 #include "engine/camera/camera.h"
-#include "engine/input/input.h"
 #include "engine/common/log.h"
-#include "engine/render/render_system.h"
-#include "engine/storage/save_store.h"
-#include "engine/scene/scene.h"
+#include "engine/input/input.h"
 #include "engine/platform/screen.h"
+#include "engine/render/render_system.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/save_store.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
-#include "engine/ui/text.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 
 namespace scenario {
@@ -48,7 +48,7 @@ engine::Key KeyByName(const std::string& name) {
     for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static const std::pair<const char*, engine::Key> aliases[] = {
         {"left", engine::Key::LeftArrow}, {"right", engine::Key::RightArrow}, {"up", engine::Key::UpArrow},
-        {"down", engine::Key::DownArrow}, {"enter", engine::Key::Return}, {"esc", engine::Key::Escape}};
+        {"down", engine::Key::DownArrow}, {"enter", engine::Key::Return},     {"esc", engine::Key::Escape}};
     for (auto& [alias, key] : aliases)
         if (lower == alias) return key;
     for (int k = 1; k < static_cast<int>(engine::Key::Count); ++k) {
@@ -61,9 +61,7 @@ engine::Key KeyByName(const std::string& name) {
 }
 
 // Screen pixels per reference pixel of the 1248 x 2688 portrait layout (letterboxed).
-float ReferenceScale() {
-    return std::min(engine::Screen::width() / 1248.0f, engine::Screen::height() / 2688.0f);
-}
+float ReferenceScale() { return std::min(engine::Screen::width() / 1248.0f, engine::Screen::height() / 2688.0f); }
 
 void Collect(engine::SceneObject* o, std::vector<engine::SceneObject*>& out) {
     if (o->destroyRequested()) return;
@@ -74,7 +72,7 @@ void Collect(engine::SceneObject* o, std::vector<engine::SceneObject*>& out) {
 bool PathEndsWith(const std::string& path, const std::string& tail) {
     if (path == tail) return true;
     return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
-           path[path.size() - tail.size() - 1] == '/';
+        path[path.size() - tail.size() - 1] == '/';
 }
 
 }  // namespace
@@ -220,13 +218,14 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
     double elapsed = now - _stepStart;
     std::string why;
     switch (step.kind) {
-        case Step::Kind::Wait:
-            return elapsed + 1e-9 >= step.seconds;
-        case Step::Kind::Frames:
-            return _stepFrames >= step.frames;
+        case Step::Kind::Wait: return elapsed + 1e-9 >= step.seconds;
+        case Step::Kind::Frames: return _stepFrames >= step.frames;
         case Step::Kind::Tap: {
             auto at = ScreenPoint(scene, step.path, why);
-            if (!at) { Fail(why); return false; }
+            if (!at) {
+                Fail(why);
+                return false;
+            }
             int64_t id = _nextFinger++;
             Finger(scene, id, static_cast<int>(engine::PointerPhase::Down), *at);
             _tapToRelease = std::make_pair(id, *at);
@@ -235,7 +234,10 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
         }
         case Step::Kind::Down: {
             auto at = ScreenPoint(scene, step.path, why);
-            if (!at) { Fail(why); return false; }
+            if (!at) {
+                Fail(why);
+                return false;
+            }
             if (_fingers.count(step.path)) return true;  // already held
             int64_t id = _nextFinger++;
             _fingers[step.path] = id;
@@ -244,7 +246,10 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
         }
         case Step::Kind::Up: {
             auto it = _fingers.find(step.path);
-            if (it == _fingers.end()) { Fail("\"" + step.path + "\" is not held down"); return false; }
+            if (it == _fingers.end()) {
+                Fail("\"" + step.path + "\" is not held down");
+                return false;
+            }
             const engine::Touch* t = input.FindTouch(it->second);
             Finger(scene, it->second, static_cast<int>(engine::PointerPhase::Up), t ? t->position : Vec2{});
             _fingers.erase(it);
@@ -253,7 +258,10 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
         case Step::Kind::Hold: {
             if (_stepFrames == 0) {
                 auto at = ScreenPoint(scene, step.path, why);
-                if (!at) { Fail(why); return false; }
+                if (!at) {
+                    Fail(why);
+                    return false;
+                }
                 _fingers[step.path] = _nextFinger++;
                 Finger(scene, _fingers[step.path], static_cast<int>(engine::PointerPhase::Down), *at);
                 return false;
@@ -271,7 +279,10 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
             Vec2 delta{step.dx * scale, -step.dy * scale};
             if (_stepFrames == 0) {
                 auto at = ScreenPoint(scene, step.path, why);
-                if (!at) { Fail(why); return false; }
+                if (!at) {
+                    Fail(why);
+                    return false;
+                }
                 _dragStart = *at;
                 _fingers[step.path] = _nextFinger++;
                 Finger(scene, _fingers[step.path], static_cast<int>(engine::PointerPhase::Down), *at);
@@ -294,7 +305,10 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
             return true;
         case Step::Kind::Key: {
             engine::Key key = KeyByName(step.key);
-            if (key == engine::Key::Unknown) { Fail("unknown key \"" + step.key + "\""); return false; }
+            if (key == engine::Key::Unknown) {
+                Fail("unknown key \"" + step.key + "\"");
+                return false;
+            }
             input.PressKey(key);
             _keysToRelease.push_back(static_cast<int>(key));
             return true;
@@ -309,8 +323,8 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
                 if (r.ok) return true;
                 if (elapsed + 1e-9 >= step.seconds) {
                     _journal.Write("expect", {{"ok", false}, {"text", step.condition}, {"actual", r.actual}});
-                    Fail("timed out after " + std::to_string(step.seconds) + " s waiting for " + step.condition +
-                         " (" + r.actual + ")");
+                    Fail("timed out after " + std::to_string(step.seconds) + " s waiting for " + step.condition + " (" +
+                         r.actual + ")");
                 }
                 return false;
             }
@@ -337,12 +351,8 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
                 engine::SaveStore::Current().OnPause(step.flag);
             }
             return true;
-        case Step::Kind::Quit:
-            _done = true;
-            return true;
-        case Step::Kind::FrameTime:
-            _frameTime = step.seconds;
-            return true;
+        case Step::Kind::Quit: _done = true; return true;
+        case Step::Kind::FrameTime: _frameTime = step.seconds; return true;
         case Step::Kind::Input: {
             // Pointer positions taken on another screen size land on the same spot of this one.
             Vec2 scale{1, 1};
@@ -351,7 +361,8 @@ bool ScenarioRunner::RunStep(engine::Scene& scene, const Step& step, double now)
                          static_cast<float>(engine::Screen::height()) / static_cast<float>(step.screenHeight)};
             for (engine::Input::Pending change : step.changes) {
                 if (change.change == engine::Input::Change::Pointer) {
-                    change.pointer.position = {change.pointer.position.x * scale.x, change.pointer.position.y * scale.y};
+                    change.pointer.position = {change.pointer.position.x * scale.x,
+                                               change.pointer.position.y * scale.y};
                     change.pointer.delta = {change.pointer.delta.x * scale.x, change.pointer.delta.y * scale.y};
                 } else if (change.change == engine::Input::Change::Mouse) {
                     change.value = {change.value.x * scale.x, change.value.y * scale.y};
@@ -383,8 +394,12 @@ void ScenarioRunner::WriteEnd(engine::Scene& scene) {
         if (auto* d = std::get_if<double>(&*v)) return *d;
         return std::get<std::string>(*v);
     };
-    _journal.Write("end", {{"state", probe("state")}, {"level", probe("level")}, {"coins", probe("coins")},
-                           {"store", store}, {"exitCode", exitCode()}});
+    _journal.Write("end",
+                   {{"state", probe("state")},
+                    {"level", probe("level")},
+                    {"coins", probe("coins")},
+                    {"store", store},
+                    {"exitCode", exitCode()}});
 }
 
 }  // namespace scenario

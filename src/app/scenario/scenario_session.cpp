@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/storage/data_directory.h"
-#include "engine/reflection/json_reflect.h"
 #include "engine/common/log.h"
 #include "engine/physics/physics_fingerprint.h"
+#include "engine/reflection/json_reflect.h"
 #include "engine/resources/resources.h"
-#include "engine/storage/save_store.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/data_directory.h"
+#include "engine/storage/save_store.h"
 #include "services/zv_config.h"
 
 namespace scenario {

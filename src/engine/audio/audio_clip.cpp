@@ -11,8 +11,8 @@
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
 #include "engine/common/log.h"
-#include "engine/resources/resources.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -67,7 +67,7 @@ const bool kLoadersRegistered = [] {
 
 bool AudioClip::KeyLess::operator()(const CacheKey& a, const CacheKey& b) const {
     return std::tie(a.first, a.second.frequency, a.second.format, a.second.channels) <
-           std::tie(b.first, b.second.frequency, b.second.format, b.second.channels);
+        std::tie(b.first, b.second.frequency, b.second.format, b.second.channels);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string& error) {

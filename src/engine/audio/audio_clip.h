@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "engine/resources/asset.h"
 #include "engine/audio/pcm_buffer.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

@@ -99,7 +99,8 @@ int AudioDevice::AcquireChannel() {
     if (_mode != AudioMode::Device) return -1;
     for (int ch = 0; ch < kMaxChannels; ++ch) {
         if (_reserved[ch]) continue;
-        if (ch >= _allocated) _allocated = Mix_AllocateChannels(std::min(kMaxChannels, std::max(ch + 1, _allocated * 2)));
+        if (ch >= _allocated)
+            _allocated = Mix_AllocateChannels(std::min(kMaxChannels, std::max(ch + 1, _allocated * 2)));
         if (ch >= _allocated) return -1;
         _reserved[ch] = true;
         return ch;

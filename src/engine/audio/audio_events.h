@@ -15,11 +15,11 @@ const char* AudioActionName(AudioAction action);
 struct AudioEvent {
     AudioAction action;
     std::string source;  // path of the audio source's object, or "Music"
-    std::string clip;    // clip name, empty when none
+    std::string clip;  // clip name, empty when none
     float volume = 1;
     float pitch = 1;
     bool loop = false;
-    double time = 0;     // game time of the scene that played it
+    double time = 0;  // game time of the scene that played it
 };
 
 class AudioEvents {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/audio/audio_system.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The ears of the scene, usually on the camera: positioned audio sources fade and pan relative to
 // the first active listener.
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

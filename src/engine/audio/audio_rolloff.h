@@ -35,8 +35,8 @@ struct RolloffCurve {
 
 struct RolloffSettings {
     AudioRolloff mode = AudioRolloff::Logarithmic;
-    float minDistance = 1;   // full volume up to here (logarithmic and linear)
-    float maxDistance = 500; // the hearing distance: silent beyond it unless a custom curve says otherwise
+    float minDistance = 1;  // full volume up to here (logarithmic and linear)
+    float maxDistance = 500;  // the hearing distance: silent beyond it unless a custom curve says otherwise
     const RolloffCurve* curve = nullptr;  // for Custom
 };
 

@@ -8,10 +8,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/resample.h"
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 
 namespace engine {
 
@@ -73,9 +73,9 @@ const AudioListener* AudioSource::CurrentListener() const {
 
 void AudioSource::Report(AudioAction action, const std::shared_ptr<AudioClip>& which, float volumeScale) const {
     Scene* s = gameObject() ? scene() : nullptr;
-    AudioEvents::Report({action, gameObject() ? gameObject()->Path() : std::string(), which ? which->name : std::string(),
-                         volume * volumeScale, PitchOfStep(PitchStep(pitch)), action == AudioAction::Play && loop,
-                         s ? s->time.time : 0.0});
+    AudioEvents::Report({action, gameObject() ? gameObject()->Path() : std::string(),
+                         which ? which->name : std::string(), volume * volumeScale, PitchOfStep(PitchStep(pitch)),
+                         action == AudioAction::Play && loop, s ? s->time.time : 0.0});
 }
 
 bool AudioSource::CanPlay(const std::shared_ptr<AudioClip>& which) const {
@@ -162,7 +162,8 @@ bool AudioSource::isPlaying() const {
 
 bool AudioSource::isPaused() const {
     if (_main) return _main->paused;
-    return !_oneShots.empty() && std::all_of(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return v.paused; });
+    return !_oneShots.empty() &&
+        std::all_of(_oneShots.begin(), _oneShots.end(), [](const Voice& v) { return v.paused; });
 }
 
 double AudioSource::time() const { return _main ? _main->position * PitchOfStep(_main->pitchStep) : 0.0; }

@@ -73,7 +73,7 @@ private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;
         std::shared_ptr<const PcmBuffer> buffer;  // the pitched copy the channel reads
-        std::vector<uint8_t> rotated;             // a loop restarted part-way through
+        std::vector<uint8_t> rotated;  // a loop restarted part-way through
         int channel = -1;
         uint32_t epoch = 0;
         int pitchStep = 100;
@@ -82,7 +82,7 @@ private:
         double position = 0;  // seconds into the current pass, at the voice's pitch
         double duration = 0;  // seconds of one pass at the voice's pitch
         bool paused = false;
-        bool fresh = true;    // started this frame: its first advance is skipped
+        bool fresh = true;  // started this frame: its first advance is skipped
     };
 
     bool CanPlay(const std::shared_ptr<AudioClip>& which) const;

@@ -21,7 +21,8 @@ void AudioSystem::Add(AudioSource* source) {
 }
 
 void AudioSystem::Add(AudioListener* listener) {
-    if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end()) _listeners.emplace_back(listener);
+    if (std::find(_listeners.begin(), _listeners.end(), listener) == _listeners.end())
+        _listeners.emplace_back(listener);
 }
 
 AudioListener* AudioSystem::listener() const {

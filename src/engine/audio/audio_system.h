@@ -4,9 +4,9 @@
 // music channel. Sources and listeners add themselves when enabled.
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 namespace engine {
 

@@ -85,7 +85,8 @@ void Music::Play(std::shared_ptr<AudioClip> clip, float volume, bool loop) {
             Log::Error("Audio: music \"" + st.clip->name + "\" (" + st.clip->file() + "): " + Mix_GetError());
         } else {
             Mix_VolumeMusic(MixVolume(st.volume));
-            if (Mix_PlayMusic(st.track, loop ? -1 : 0) != 0) Log::Error(std::string("Audio: cannot play music: ") + Mix_GetError());
+            if (Mix_PlayMusic(st.track, loop ? -1 : 0) != 0)
+                Log::Error(std::string("Audio: cannot play music: ") + Mix_GetError());
             ApplyPause();
         }
     }

@@ -47,14 +47,16 @@ std::shared_ptr<PcmBuffer> Resample(const PcmBuffer& source, float pitch, const 
     // the samples and cut the output to the exact converted length.
     const size_t frames = source.frames();
     const size_t expected = static_cast<size_t>(std::llround(double(frames) * double(dstRate) / double(srcRate)));
-    const uint8_t silence = SDL_AUDIO_ISSIGNED(source.format.format) || SDL_AUDIO_ISFLOAT(source.format.format) ? 0 : 0x80;
+    const uint8_t silence =
+        SDL_AUDIO_ISSIGNED(source.format.format) || SDL_AUDIO_ISFLOAT(source.format.format) ? 0 : 0x80;
     std::vector<uint8_t> input = source.bytes;
     input.resize(input.size() + kTailFrames * static_cast<size_t>(source.format.bytesPerFrame()), silence);
     bool ok = SDL_AudioStreamPut(stream, input.data(), static_cast<int>(input.size())) == 0 &&
-              SDL_AudioStreamFlush(stream) == 0;
+        SDL_AudioStreamFlush(stream) == 0;
     if (ok) {
         out->bytes.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
-        int got = out->bytes.empty() ? 0 : SDL_AudioStreamGet(stream, out->bytes.data(), static_cast<int>(out->bytes.size()));
+        int got =
+            out->bytes.empty() ? 0 : SDL_AudioStreamGet(stream, out->bytes.data(), static_cast<int>(out->bytes.size()));
         if (got < 0) ok = false;
         else {
             const uint8_t pad = SDL_AUDIO_ISSIGNED(target.format) || SDL_AUDIO_ISFLOAT(target.format) ? 0 : 0x80;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 namespace {

@@ -3,8 +3,8 @@
 // metres from the centre of the screen to its top edge. Screen points are in pixels of
 // engine::Screen (origin top-left, y down, as pointer events); their z is the distance in front
 // of the camera.
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/camera/camera.h"
-#include "engine/scene/scene.h"
-#include "engine/scene/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 namespace {
@@ -51,8 +51,9 @@ void FollowCamera::OnEnable() {
 Vec2 FollowCamera::DesiredFor(Vec3 aim) const {
     const Camera* cam = GetComponent<Camera>();
     float halfHeight = cam ? cam->orthographicSize : 5.0f;
-    float halfWidth = cam ? cam->halfWidth()
-                          : halfHeight * static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    float halfWidth = cam
+        ? cam->halfWidth()
+        : halfHeight * static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
     // Where the aim point sits relative to the view's centre, in metres (screen y grows downwards).
     Vec2 framing{(screenPosition.x - 0.5f) * 2 * halfWidth, -(screenPosition.y - 0.5f) * 2 * halfHeight};
     return aim.xy() + offset.xy() + _lookAhead - framing;

@@ -14,8 +14,7 @@ namespace engine {
 
 using ListenerId = int;
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Listener = std::function<void(Args...)>;
 
@@ -49,7 +48,7 @@ private:
 struct PersistentCall {
     Ref<Object> target;  // a scene object or a component
     std::string operation;
-    Argument argument;   // monostate: none authored (the event's own argument is passed, if any)
+    Argument argument;  // monostate: none authored (the event's own argument is passed, if any)
     // A scene reference ("/Game#Game"): the target is looked up in the live scene when the clone
     // goes live (Scene::Adopt), and again when the event fires while it is still unfound.
     std::string scenePath = {};
@@ -68,8 +67,7 @@ protected:
     void InvokePersistent(const Argument& dynamic);
 };
 
-template <class T>
-Argument ToArgument(const T& v) {
+template <class T> Argument ToArgument(const T& v) {
     if constexpr (std::is_same_v<T, bool>) return v;
     else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) return static_cast<int>(v);
     else if constexpr (std::is_floating_point_v<T>) return static_cast<float>(v);
@@ -77,8 +75,7 @@ Argument ToArgument(const T& v) {
     else return std::monostate{};
 }
 
-template <class... Args>
-class BoundEvent : public BoundEventBase, public Event<Args...> {
+template <class... Args> class BoundEvent : public BoundEventBase, public Event<Args...> {
 public:
     void Invoke(Args... args) {
         if constexpr (sizeof...(Args) == 0) {
@@ -90,8 +87,9 @@ public:
     }
 
 private:
-    template <class A, class... Rest>
-    static Argument FirstArgument(const A& a, const Rest&...) { return ToArgument(a); }
+    template <class A, class... Rest> static Argument FirstArgument(const A& a, const Rest&...) {
+        return ToArgument(a);
+    }
 };
 
 }  // namespace engine

@@ -26,9 +26,15 @@ public:
     using SinkId = int;
 
     static void Write(LogLevel level, std::string_view text, const SceneObject* context = nullptr);
-    static void Info(std::string_view text, const SceneObject* context = nullptr) { Write(LogLevel::Info, text, context); }
-    static void Warning(std::string_view text, const SceneObject* context = nullptr) { Write(LogLevel::Warning, text, context); }
-    static void Error(std::string_view text, const SceneObject* context = nullptr) { Write(LogLevel::Error, text, context); }
+    static void Info(std::string_view text, const SceneObject* context = nullptr) {
+        Write(LogLevel::Info, text, context);
+    }
+    static void Warning(std::string_view text, const SceneObject* context = nullptr) {
+        Write(LogLevel::Warning, text, context);
+    }
+    static void Error(std::string_view text, const SceneObject* context = nullptr) {
+        Write(LogLevel::Error, text, context);
+    }
 
     static SinkId AddSink(Sink sink);
     static void RemoveSink(SinkId id);
@@ -55,8 +61,7 @@ private:
 };
 
 // Turns any streamable value into log text.
-template <class T>
-std::string ToLogText(const T& value) {
+template <class T> std::string ToLogText(const T& value) {
     if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return std::string(std::string_view(value));
     } else {

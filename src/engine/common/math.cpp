@@ -44,7 +44,10 @@ Vec3 Quat::EulerAngles() const {
         ay = std::atan2(-2.0f * (x * z - w * y), 1.0f - 2.0f * (y * y + z * z));
         az = 0;
     }
-    auto wrap = [](float d) { d = std::fmod(d, 360.0f); return d < 0 ? d + 360.0f : d; };
+    auto wrap = [](float d) {
+        d = std::fmod(d, 360.0f);
+        return d < 0 ? d + 360.0f : d;
+    };
     return {wrap(ax * kRad2Deg), wrap(ay * kRad2Deg), wrap(az * kRad2Deg)};
 }
 
@@ -57,10 +60,22 @@ float Quat::ZAngle() const {
 Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
     Mat4 r;
     Vec3 cx = q * Vec3{1, 0, 0} * s.x, cy = q * Vec3{0, 1, 0} * s.y, cz = q * Vec3{0, 0, 1} * s.z;
-    r.m[0][0] = cx.x; r.m[0][1] = cx.y; r.m[0][2] = cx.z; r.m[0][3] = 0;
-    r.m[1][0] = cy.x; r.m[1][1] = cy.y; r.m[1][2] = cy.z; r.m[1][3] = 0;
-    r.m[2][0] = cz.x; r.m[2][1] = cz.y; r.m[2][2] = cz.z; r.m[2][3] = 0;
-    r.m[3][0] = t.x;  r.m[3][1] = t.y;  r.m[3][2] = t.z;  r.m[3][3] = 1;
+    r.m[0][0] = cx.x;
+    r.m[0][1] = cx.y;
+    r.m[0][2] = cx.z;
+    r.m[0][3] = 0;
+    r.m[1][0] = cy.x;
+    r.m[1][1] = cy.y;
+    r.m[1][2] = cy.z;
+    r.m[1][3] = 0;
+    r.m[2][0] = cz.x;
+    r.m[2][1] = cz.y;
+    r.m[2][2] = cz.z;
+    r.m[2][3] = 0;
+    r.m[3][0] = t.x;
+    r.m[3][1] = t.y;
+    r.m[3][2] = t.z;
+    r.m[3][3] = 1;
     return r;
 }
 

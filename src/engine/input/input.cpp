@@ -11,12 +11,19 @@
 namespace engine {
 namespace {
 
-constexpr const char* kKeyNames[] = {
-    "Unknown", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
-    "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "LeftArrow", "RightArrow",
-    "UpArrow", "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "Back"};
+constexpr const char* kKeyNames[] = {"Unknown",   "A",         "B",          "C",           "D",
+                                     "E",         "F",         "G",          "H",           "I",
+                                     "J",         "K",         "L",          "M",           "N",
+                                     "O",         "P",         "Q",          "R",           "S",
+                                     "T",         "U",         "V",          "W",           "X",
+                                     "Y",         "Z",         "Alpha0",     "Alpha1",      "Alpha2",
+                                     "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6",      "Alpha7",
+                                     "Alpha8",    "Alpha9",    "Space",      "Return",      "Escape",
+                                     "Backspace", "Tab",       "LeftArrow",  "RightArrow",  "UpArrow",
+                                     "DownArrow", "LeftShift", "RightShift", "LeftControl", "RightControl",
+                                     "LeftAlt",   "RightAlt",  "F1",         "F2",          "F3",
+                                     "F4",        "F5",        "F6",         "F7",          "F8",
+                                     "F9",        "F10",       "F11",        "F12",         "Back"};
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count));
 
 constexpr std::string_view kAxisNames[] = {"Horizontal", "Vertical"};
@@ -240,7 +247,8 @@ void Input::Requeue(const Pending& change) {
     // Keeps the queue-end view of pointers and stick that later injections build on.
     if (change.change == Change::Pointer) {
         const PointerEvent& e = change.pointer;
-        auto it = std::find_if(_queuedPointers.begin(), _queuedPointers.end(), [&](auto& p) { return p.first == e.id; });
+        auto it =
+            std::find_if(_queuedPointers.begin(), _queuedPointers.end(), [&](auto& p) { return p.first == e.id; });
         if (e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel) {
             if (it != _queuedPointers.end()) _queuedPointers.erase(it);
         } else if (it == _queuedPointers.end()) {
@@ -343,7 +351,8 @@ bool Input::RumbleGamepad(float lowFrequency, float highFrequency, int milliseco
     auto motor = [](float v) { return static_cast<Uint16>(Clamp01(v) * 0xFFFF); };
     bool taken = false;
     for (SDL_GameController* c : OpenControllers())
-        if (SDL_GameControllerRumble(c, motor(lowFrequency), motor(highFrequency), static_cast<Uint32>(milliseconds)) == 0)
+        if (SDL_GameControllerRumble(c, motor(lowFrequency), motor(highFrequency), static_cast<Uint32>(milliseconds)) ==
+            0)
             taken = true;
     return taken;
 }
@@ -382,9 +391,9 @@ bool Input::HandleSdlEvent(const SDL_Event& event) {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
             Vec2 p{event.tfinger.x * static_cast<float>(Screen::width()),
                    event.tfinger.y * static_cast<float>(Screen::height())};
-            PointerPhase phase = event.type == SDL_FINGERDOWN   ? PointerPhase::Down
-                                 : event.type == SDL_FINGERUP   ? PointerPhase::Up
-                                                                : PointerPhase::Move;
+            PointerPhase phase = event.type == SDL_FINGERDOWN ? PointerPhase::Down
+                : event.type == SDL_FINGERUP                  ? PointerPhase::Up
+                                                              : PointerPhase::Move;
             InjectPointer(static_cast<int64_t>(event.tfinger.fingerId), phase, p);
             return true;
         }

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/common/math.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 union SDL_Event;
 
@@ -22,12 +22,69 @@ namespace engine {
 // Keys by physical position (named after the US layout), so WASD stays under the left hand.
 enum class Key : uint8_t {
     Unknown = 0,
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-    Space, Return, Escape, Backspace, Tab,
-    LeftArrow, RightArrow, UpArrow, DownArrow,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Alpha0,
+    Alpha1,
+    Alpha2,
+    Alpha3,
+    Alpha4,
+    Alpha5,
+    Alpha6,
+    Alpha7,
+    Alpha8,
+    Alpha9,
+    Space,
+    Return,
+    Escape,
+    Backspace,
+    Tab,
+    LeftArrow,
+    RightArrow,
+    UpArrow,
+    DownArrow,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Back,  // the Android back button
     Count
 };
@@ -36,9 +93,21 @@ const char* KeyName(Key key);
 Key KeyFromName(std::string_view name);
 
 enum class GamepadButton : uint8_t {
-    South, East, West, North,  // A, B, X, Y on the common layout
-    Back, Start, Guide, LeftShoulder, RightShoulder, LeftStick, RightStick,
-    DPadUp, DPadDown, DPadLeft, DPadRight,
+    South,
+    East,
+    West,
+    North,  // A, B, X, Y on the common layout
+    Back,
+    Start,
+    Guide,
+    LeftShoulder,
+    RightShoulder,
+    LeftStick,
+    RightStick,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight,
     Count
 };
 
@@ -71,7 +140,7 @@ public:
     // --- State, as of the start of this frame ---
     bool GetKey(Key key) const;
     bool GetKeyDown(Key key) const;  // went down this frame
-    bool GetKeyUp(Key key) const;    // went up this frame
+    bool GetKeyUp(Key key) const;  // went up this frame
     bool anyKey() const;
     bool anyKeyDown() const;
 

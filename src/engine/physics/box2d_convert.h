@@ -10,8 +10,7 @@ namespace engine {
 
 inline b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 
-template <class Def>
-void Joint2D::FillAxisJoint(Def& d, const Frame& f) const {
+template <class Def> void Joint2D::FillAxisJoint(Def& d, const Frame& f) const {
     d.bodyA = f.a;
     d.bodyB = f.b;
     d.localAnchorA = B2(f.localAnchorA);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/reflection/field_check.h"
 #include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
 
 #include "engine/reflection/type_registry.h"
 
@@ -52,7 +52,8 @@ void CapsuleCollider2D::BuildShapes(ShapeBuilder& b) const {
     }
     b.Circle(axis * half, r);
     b.Circle(axis * -half, r);
-    const Vec2 box[4] = {axis * -half - side * r, axis * half - side * r, axis * half + side * r, axis * -half + side * r};
+    const Vec2 box[4] = {axis * -half - side * r, axis * half - side * r, axis * half + side * r,
+                         axis * -half + side * r};
     b.Polygon(box);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/physics/circle_collider_2d.h"
 
-#include "engine/reflection/field_check.h"
 #include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
 
 #include "engine/reflection/type_registry.h"
 

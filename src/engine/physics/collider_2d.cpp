@@ -6,13 +6,13 @@
 #include <box2d/box2d.h>
 
 #include "engine/common/log.h"
-#include "engine/reflection/field_check.h"
-#include "engine/physics/physics_limits.h"
 #include "engine/physics/contact_points.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/physics/physics_limits.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/polygon_decomposition.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/field_check.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -486,7 +486,8 @@ int Collider2D::GetContacts(const ContactFilter2D& filter, std::span<ContactPoin
     }
     int count = 0;
     for (int i = 0; i < n && count < static_cast<int>(out.size()); ++i)
-        if (all[static_cast<size_t>(i)].ownCollider == this) out[static_cast<size_t>(count++)] = all[static_cast<size_t>(i)];
+        if (all[static_cast<size_t>(i)].ownCollider == this)
+            out[static_cast<size_t>(count++)] = all[static_cast<size_t>(i)];
     return count;
 }
 

@@ -15,7 +15,10 @@ struct ContactFilter2D {
     float minNormalAngle = 0;  // degrees, counter-clockwise from +x
     float maxNormalAngle = 359.9999f;
 
-    void SetLayerMask(int mask) { layerMask = mask; useLayerMask = true; }
+    void SetLayerMask(int mask) {
+        layerMask = mask;
+        useLayerMask = true;
+    }
     void SetNormalAngle(float minDeg, float maxDeg) {
         minNormalAngle = minDeg;
         maxNormalAngle = maxDeg;

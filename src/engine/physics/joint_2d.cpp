@@ -6,8 +6,8 @@
 #include "engine/physics/box2d_convert.h"
 
 #include "engine/common/log.h"
-#include "engine/reflection/field_check.h"
 #include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -36,7 +36,8 @@ void Joint2D::CheckFields(FieldCheck& check) const {
 }
 
 void Joint2D::CheckMotor(FieldCheck& check, const JointMotor2D& motor, const std::string& field) {
-    check.Range(field + "/motorSpeed", motor.motorSpeed, -physics_limits::kMaxMotorSpeed, physics_limits::kMaxMotorSpeed);
+    check.Range(field + "/motorSpeed", motor.motorSpeed, -physics_limits::kMaxMotorSpeed,
+                physics_limits::kMaxMotorSpeed);
     check.Range(field + "/maxMotorTorque", motor.maxMotorTorque, 0, physics_limits::kMaxMotorTorque);
 }
 

@@ -4,11 +4,11 @@
 // one: motors turn it counter-clockwise relative to the other for a positive speed. The joint
 // is defined from the pose when it is first created; disabling destroys the Box2D joint and
 // enabling recreates it from that saved definition, not from the current pose.
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
 #include "engine/physics/joint_settings_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/scene/component.h"
 
 class b2Body;
 class b2Joint;
@@ -54,7 +54,7 @@ protected:
         b2Body* b = nullptr;  // driven body
         Vec2 localAnchorA, localAnchorB;
         float referenceAngle = 0;  // radians, B relative to A
-        Vec2 localAxisA{1, 0};     // the own body's axis of `axisAngle`, in A's frame
+        Vec2 localAxisA{1, 0};  // the own body's axis of `axisAngle`, in A's frame
     };
     virtual b2Joint* CreateJoint(const Frame& frame) = 0;
     // Bodies, anchors and unit axis of a wheel or slider definition (defined in box2d_convert.h).

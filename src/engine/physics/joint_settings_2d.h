@@ -19,7 +19,7 @@ struct JointMotor2D {
 struct JointSuspension2D {
     float dampingRatio = 0.7f;
     float frequency = 2.0f;  // Hz; 0 makes the suspension rigid
-    float angle = 90.0f;     // degrees, direction of travel in the own body's frame
+    float angle = 90.0f;  // degrees, direction of travel in the own body's frame
     void Reflect(Reflector& r) {
         r("dampingRatio", dampingRatio);
         r("frequency", frequency);

@@ -5,8 +5,8 @@
 #include <limits>
 #include <span>
 
-#include "engine/scene/layers.h"
 #include "engine/common/math.h"
+#include "engine/scene/layers.h"
 
 namespace engine {
 
@@ -38,8 +38,7 @@ public:
     static bool queriesHitTriggers;
 
     // Closest hit along the ray; a ray that starts inside a polygon does not hit that polygon.
-    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction,
-                                float distance = std::numeric_limits<float>::infinity(),
+    static RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = std::numeric_limits<float>::infinity(),
                                 int layerMask = kDefaultRaycastLayers);
     static RaycastHit2D Raycast(Scene& scene, Vec2 origin, Vec2 direction, float distance, int layerMask);
 

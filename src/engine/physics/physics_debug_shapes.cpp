@@ -71,8 +71,7 @@ void DescribeForDebug(PhysicsWorld& physics, PhysicsDebugPicture& out) {
                     addPoints(s, xf, c->m_vertices, c->m_count);
                     break;
                 }
-                default:
-                    continue;
+                default: continue;
             }
             out.shapes.push_back(s);
         }
@@ -80,8 +79,8 @@ void DescribeForDebug(PhysicsWorld& physics, PhysicsDebugPicture& out) {
         out.bodies.push_back(entry);
     }
     for (b2Joint* j = world.GetJointList(); j; j = j->GetNext())
-        out.joints.push_back({V(j->GetBodyA()->GetPosition()), V(j->GetAnchorA()), V(j->GetAnchorB()),
-                              V(j->GetBodyB()->GetPosition())});
+        out.joints.push_back(
+            {V(j->GetBodyA()->GetPosition()), V(j->GetAnchorA()), V(j->GetAnchorB()), V(j->GetBodyB()->GetPosition())});
 }
 
 }  // namespace engine

@@ -16,14 +16,14 @@ constexpr float kMaxCoordinate = 1e5f;
 constexpr float kMaxSize = 1e4f;
 constexpr float kMaxDensity = 1e5f;  // kg/m², ten times osmium at a metre's thickness
 constexpr float kMaxMass = 1e6f;
-constexpr float kMaxDrag = 1e4f;     // Box2D's damping: per second
+constexpr float kMaxDrag = 1e4f;  // Box2D's damping: per second
 constexpr float kMaxGravityScale = 1e3f;
 constexpr float kMaxFriction = 100.0f;
 // Above 1 a bounce gives back more than it took: bodies gain speed without end.
 constexpr float kMaxBounciness = 1.0f;
-constexpr float kMaxMotorSpeed = 1e6f;   // degrees (or metres) per second
+constexpr float kMaxMotorSpeed = 1e6f;  // degrees (or metres) per second
 constexpr float kMaxMotorTorque = 1e9f;  // N·m (or N)
-constexpr float kMaxFrequency = 1e3f;    // Hz
+constexpr float kMaxFrequency = 1e3f;  // Hz
 constexpr float kMaxDampingRatio = 1e3f;
 constexpr float kMaxAngle = 1e6f;  // degrees
 

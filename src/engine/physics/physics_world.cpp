@@ -31,7 +31,7 @@ struct Pair {
     int count = 0;
     bool trigger = false;
     bool reported = false;  // its enter went out
-    uint8_t hooks = 0;      // both sides' ListeningHooks as of `hooksVersion`
+    uint8_t hooks = 0;  // both sides' ListeningHooks as of `hooksVersion`
     uint64_t hooksVersion = ~0ull;
     int64_t enteredStep = -1;
 };
@@ -76,22 +76,17 @@ private:
     std::vector<void*> _free;
 };
 
-template <class T>
-struct PooledAllocator {
+template <class T> struct PooledAllocator {
     using value_type = T;
     NodePool* pool;
     explicit PooledAllocator(NodePool* p) : pool(p) {}
-    template <class U>
-    PooledAllocator(const PooledAllocator<U>& o) : pool(o.pool) {}
-    T* allocate(size_t n) {
-        return static_cast<T*>(n == 1 ? pool->Take(sizeof(T)) : ::operator new(n * sizeof(T)));
-    }
+    template <class U> PooledAllocator(const PooledAllocator<U>& o) : pool(o.pool) {}
+    T* allocate(size_t n) { return static_cast<T*>(n == 1 ? pool->Take(sizeof(T)) : ::operator new(n * sizeof(T))); }
     void deallocate(T* p, size_t n) {
         if (n == 1) pool->Give(p, sizeof(T));
         else ::operator delete(p);
     }
-    template <class U>
-    bool operator==(const PooledAllocator<U>& o) const { return pool == o.pool; }
+    template <class U> bool operator==(const PooledAllocator<U>& o) const { return pool == o.pool; }
 };
 
 PairKey KeyOf(const Collider2D* x, const Collider2D* y) {
@@ -121,8 +116,7 @@ void ListenersOf(Collider2D* own, uint8_t hook, std::vector<Ref<Component>>& lis
     }
 }
 
-template <class F>
-void ForEachListener(const std::vector<Ref<Component>>& list, F&& f) {
+template <class F> void ForEachListener(const std::vector<Ref<Component>>& list, F&& f) {
     for (auto& ref : list)
         if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(c);
 }
@@ -331,7 +325,8 @@ void PhysicsWorld::ReattachColliders(RigidBody2D* body) {
     for (Collider2D* c : _colliders)
         if (c->gameObject()->IsDescendantOf(body->gameObject())) list.emplace_back(c);
     for (auto& ref : list)
-        if (Collider2D* c = ref.get(); c && c->isActiveAndEnabled() && !c->gameObject()->destroyRequested()) c->Reattach();
+        if (Collider2D* c = ref.get(); c && c->isActiveAndEnabled() && !c->gameObject()->destroyRequested())
+            c->Reattach();
 }
 
 void PhysicsWorld::SyncBeforeStep() {

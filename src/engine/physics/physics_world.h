@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/common/math.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 class b2World;
 class b2Body;

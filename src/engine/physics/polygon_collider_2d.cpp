@@ -1,8 +1,8 @@
 #include "engine/physics/polygon_collider_2d.h"
 
 #include "engine/common/log.h"
-#include "engine/reflection/field_check.h"
 #include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {

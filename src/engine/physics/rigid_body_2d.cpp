@@ -6,13 +6,13 @@
 
 #include "engine/physics/box2d_convert.h"
 
+#include "engine/common/log.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/contact_points.h"
 #include "engine/physics/physics_limits.h"
 #include "engine/reflection/field_check.h"
-#include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 namespace {
@@ -115,9 +115,9 @@ b2Body* RigidBody2D::EnsureBody() {
     Vec3 p = transform().position();
     float angle = transform().rotation().ZAngle() * kDeg2Rad;
     if (!physics_limits::PointWithin(p.xy()) || !std::isfinite(angle)) {
-        Log::Error("rigid body placed out of bounds (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                       "): no body made",
-                   gameObject());
+        Log::Error(
+            "rigid body placed out of bounds (" + std::to_string(p.x) + ", " + std::to_string(p.y) + "): no body made",
+            gameObject());
         _faulted = true;
         return nullptr;
     }
@@ -370,9 +370,7 @@ void RigidBody2D::SetVelocity(Vec2 v) {
     if (_body) _body->SetLinearVelocity(B2(v));
 }
 
-float RigidBody2D::angularVelocity() const {
-    return _body ? _body->GetAngularVelocity() * kRad2Deg : _angularVelocity;
-}
+float RigidBody2D::angularVelocity() const { return _body ? _body->GetAngularVelocity() * kRad2Deg : _angularVelocity; }
 
 void RigidBody2D::SetAngularVelocity(float degreesPerSecond) {
     _angularVelocity = degreesPerSecond;
@@ -412,7 +410,8 @@ void RigidBody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
 
 void RigidBody2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
     float a = rotation() * kDeg2Rad;
-    Vec2 f{localForce.x * std::cos(a) - localForce.y * std::sin(a), localForce.x * std::sin(a) + localForce.y * std::cos(a)};
+    Vec2 f{localForce.x * std::cos(a) - localForce.y * std::sin(a),
+           localForce.x * std::sin(a) + localForce.y * std::cos(a)};
     AddForce(f, mode);
 }
 

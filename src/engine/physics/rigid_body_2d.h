@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/common/math.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/contact_filter_2d.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scene/component.h"
 
 class b2Body;
 class b2Joint;

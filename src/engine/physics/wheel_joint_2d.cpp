@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/physics/box2d_convert.h"
-#include "engine/reflection/field_check.h"
 #include "engine/physics/physics_limits.h"
+#include "engine/reflection/field_check.h"
 #include "engine/reflection/type_registry.h"
 
 namespace engine {

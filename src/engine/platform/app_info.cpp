@@ -81,9 +81,7 @@ bool Spawn(const std::string& url) {
     // which the intermediate child's exit status says).
     int error = 0;
     ssize_t n;
-    do {
-        n = read(report[0], &error, sizeof error);
-    } while (n < 0 && errno == EINTR);
+    do { n = read(report[0], &error, sizeof error); } while (n < 0 && errno == EINTR);
     close(report[0]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
@@ -109,7 +107,8 @@ bool AppInfo::IsOpenableURL(std::string_view url) {
     // A host must follow: "http://", "http:///x" and "https://?q" are not addresses.
     size_t hostEnd = url.find_first_of("/?#", afterScheme);
     std::string_view authority = url.substr(afterScheme, hostEnd - afterScheme);
-    std::string_view host = authority.substr(authority.find('@') == std::string_view::npos ? 0 : authority.find('@') + 1);
+    std::string_view host =
+        authority.substr(authority.find('@') == std::string_view::npos ? 0 : authority.find('@') + 1);
     return !host.empty() && host[0] != ':';
 }
 

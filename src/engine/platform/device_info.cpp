@@ -9,10 +9,10 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/platform/app_info.h"
 #include "engine/common/log.h"
-#include "engine/platform/screen.h"
 #include "engine/common/sha256.h"
+#include "engine/platform/app_info.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/system_files.h"
 
 namespace engine {

@@ -17,9 +17,9 @@ public:
 
     // The maker's product name (DMI, or the device tree on boards); "Unknown" when neither is readable.
     static std::string Model();
-    static std::string OperatingSystemName();     // "Debian GNU/Linux 12 (bookworm)"
+    static std::string OperatingSystemName();  // "Debian GNU/Linux 12 (bookworm)"
     static std::string OperatingSystemVersion();  // kernel release, "6.1.0-18-amd64"
-    static std::string OperatingSystem();         // both, as one line
+    static std::string OperatingSystem();  // both, as one line
     static int MemoryMB();
     static int ProcessorCount();
     static int ProcessorFrequencyMHz();  // 0 when unknown

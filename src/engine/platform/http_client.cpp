@@ -6,8 +6,8 @@
 #include <chrono>
 #include <mutex>
 
-#include "engine/platform/app_info.h"
 #include "engine/common/log.h"
+#include "engine/platform/app_info.h"
 
 namespace engine {
 
@@ -41,7 +41,7 @@ std::string PercentEncode(std::string_view value) {
     out.reserve(value.size());
     for (unsigned char c : value) {
         bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                          c == '.' || c == '_' || c == '~';
+            c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {

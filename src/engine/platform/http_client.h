@@ -21,9 +21,9 @@ struct HttpResponse {
     uint64_t id = 0;
     std::string method;
     std::string url;
-    long status = 0;     // HTTP status; 0 when no answer arrived
-    std::string body;    // what the server sent (also for an HTTP error status)
-    std::string error;   // empty on success: a transport error, or "HTTP <status>" outside 2xx
+    long status = 0;  // HTTP status; 0 when no answer arrived
+    std::string body;  // what the server sent (also for an HTTP error status)
+    std::string error;  // empty on success: a transport error, or "HTTP <status>" outside 2xx
     double seconds = 0;  // from the request to its completion, wall clock
     bool ok() const { return error.empty(); }
 };
@@ -53,10 +53,10 @@ public:
         long connectTimeoutMs = 5000;
         long totalTimeoutMs = 10000;
         size_t maxInFlight = 8;
-        size_t maxQueued = 64;              // a request beyond this completes at once with an error
-        size_t maxBodyBytes = 1 << 20;      // a larger answer is cut off and reported as an error
-        long maxHostConnections = 4;        // idle keep-alive connections must not hold a small server's workers
-        std::string caFile;                 // extra CA bundle; empty: the system's
+        size_t maxQueued = 64;  // a request beyond this completes at once with an error
+        size_t maxBodyBytes = 1 << 20;  // a larger answer is cut off and reported as an error
+        long maxHostConnections = 4;  // idle keep-alive connections must not hold a small server's workers
+        std::string caFile;  // extra CA bundle; empty: the system's
     };
 
     HttpClient();

@@ -18,7 +18,7 @@
 
 namespace engine {
 namespace {
-constexpr unsigned kRouteUp = 0x0001;      // RTF_UP
+constexpr unsigned kRouteUp = 0x0001;  // RTF_UP
 constexpr unsigned kRouteReject = 0x0200;  // RTF_REJECT
 
 std::optional<NetworkReachability>& OverrideSlot() {
@@ -159,16 +159,19 @@ std::vector<std::string> Network::DefaultRouteInterfaces(std::string_view ipv4Ro
         std::string iface, destination, gateway, flags, refcnt, use, metric, mask;
         if (!(fields >> iface >> destination >> gateway >> flags >> refcnt >> use >> metric >> mask)) continue;
         unsigned f = static_cast<unsigned>(std::strtoul(flags.c_str(), nullptr, 16));
-        if (destination == "00000000" && mask == "00000000" && (f & kRouteUp) && !(f & kRouteReject)) AddOnce(found, iface);
+        if (destination == "00000000" && mask == "00000000" && (f & kRouteUp) && !(f & kRouteReject))
+            AddOnce(found, iface);
     }
     std::istringstream v6{std::string(ipv6Routes)};
     while (std::getline(v6, line)) {
         std::istringstream fields(line);
         std::string destination, prefix, source, sourcePrefix, nextHop, metric, refcnt, use, flags, iface;
-        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refcnt >> use >> flags >> iface))
+        if (!(fields >> destination >> prefix >> source >> sourcePrefix >> nextHop >> metric >> refcnt >> use >>
+              flags >> iface))
             continue;
         unsigned f = static_cast<unsigned>(std::strtoul(flags.c_str(), nullptr, 16));
-        if (destination == std::string(32, '0') && prefix == "00" && (f & kRouteUp) && !(f & kRouteReject)) AddOnce(found, iface);
+        if (destination == std::string(32, '0') && prefix == "00" && (f & kRouteUp) && !(f & kRouteReject))
+            AddOnce(found, iface);
     }
     return found;
 }
@@ -188,7 +191,7 @@ uint64_t Network::systemQueryCount() { return ReachabilityCache::Get().queries()
 
 NetworkReachability Network::QuerySystem() {
     std::vector<std::string> routed = DefaultRouteInterfaces(SystemFiles::Read("/proc/net/route").value_or(""),
-                                                              SystemFiles::Read("/proc/net/ipv6_route").value_or(""));
+                                                             SystemFiles::Read("/proc/net/ipv6_route").value_or(""));
     if (routed.empty()) return NetworkReachability::NotReachable;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;

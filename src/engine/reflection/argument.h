@@ -9,8 +9,7 @@ namespace engine {
 
 using Argument = std::variant<std::monostate, bool, int, float, std::string>;
 
-template <class T>
-std::optional<T> ConvertArgument(const Argument& a) {
+template <class T> std::optional<T> ConvertArgument(const Argument& a) {
     using U = std::decay_t<T>;
     if constexpr (std::is_same_v<U, bool>) {
         if (auto* b = std::get_if<bool>(&a)) return *b;

@@ -62,11 +62,12 @@ private:
             c._dstBase = static_cast<char*>(d);
             c._srcBase = static_cast<const char*>(s);
         }
-        ~Scoped() { c._dstBase = dst; c._srcBase = src; }
+        ~Scoped() {
+            c._dstBase = dst;
+            c._srcBase = src;
+        }
     };
-    const void* SrcAddress(const void* dst) const {
-        return _srcBase + (static_cast<const char*>(dst) - _dstBase);
-    }
+    const void* SrcAddress(const void* dst) const { return _srcBase + (static_cast<const char*>(dst) - _dstBase); }
     template <class T> const T& Src(const T& dst) const { return *static_cast<const T*>(SrcAddress(&dst)); }
     void Remap(RefBase& ref, const RefTypeInfo& info) {
         Object* target = ref.object();
@@ -92,7 +93,10 @@ std::unique_ptr<SceneObject> CloneTree(const SceneObject& source) {
     std::vector<Pair> pairs;
     // Build the tree top-down, linking each copy to its copied parent.
     std::unique_ptr<SceneObject> root;
-    struct Item { const SceneObject* src; SceneObject* parentCopy; };
+    struct Item {
+        const SceneObject* src;
+        SceneObject* parentCopy;
+    };
     std::vector<Item> stack{{&source, nullptr}};
     while (!stack.empty()) {
         Item item = stack.back();

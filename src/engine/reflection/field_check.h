@@ -36,8 +36,9 @@ public:
     // Both coordinates finite and within [-limit, limit].
     bool Point(const std::string& field, Vec2 p, float limit) {
         if (std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= limit && std::fabs(p.y) <= limit) return true;
-        Fail(field, "expected coordinates from -" + Text(limit) + " to " + Text(limit) + ", got [" + Text(p.x) + ", " +
-                        Text(p.y) + "]");
+        Fail(field,
+             "expected coordinates from -" + Text(limit) + " to " + Text(limit) + ", got [" + Text(p.x) + ", " +
+                 Text(p.y) + "]");
         return false;
     }
     bool Points(const std::string& field, std::span<const Vec2> pts, float limit) {

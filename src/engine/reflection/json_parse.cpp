@@ -112,10 +112,10 @@ bool ParseJsonText(std::string_view text, const std::string& source, nlohmann::j
         // A number too large for a double: the message quotes it, which finds where it is.
         std::string reason = Reason(e.what());
         size_t q1 = reason.find('\''), q2 = reason.rfind('\'');
-        size_t at = q1 != std::string::npos && q2 > q1 ? text.find(reason.substr(q1 + 1, q2 - q1 - 1))
-                                                        : std::string_view::npos;
+        size_t at =
+            q1 != std::string::npos && q2 > q1 ? text.find(reason.substr(q1 + 1, q2 - q1 - 1)) : std::string_view::npos;
         error = (at == std::string_view::npos ? source : At(source, PositionOf(text, at))) + ": not valid JSON (" +
-                reason + ")";
+            reason + ")";
     }
     out = nullptr;
     return false;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/resources/asset.h"
-#include "engine/scene/component.h"
 #include "engine/common/event.h"
 #include "engine/reflection/json_parse.h"
 #include "engine/reflection/operations.h"
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/asset.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 namespace {
@@ -114,8 +114,9 @@ bool LoadContext::ReadVersion(const Json& doc) {
         return false;
     }
     if (v->get<int>() > kContentFormatVersion) {
-        Error("/version", "written for content format version " + std::to_string(v->get<int>()) +
-                              "; this build reads versions up to " + std::to_string(kContentFormatVersion));
+        Error("/version",
+              "written for content format version " + std::to_string(v->get<int>()) +
+                  "; this build reads versions up to " + std::to_string(kContentFormatVersion));
         return false;
     }
     version = v->get<int>();
@@ -167,8 +168,7 @@ void JsonReader::Field(const char* name, int& v) {
         if (ToInt(*j, v)) return;
         if (j->is_number() && j->get<double>() == std::floor(j->get<double>()))
             Bad(p, "an integer from " + std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX), *j);
-        else
-            Bad(p, "an integer", *j);
+        else Bad(p, "an integer", *j);
     }
 }
 
@@ -229,7 +229,8 @@ void JsonReader::Field(const char* name, Color& v) {
     if (const Json* j = Lookup(name, p)) {
         float f[4] = {1, 1, 1, 1};
         if (j->is_string() && ParseHexColor(j->get<std::string>(), v)) return;
-        if (j->is_array() && (j->size() == 3 || j->size() == 4) && ReadFloats(*j, f, 3, 4)) v = {f[0], f[1], f[2], f[3]};
+        if (j->is_array() && (j->size() == 3 || j->size() == 4) && ReadFloats(*j, f, 3, 4))
+            v = {f[0], f[1], f[2], f[3]};
         else Bad(p, "\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b(, a)]", *j);
     }
 }
@@ -383,8 +384,9 @@ void JsonReader::Field(const char* name, BoundEventBase& event) {
 
 bool JsonReader::ReadSceneReference(const std::string& text, PersistentCall& call, const std::string& path) {
     if (_ctx.version < 2) {
-        _ctx.Error(path + "/target", "scene references need content format version 2 (this file says " +
-                                         std::to_string(_ctx.version) + ")");
+        _ctx.Error(
+            path + "/target",
+            "scene references need content format version 2 (this file says " + std::to_string(_ctx.version) + ")");
         return false;
     }
     std::string type;
@@ -473,9 +475,11 @@ void JsonWriter::Field(const char* name, BoundEventBase& event) {
         std::string target = call.scenePath.empty() ? RefText(call.target.object()) : call.scenePath;
         Json b{{"target", target}, {"op", call.operation}};
         if (!std::holds_alternative<std::monostate>(call.argument))
-            std::visit([&](auto& v) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) b["arg"] = v;
-            }, call.argument);
+            std::visit(
+                [&](auto& v) {
+                    if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, std::monostate>) b["arg"] = v;
+                },
+                call.argument);
         arr.push_back(std::move(b));
     }
     Put(name, std::move(arr));

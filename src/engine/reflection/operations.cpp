@@ -1,8 +1,8 @@
 #include "engine/reflection/operations.h"
 
-#include "engine/scene/component.h"
 #include "engine/common/event.h"
 #include "engine/common/log.h"
+#include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
@@ -36,8 +36,7 @@ public:
     void Field(const char*, BoundEventBase&) override {}
 
 private:
-    template <class T>
-    void Writer(const char* name, T& field) {
+    template <class T> void Writer(const char* name, T& field) {
         if (found() || _name != name) return;
         T* p = &field;
         _op.takesArgument = true;
@@ -85,10 +84,10 @@ bool InvokeOperation(Object* target, std::string_view op, const Argument& arg) {
     bool mismatch = false;
     if (auto* c = dynamic_cast<Component*>(target)) {
         if (CallOn(c, op, arg, &mismatch)) return true;
-        Log::Error(std::string(mismatch ? "argument " + ArgumentText(arg) + " does not fit operation "
-                                        : "no operation ") +
-                       std::string(op) + " on " + c->TypeName(),
-                   c->gameObject());
+        Log::Error(
+            std::string(mismatch ? "argument " + ArgumentText(arg) + " does not fit operation " : "no operation ") +
+                std::string(op) + " on " + c->TypeName(),
+            c->gameObject());
         return false;
     }
     if (auto* o = dynamic_cast<SceneObject*>(target)) {

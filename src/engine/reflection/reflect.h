@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/reflection/argument.h"
 #include "engine/common/math.h"
+#include "engine/reflection/argument.h"
 #include "engine/scene/ref.h"
 
 namespace engine {
@@ -84,10 +84,14 @@ struct Operation {
 };
 
 template <class T>
-concept Reflectable = requires(T& t, Reflector& r) { t.Reflect(r); };
+concept Reflectable = requires(T& t, Reflector& r) {
+    t.Reflect(r);
+};
 
 template <class T>
-concept HasEnumNames = requires(T e) { { ReflectEnumNames(e) } -> std::convertible_to<std::span<const EnumName>>; };
+concept HasEnumNames = requires(T e) {
+    { ReflectEnumNames(e) } -> std::convertible_to<std::span<const EnumName>>;
+};
 
 template <class T> struct IsVector : std::false_type {};
 template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
@@ -120,19 +124,16 @@ public:
     virtual bool WantsOperations() const { return false; }
     virtual void OperationField(const char* /*name*/, Operation /*op*/) {}
 
-    template <class T>
-    void operator()(const char* name, T& value);
+    template <class T> void operator()(const char* name, T& value);
 
     // Declares an operation callable from authored event bindings: `r.Op("Win", [this] { Win(); })`
     // or with one parameter: `r.Op("Activation", [this](bool on) { Activation(on); })`.
-    template <class F>
-    void Op(const char* name, F&& f);
+    template <class F> void Op(const char* name, F&& f);
 };
 
 namespace detail {
 
-template <class E>
-class EnumAccessT final : public EnumAccess {
+template <class E> class EnumAccessT final : public EnumAccess {
 public:
     explicit EnumAccessT(E& e) : _e(e) {}
     int Get() const override { return static_cast<int>(_e); }
@@ -148,8 +149,7 @@ private:
     E& _e;
 };
 
-template <class T>
-class ListAccessT final : public ListAccess {
+template <class T> class ListAccessT final : public ListAccess {
 public:
     explicit ListAccessT(std::vector<T>& v) : _v(v) {}
     size_t Size() const override { return _v.size(); }
@@ -178,8 +178,7 @@ private:
     std::vector<T>& _v;
 };
 
-template <class T>
-class RecordAccessT final : public RecordAccess {
+template <class T> class RecordAccessT final : public RecordAccess {
 public:
     explicit RecordAccessT(T& t) : _t(t) {}
     void* Address() override { return &_t; }
@@ -189,13 +188,15 @@ private:
     T& _t;
 };
 
-template <class T>
-class AssetAccessT final : public AssetAccess {
+template <class T> class AssetAccessT final : public AssetAccess {
 public:
     explicit AssetAccessT(std::shared_ptr<T>& p) : _p(p) {}
     std::shared_ptr<Asset> Get() const override { return _p; }
     bool Set(std::shared_ptr<Asset> asset) override {
-        if (!asset) { _p.reset(); return true; }
+        if (!asset) {
+            _p.reset();
+            return true;
+        }
         auto typed = std::dynamic_pointer_cast<T>(asset);
         if (!typed) return false;
         _p = typed;
@@ -209,25 +210,28 @@ private:
     std::shared_ptr<T>& _p;
 };
 
-template <class T>
-const RefTypeInfo& RefInfoOf() {
-    static const RefTypeInfo info{
-        [](Object* o) { return o && dynamic_cast<T*>(o) != nullptr; },
-        [](RefBase& r, Object* o) { static_cast<Ref<T>&>(r).SetObject(o); },
-        typeid(T).name()};
+template <class T> const RefTypeInfo& RefInfoOf() {
+    static const RefTypeInfo info{[](Object* o) { return o && dynamic_cast<T*>(o) != nullptr; },
+                                  [](RefBase& r, Object* o) { static_cast<Ref<T>&>(r).SetObject(o); },
+                                  typeid(T).name()};
     return info;
 }
 
 template <class F> struct OpTraits : OpTraits<decltype(&F::operator())> {};
 template <class C, class R> struct OpTraits<R (C::*)() const> { static constexpr int arity = 0; };
-template <class C, class R, class A> struct OpTraits<R (C::*)(A) const> { static constexpr int arity = 1; using Arg = std::decay_t<A>; };
+template <class C, class R, class A> struct OpTraits<R (C::*)(A) const> {
+    static constexpr int arity = 1;
+    using Arg = std::decay_t<A>;
+};
 template <class C, class R> struct OpTraits<R (C::*)()> { static constexpr int arity = 0; };
-template <class C, class R, class A> struct OpTraits<R (C::*)(A)> { static constexpr int arity = 1; using Arg = std::decay_t<A>; };
+template <class C, class R, class A> struct OpTraits<R (C::*)(A)> {
+    static constexpr int arity = 1;
+    using Arg = std::decay_t<A>;
+};
 
 }  // namespace detail
 
-template <class T>
-void Reflector::operator()(const char* name, T& value) {
+template <class T> void Reflector::operator()(const char* name, T& value) {
     if constexpr (std::is_enum_v<T>) {
         detail::EnumAccessT<T> access(value);
         Field(name, static_cast<EnumAccess&>(access));
@@ -250,13 +254,15 @@ void Reflector::operator()(const char* name, T& value) {
     }
 }
 
-template <class F>
-void Reflector::Op(const char* name, F&& f) {
+template <class F> void Reflector::Op(const char* name, F&& f) {
     if (!WantsOperations()) return;
     using Traits = detail::OpTraits<std::decay_t<F>>;
     Operation op;
     if constexpr (Traits::arity == 0) {
-        op.call = [f](const Argument&) { f(); return true; };
+        op.call = [f](const Argument&) {
+            f();
+            return true;
+        };
     } else {
         op.takesArgument = true;
         op.call = [f](const Argument& a) {

@@ -42,8 +42,7 @@ public:
     const AssetType* FindAsset(std::type_index type) const;
     std::vector<std::string> ComponentNames() const;
 
-    template <class T>
-    struct ComponentRegistrar {
+    template <class T> struct ComponentRegistrar {
         ComponentRegistrar(const char* name, int priority) {
             Get().AddComponent({name, typeid(T), priority, [] {
                                     auto c = std::unique_ptr<Component>(new T());
@@ -52,8 +51,7 @@ public:
                                 }});
         }
     };
-    template <class T>
-    struct AssetRegistrar {
+    template <class T> struct AssetRegistrar {
         explicit AssetRegistrar(const char* name) {
             Get().AddAsset({name, typeid(T), [] { return std::shared_ptr<Asset>(std::make_shared<T>()); }});
         }
@@ -78,8 +76,7 @@ constexpr int kDefault = 0;
 
 #define ENGINE_CONCAT_INNER(a, b) a##b
 #define ENGINE_CONCAT(a, b) ENGINE_CONCAT_INNER(a, b)
-#define ENGINE_REGISTER_COMPONENT(Type, Name, Priority)                                           \
-    static const ::engine::TypeRegistry::ComponentRegistrar<Type> ENGINE_CONCAT(kRegistrar_, __LINE__)( \
-        Name, Priority)
+#define ENGINE_REGISTER_COMPONENT(Type, Name, Priority) \
+    static const ::engine::TypeRegistry::ComponentRegistrar<Type> ENGINE_CONCAT(kRegistrar_, __LINE__)(Name, Priority)
 #define ENGINE_REGISTER_ASSET(Type, Name) \
     static const ::engine::TypeRegistry::AssetRegistrar<Type> ENGINE_CONCAT(kRegistrar_, __LINE__)(Name)

@@ -51,8 +51,8 @@ void DrawList::AddQuad(const RenderVertex& a, const RenderVertex& b, const Rende
 
 void DrawList::AddRect(Vec2 topLeft, Vec2 size, Color color, DrawKey key) {
     Begin(nullptr, key);
-    AddQuad({topLeft, color, {0, 0}}, {{topLeft.x + size.x, topLeft.y}, color, {1, 0}},
-            {topLeft + size, color, {1, 1}}, {{topLeft.x, topLeft.y + size.y}, color, {0, 1}});
+    AddQuad({topLeft, color, {0, 0}}, {{topLeft.x + size.x, topLeft.y}, color, {1, 0}}, {topLeft + size, color, {1, 1}},
+            {{topLeft.x, topLeft.y + size.y}, color, {0, 1}});
 }
 
 uint32_t DrawList::currentVertexCount() const { return _items.empty() ? 0 : _items.back().vertexCount; }
@@ -98,14 +98,16 @@ void Emit(DrawList& list, const RenderVertex* v, int n, Vec2 shift) {
         uint32_t idx = list.AddVertex(w);
         if (i == 0) first = idx;
     }
-    for (int i = 1; i + 1 < n; ++i) list.AddTriangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
+    for (int i = 1; i + 1 < n; ++i)
+        list.AddTriangle(first, first + static_cast<uint32_t>(i), first + static_cast<uint32_t>(i) + 1);
 }
 
 constexpr long kMaxTilesPerTriangle = 4096;
 
 }  // namespace
 
-void AddTexturedTriangle(DrawList& list, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c, bool clamp) {
+void AddTexturedTriangle(DrawList& list, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
+                         bool clamp) {
     const RenderVertex tri[3] = {a, b, c};
     if (clamp) {
         Emit(list, tri, 3, {0, 0});

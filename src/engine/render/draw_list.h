@@ -14,7 +14,7 @@ namespace engine {
 struct RenderVertex {
     Vec2 position;  // screen pixels
     Color color = Color::White();
-    Vec2 uv;        // within 0..1 (the device rejects anything else)
+    Vec2 uv;  // within 0..1 (the device rejects anything else)
 };
 
 // Bands are drawn one after the other: the world, then the screen-space UI, then the overlay.
@@ -23,8 +23,8 @@ enum class BlendMode : uint8_t { Alpha = 0, Additive = 1 };
 
 struct DrawKey {
     DrawBand band = DrawBand::World;
-    int order = 0;     // lower first within a band (sorting order, canvas order)
-    float depth = 0;   // distance from the camera: farther first within one order
+    int order = 0;  // lower first within a band (sorting order, canvas order)
+    float depth = 0;  // distance from the camera: farther first within one order
 };
 
 struct DrawItem {
@@ -33,7 +33,7 @@ struct DrawItem {
     DrawKey key;
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
-    uint32_t sequence = 0;                    // order of addition, the last tie-break
+    uint32_t sequence = 0;  // order of addition, the last tie-break
 };
 
 class DrawList {
@@ -68,6 +68,7 @@ private:
 // Adds the triangle (a, b, c) to the current item of `list`, cut along whole texture-coordinate
 // lines so that every piece has its coordinates within 0..1: a repeating or scrolling texture
 // drawn by a device that refuses coordinates outside 0..1. With `clamp`, coordinates are clamped.
-void AddTexturedTriangle(DrawList& list, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c, bool clamp);
+void AddTexturedTriangle(DrawList& list, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c,
+                         bool clamp);
 
 }  // namespace engine

@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/input/input.h"
 #include "engine/common/log.h"
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 
 namespace engine {
 
@@ -43,8 +43,7 @@ bool GameWindow::Pump(Scene& scene) {
 bool GameWindow::HandleEvent(const SDL_Event& e, Scene& scene) {
     Input& input = Input::Of(scene);
     switch (e.type) {
-        case SDL_QUIT:
-            return false;
+        case SDL_QUIT: return false;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !_paused) {
                 _paused = true;
@@ -68,9 +67,7 @@ bool GameWindow::HandleEvent(const SDL_Event& e, Scene& scene) {
             }
             input.HandleSdlEvent(e);
             return true;
-        default:
-            input.HandleSdlEvent(e);
-            return true;
+        default: input.HandleSdlEvent(e); return true;
     }
 }
 

@@ -44,7 +44,9 @@ struct AlphaValue {
 
 Color EvaluateGradient(const std::vector<GradientColorKey>& colorKeys, const std::vector<GradientAlphaKey>& alphaKeys,
                        float t) {
-    Color c = Sample(colorKeys, t, ColorValue{Color::White()}, [](const GradientColorKey& k) { return ColorValue{k.color}; }).c;
+    Color c = Sample(colorKeys, t, ColorValue{Color::White()}, [](const GradientColorKey& k) {
+                  return ColorValue{k.color};
+              }).c;
     if (!alphaKeys.empty())
         c.a = Sample(alphaKeys, t, AlphaValue{1}, [](const GradientAlphaKey& k) { return AlphaValue{k.alpha}; }).a;
     return c;

@@ -11,7 +11,8 @@ namespace {
 constexpr std::string_view kMainTex = "_MainTex";
 bool IsMain(std::string_view property, const char* op) {
     if (property == kMainTex) return true;
-    Log::Error(std::string("Material::") + op + ": no texture property \"" + std::string(property) + "\" (only _MainTex)");
+    Log::Error(std::string("Material::") + op + ": no texture property \"" + std::string(property) +
+               "\" (only _MainTex)");
     return false;
 }
 }  // namespace

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/resources/asset.h"
 #include "engine/render/texture.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 

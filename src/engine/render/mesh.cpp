@@ -28,7 +28,7 @@ bool Mesh::Validate(std::string& error) const {
     for (size_t i = 0; i < triangles.size(); ++i)
         if (triangles[i] < 0 || static_cast<size_t>(triangles[i]) >= vertices.size()) {
             error = "triangles[" + std::to_string(i) + "] = " + std::to_string(triangles[i]) + " is not a vertex (" +
-                    std::to_string(vertices.size()) + " vertices)";
+                std::to_string(vertices.size()) + " vertices)";
             return false;
         }
     if (!uv.empty() && uv.size() != vertices.size()) {

@@ -3,8 +3,8 @@
 // asks for `mesh()` to change it for this object alone.
 #include <memory>
 
-#include "engine/scene/component.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/scene/scene_object.h"
-#include "engine/reflection/type_registry.h"
 
 namespace engine {
 
@@ -96,7 +96,8 @@ void MeshRenderer::Collect(DrawList& list, const RenderView& view) {
         if (!tex) {
             for (size_t i = 0; i < mesh->vertices.size(); ++i) list.AddVertex(vertex(static_cast<int>(i)));
             for (size_t t = 0; t + 2 < mesh->triangles.size(); t += 3)
-                list.AddTriangle(static_cast<uint32_t>(mesh->triangles[t]), static_cast<uint32_t>(mesh->triangles[t + 1]),
+                list.AddTriangle(static_cast<uint32_t>(mesh->triangles[t]),
+                                 static_cast<uint32_t>(mesh->triangles[t + 1]),
                                  static_cast<uint32_t>(mesh->triangles[t + 2]));
             continue;
         }

@@ -30,7 +30,7 @@ private:
 
     std::vector<std::shared_ptr<Material>> _materials;
     std::vector<const Material*> _instances;  // the copies this object made, runtime only
-    const Mesh* _reportedMesh = nullptr;     // reported once as not drawable
+    const Mesh* _reportedMesh = nullptr;  // reported once as not drawable
 };
 
 }  // namespace engine

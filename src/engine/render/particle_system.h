@@ -61,8 +61,8 @@ public:
     std::vector<ParticleBurst> bursts;
     int maxParticles = 500;
     EmitterShape shape = EmitterShape::Cone;
-    float angle = 25;    // cone: half-angle around the object's up, degrees
-    float radius = 0;    // cone: width of the base; circle: radius
+    float angle = 25;  // cone: half-angle around the object's up, degrees
+    float radius = 0;  // cone: width of the base; circle: radius
     Vec2 boxSize{1, 1};  // box: the emitting area
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::shared_ptr<Texture> texture;  // null: a soft round dot

@@ -119,8 +119,8 @@ SDL_Texture* RenderDevice::Upload(const Texture& texture) {
             _textures.erase(h.index);
             return nullptr;
         }
-        SDL_SetTextureScaleMode(u.texture, texture.filterMode == TextureFilter::Point ? SDL_ScaleModeNearest
-                                                                                      : SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(
+            u.texture, texture.filterMode == TextureFilter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(u.texture, nullptr, texture.pixels().data(), texture.width() * 4);
     u.generation = h.generation;

@@ -6,10 +6,10 @@
 
 #include "engine/camera/camera.h"
 #include "engine/common/log.h"
+#include "engine/platform/screen.h"
 #include "engine/render/physics_debug_draw.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_object.h"
-#include "engine/platform/screen.h"
 
 namespace engine {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_view.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 namespace engine {
 

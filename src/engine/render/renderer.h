@@ -2,9 +2,9 @@
 // Base of the components that draw in the world (meshes, sprites, particles). While enabled on an
 // active object it is listed with the scene's RenderSystem, which asks it each frame to add its
 // triangles to the frame's DrawList.
-#include "engine/scene/component.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_view.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "engine/resources/resources.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
 
 namespace engine {
 
@@ -33,7 +33,8 @@ void Sprite::Reflect(Reflector& r) {
     r("pixelsPerUnit", pixelsPerUnit);
 }
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, PixelRect rect, Vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, PixelRect rect, Vec2 pivot,
+                                       float pixelsPerUnit) {
     auto s = std::make_shared<Sprite>();
     s->texture = std::move(texture);
     s->rect = rect;

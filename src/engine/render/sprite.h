@@ -6,8 +6,8 @@
 //   "rect": {"x": 0, "y": 0, "width": 64, "height": 32}, "pivot": [0.5, 0], "pixelsPerUnit": 64}
 #include <memory>
 
-#include "engine/resources/asset.h"
 #include "engine/render/texture.h"
+#include "engine/resources/asset.h"
 
 namespace engine {
 
@@ -28,8 +28,8 @@ public:
     ENGINE_ASSET_TYPE("Sprite");
 
     std::shared_ptr<Texture> texture;
-    PixelRect rect;              // width or height 0: the whole texture
-    Vec2 pivot{0.5f, 0.5f};      // fraction of the rectangle from its bottom-left corner
+    PixelRect rect;  // width or height 0: the whole texture
+    Vec2 pivot{0.5f, 0.5f};  // fraction of the rectangle from its bottom-left corner
     float pixelsPerUnit = 100;
 
     void Reflect(Reflector& r) override;

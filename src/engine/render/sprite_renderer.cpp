@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/sprite.h"
 #include "engine/resources/resources.h"
-#include "engine/reflection/type_registry.h"
 
 namespace engine {
 
@@ -137,7 +137,8 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& file, std::string&
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * 4, &pixels[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4]);
+                    static_cast<size_t>(rgba->w) * 4,
+                    &pixels[static_cast<size_t>(y) * static_cast<size_t>(rgba->w) * 4]);
     SDL_UnlockSurface(rgba);
     auto t = std::make_shared<Texture>();
     t->SetPixels(rgba->w, rgba->h, std::move(pixels));

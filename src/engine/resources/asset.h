@@ -4,8 +4,8 @@
 // resource path; held by std::shared_ptr.
 #include <string>
 
-#include "engine/scene/object.h"
 #include "engine/reflection/reflect.h"
+#include "engine/scene/object.h"
 
 // Declares the registered name of an asset class, used by asset fields to report type errors.
 #define ENGINE_ASSET_TYPE(Name) static constexpr const char* kTypeName = Name

@@ -8,12 +8,12 @@
 #include <set>
 #include <sstream>
 
+#include "engine/common/log.h"
 #include "engine/reflection/clone.h"
 #include "engine/reflection/field_check.h"
 #include "engine/reflection/json_parse.h"
-#include "engine/scene/layers.h"
-#include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/layers.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -94,8 +94,9 @@ public:
 
 private:
     std::unique_ptr<SceneObject> BuildNode(const Json& j, const std::string& path, SceneObject* parent) {
-        static const std::set<std::string> known = {"name", "tag", "layer", "active", "position", "rotation",
-                                                    "scale", "components", "children", "instance", "set"};
+        static const std::set<std::string> known = {"name",     "tag",      "layer", "active",
+                                                    "position", "rotation", "scale", "components",
+                                                    "children", "instance", "set"};
         std::unique_ptr<SceneObject> node;
         if (auto inst = j.find("instance"); inst != j.end()) {
             node = Instance(*inst, path + "/instance");
@@ -114,7 +115,8 @@ private:
         if (auto comps = j.find("components"); comps != j.end()) {
             if (!comps->is_array()) _ctx.Error(path + "/components", "expected a list");
             else
-                for (size_t i = 0; i < comps->size(); ++i) AddComponent(*node, (*comps)[i], path + "/components/" + std::to_string(i));
+                for (size_t i = 0; i < comps->size(); ++i)
+                    AddComponent(*node, (*comps)[i], path + "/components/" + std::to_string(i));
         }
         SceneObject* raw = node.get();
         (void)parent;
@@ -164,8 +166,8 @@ private:
         auto within = [&](const char* field, Vec3 v, Vec3 fallback) {
             FieldCheck check;
             bool ok = check.Range(field, v.x, -kMaxPlacement, kMaxPlacement) &&
-                      check.Range(field, v.y, -kMaxPlacement, kMaxPlacement) &&
-                      check.Range(field, v.z, -kMaxPlacement, kMaxPlacement);
+                check.Range(field, v.y, -kMaxPlacement, kMaxPlacement) &&
+                check.Range(field, v.z, -kMaxPlacement, kMaxPlacement);
             if (!ok) _ctx.Error(path + "/" + field, check.problems().front().message);
             return ok ? v : fallback;
         };
@@ -220,9 +222,14 @@ private:
             Component* found = nullptr;
             if (target)
                 for (auto& c : target->components())
-                    if (type == c->TypeName()) { found = c.get(); break; }
+                    if (type == c->TypeName()) {
+                        found = c.get();
+                        break;
+                    }
             if (!found) {
-                _ctx.Error(entry, target ? "no " + type + " there" : "no object \"" + key.substr(0, hash) + "\" in the instance");
+                _ctx.Error(
+                    entry,
+                    target ? "no " + type + " there" : "no object \"" + key.substr(0, hash) + "\" in the instance");
                 continue;
             }
             _pending.push_back({found, &fields, entry});
@@ -233,8 +240,9 @@ private:
     // shows or hides an object inside the instance (the instance itself is placed by its own node).
     void PlaceInInstance(SceneObject& node, const std::string& key, const Json& fields, const std::string& entry) {
         if (_ctx.version < 2) {
-            _ctx.Error(entry, "placing objects of an instance needs content format version 2 (this file says " +
-                                  std::to_string(_ctx.version) + ")");
+            _ctx.Error(entry,
+                       "placing objects of an instance needs content format version 2 (this file says " +
+                           std::to_string(_ctx.version) + ")");
             return;
         }
         if (key.empty() || key == ".") {
@@ -249,7 +257,8 @@ private:
         static const std::set<std::string> placement = {"position", "rotation", "scale", "active", "tag", "layer"};
         for (auto& [field, val] : fields.items())
             if (!placement.count(field))
-                _ctx.Error(entry + "/" + field, "unknown field (placement: position, rotation, scale, active, tag, layer)");
+                _ctx.Error(entry + "/" + field,
+                           "unknown field (placement: position, rotation, scale, active, tag, layer)");
         JsonReader reader(fields, entry, _ctx);
         ReadObjectFields(*target, fields, reader, entry);
     }
@@ -329,8 +338,9 @@ std::shared_ptr<Asset> Resources::ParseAsset(const Json& doc, LoadContext& ctx) 
     if (!ctx.ReadVersion(doc)) return nullptr;
     auto typeField = doc.find("type");
     if (typeField == doc.end() || !typeField->is_string()) {
-        ctx.Error("/type", "expected the asset type's name, got " +
-                               (typeField == doc.end() ? std::string("nothing") : DescribeJson(*typeField)));
+        ctx.Error("/type",
+                  "expected the asset type's name, got " +
+                      (typeField == doc.end() ? std::string("nothing") : DescribeJson(*typeField)));
         return nullptr;
     }
     const std::string& type = typeField->get_ref<const std::string&>();

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/resources/asset.h"
 #include "engine/reflection/json_reflect.h"
+#include "engine/resources/asset.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -41,8 +41,7 @@ public:
     }
 
     // A data asset of type T, or the T on the root of a template (valid while the template is cached).
-    template <class T>
-    static auto Load(std::string_view path) {
+    template <class T> static auto Load(std::string_view path) {
         if constexpr (std::is_base_of_v<Component, T>) {
             auto prefab = LoadPrefab(path);
             return prefab && prefab->root ? prefab->root->GetComponent<T>() : static_cast<T*>(nullptr);
@@ -51,8 +50,7 @@ public:
         }
     }
     // Every resource of type T under a folder (and its subfolders), ordered by resource path.
-    template <class T>
-    static auto LoadAll(std::string_view folder) {
+    template <class T> static auto LoadAll(std::string_view folder) {
         using Item = decltype(Load<T>(""));
         std::vector<Item> out;
         for (auto& path : List(folder))

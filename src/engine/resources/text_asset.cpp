@@ -7,7 +7,6 @@
 
 namespace engine {
 
-
 namespace {
 
 const bool kLoaderRegistered = [] {

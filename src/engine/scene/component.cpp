@@ -1,7 +1,7 @@
 #include "engine/scene/component.h"
 
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/scene/object.h"
 #include "engine/reflection/reflect.h"
+#include "engine/scene/object.h"
 #include "engine/time/routine.h"
 
 namespace engine {
@@ -109,13 +109,12 @@ private:
     bool _destroyQueued = false;
     uint8_t _contactHooks = contact_hooks::kAll;
     uint32_t _stopEpoch = 0;  // bumped when routines are stopped by deactivation
-    size_t _liveIndex = 0;    // place in the scene's update list
+    size_t _liveIndex = 0;  // place in the scene's update list
 };
 
 // The contact hooks T overrides, from the types of its member pointers: a hook T does not
 // override is still Component's own. An override T hides from this check counts as present.
-template <class T>
-constexpr uint8_t ContactHooksOf() {
+template <class T> constexpr uint8_t ContactHooksOf() {
     using namespace contact_hooks;
     using TriggerHook = void (Component::*)(Collider2D*);
     using CollisionHook = void (Component::*)(const Collision2D&);
@@ -123,7 +122,8 @@ constexpr uint8_t ContactHooksOf() {
     if (!requires { requires std::is_same_v<decltype(&T::OnTriggerEnter2D), TriggerHook>; }) hooks |= kTriggerEnter;
     if (!requires { requires std::is_same_v<decltype(&T::OnTriggerStay2D), TriggerHook>; }) hooks |= kTriggerStay;
     if (!requires { requires std::is_same_v<decltype(&T::OnTriggerExit2D), TriggerHook>; }) hooks |= kTriggerExit;
-    if (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter2D), CollisionHook>; }) hooks |= kCollisionEnter;
+    if (!requires { requires std::is_same_v<decltype(&T::OnCollisionEnter2D), CollisionHook>; })
+        hooks |= kCollisionEnter;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>; }) hooks |= kCollisionStay;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>; }) hooks |= kCollisionExit;
     return hooks;

@@ -11,24 +11,31 @@ class RefBase {
 public:
     Handle handle() const { return _handle; }
     Object* object() const { return Object::Find(_handle); }
-    void Reset() { _handle = {}; _ptr = nullptr; }
+    void Reset() {
+        _handle = {};
+        _ptr = nullptr;
+    }
 
 protected:
     Handle _handle;
     void* _ptr = nullptr;  // the target as T*, valid only while the handle is live
 };
 
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { Set(target); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>>>
-    Ref(const Ref<U>& other) { Set(other.get()); }
+    Ref(const Ref<U>& other) {
+        Set(other.get());
+    }
 
     void Set(T* target) {
-        if (!target) { Reset(); return; }
+        if (!target) {
+            Reset();
+            return;
+        }
         Object* obj;
         if constexpr (std::is_base_of_v<Object, T>) obj = target;
         else obj = dynamic_cast<Object*>(target);

@@ -242,8 +242,7 @@ void Scene::RunPendingStarts() {
     std::erase_if(_pendingStart, [](const Ref<Component>& r) { return !r; });
 }
 
-template <class F>
-void Scene::ForEachRunning(F&& f) {
+template <class F> void Scene::ForEachRunning(F&& f) {
     size_t n = _live.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = _live[i];
@@ -254,8 +253,7 @@ void Scene::ForEachRunning(F&& f) {
     }
 }
 
-template <class F>
-void Scene::ForEachSystem(F&& f) {
+template <class F> void Scene::ForEachSystem(F&& f) {
     // By index: a phase may add systems, which moves the list.
     ++_systemWalks;
     for (size_t i = 0; i < _systems.size(); ++i) f(*_systems[i]);
@@ -305,7 +303,6 @@ void Scene::Frame(float dt) {
     bool outerAlive = outer && std::find(LiveScenes().begin(), LiveScenes().end(), outer) != LiveScenes().end();
     gCurrent = outerAlive ? outer : this;
 }
-
 
 void Scene::Pause(bool paused) {
     std::vector<Ref<Component>> list;
@@ -476,7 +473,8 @@ Object* Scene::FindReference(std::string_view reference, std::string& error) con
         if (r->_destroyRequested) continue;
         std::string_view name = r->name;
         constexpr std::string_view kClone = "(Clone)";
-        const bool cloneOfHead = name.size() == head.size() + kClone.size() && name.starts_with(head) && name.ends_with(kClone);
+        const bool cloneOfHead =
+            name.size() == head.size() + kClone.size() && name.starts_with(head) && name.ends_with(kClone);
         if (name != head && !cloneOfHead) continue;
         obj = slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
         if (obj) break;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/common/random.h"
-#include "engine/time/routine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/routine.h"
 #include "engine/time/time.h"
 
 namespace engine {
@@ -16,11 +16,11 @@ namespace engine {
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void BeginFrame() {}   // before the pending first-active steps (input)
+    virtual void BeginFrame() {}  // before the pending first-active steps (input)
     virtual void PhysicsStep() {}  // after every OnFixedUpdate of one physics step
     virtual void AfterRoutines() {}  // tweens
     virtual void AfterLateUpdate() {}  // camera, rendering
-    virtual void EndFrame() {}     // after the end-of-frame destruction
+    virtual void EndFrame() {}  // after the end-of-frame destruction
     // After every component's OnPause; after every OnQuit and the destruction of all objects, so
     // a system that saves sees the last values written by those hooks.
     virtual void OnPause(bool /*paused*/) {}

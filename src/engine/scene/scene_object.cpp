@@ -61,7 +61,10 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
     std::unique_ptr<SceneObject> self;
     auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) {
         auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-        if (it != list.end()) { self = std::move(*it); list.erase(it); }
+        if (it != list.end()) {
+            self = std::move(*it);
+            list.erase(it);
+        }
     };
     if (_parent) take(_parent->_children);
     else if (_scene) take(_scene->_roots);
@@ -110,10 +113,16 @@ SceneObject* SceneObject::Find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         if (part.empty() || part == ".") continue;
-        if (part == "..") { cur = cur->_parent; continue; }
+        if (part == "..") {
+            cur = cur->_parent;
+            continue;
+        }
         const SceneObject* next = nullptr;
         for (auto& c : cur->_children)
-            if (c->name == part && !c->_destroyRequested) { next = c.get(); break; }
+            if (c->name == part && !c->_destroyRequested) {
+                next = c.get();
+                break;
+            }
         cur = next;
     }
     return const_cast<SceneObject*>(cur);

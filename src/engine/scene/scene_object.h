@@ -50,8 +50,7 @@ public:
     std::string Path() const;
     bool IsDescendantOf(const SceneObject* ancestor) const;
 
-    template <class T, class... Args>
-    T* AddComponent(Args&&... args) {
+    template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         component->SetContactHooks(ContactHooksOf<T>());
         return static_cast<T*>(AddComponent(std::move(component)));
@@ -124,9 +123,6 @@ private:
     bool _destroyRequested = false;
 };
 
-template <class T>
-T* Component::GetComponent() const {
-    return _object ? _object->GetComponent<T>() : nullptr;
-}
+template <class T> T* Component::GetComponent() const { return _object ? _object->GetComponent<T>() : nullptr; }
 
 }  // namespace engine

@@ -53,10 +53,18 @@ Mat4 Transform::worldToLocal() const {
     Vec3 ex = InverseTransformPoint({1, 0, 0}) - o, ey = InverseTransformPoint({0, 1, 0}) - o,
          ez = InverseTransformPoint({0, 0, 1}) - o;
     Mat4 m;
-    m.m[0][0] = ex.x; m.m[0][1] = ex.y; m.m[0][2] = ex.z;
-    m.m[1][0] = ey.x; m.m[1][1] = ey.y; m.m[1][2] = ey.z;
-    m.m[2][0] = ez.x; m.m[2][1] = ez.y; m.m[2][2] = ez.z;
-    m.m[3][0] = o.x;  m.m[3][1] = o.y;  m.m[3][2] = o.z;
+    m.m[0][0] = ex.x;
+    m.m[0][1] = ex.y;
+    m.m[0][2] = ex.z;
+    m.m[1][0] = ey.x;
+    m.m[1][1] = ey.y;
+    m.m[1][2] = ey.z;
+    m.m[2][0] = ez.x;
+    m.m[2][1] = ez.y;
+    m.m[2][2] = ez.z;
+    m.m[3][0] = o.x;
+    m.m[3][1] = o.y;
+    m.m[3][2] = o.z;
     return m;
 }
 

@@ -23,9 +23,18 @@ public:
     Quat localRotation() const { return _localRotation; }
     Vec3 localScale() const { return _localScale; }
     Vec3 localEulerAngles() const { return _localRotation.EulerAngles(); }
-    void SetLocalPosition(Vec3 p) { _localPosition = p; Touch(); }
-    void SetLocalRotation(Quat q) { _localRotation = q.Normalized(); Touch(); }
-    void SetLocalScale(Vec3 s) { _localScale = s; Touch(); }
+    void SetLocalPosition(Vec3 p) {
+        _localPosition = p;
+        Touch();
+    }
+    void SetLocalRotation(Quat q) {
+        _localRotation = q.Normalized();
+        Touch();
+    }
+    void SetLocalScale(Vec3 s) {
+        _localScale = s;
+        Touch();
+    }
     void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
 
     Vec3 position() const;
@@ -35,7 +44,10 @@ public:
     void SetPosition(Vec3 p);
     void SetRotation(Quat q);
     void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
-    void SetPositionAndRotation(Vec3 p, Quat q) { SetPosition(p); SetRotation(q); }
+    void SetPositionAndRotation(Vec3 p, Quat q) {
+        SetPosition(p);
+        SetRotation(q);
+    }
 
     Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }

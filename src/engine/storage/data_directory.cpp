@@ -28,7 +28,8 @@ void DataDirectory::SetOverride(std::filesystem::path folder) { OverrideSlot() =
 std::filesystem::path DataDirectory::Path() {
     if (!OverrideSlot().empty()) return OverrideSlot();
     // The base directory rules ignore a relative XDG_DATA_HOME.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::filesystem::path(xdg) / "slopeshift";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return std::filesystem::path(xdg) / "slopeshift";
     return HomeFolder() / ".local" / "share" / "slopeshift";
 }
 

@@ -9,8 +9,8 @@
 
 #include <unistd.h>
 
-#include "engine/storage/data_directory.h"
 #include "engine/common/log.h"
+#include "engine/storage/data_directory.h"
 
 namespace engine {
 namespace {
@@ -32,11 +32,17 @@ std::string UtcStamp() {
 // while opening says the file itself is not a store this build can use.
 bool IsEnvironmentCode(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_READONLY:
-        case SQLITE_IOERR: case SQLITE_NOMEM: case SQLITE_FULL: case SQLITE_AUTH: case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_FULL:
+        case SQLITE_AUTH:
+        case SQLITE_INTERRUPT: return true;
+        default: return false;
     }
 }
 
@@ -164,7 +170,8 @@ SaveStore::OpenResult SaveStore::TryOpen(std::string& why) {
     if (text != "ok") {
         // The check lists every fault, one per line, under a banner; the first fault is enough.
         std::string first = text;
-        if (first.rfind("***", 0) == 0 && first.find('\n') != std::string::npos) first = first.substr(first.find('\n') + 1);
+        if (first.rfind("***", 0) == 0 && first.find('\n') != std::string::npos)
+            first = first.substr(first.find('\n') + 1);
         size_t end = first.find('\n');
         why = "integrity check: " + first.substr(0, end) + (end == std::string::npos ? "" : " ...");
         return OpenResult::Damaged;

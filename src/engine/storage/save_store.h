@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -90,7 +90,7 @@ public:
     // logged once, with the changes kept for the next try) when the file refuses them.
     bool Flush();
     void OnPause(bool paused);  // flushes when the application goes to the background
-    void OnQuit();              // flushes
+    void OnQuit();  // flushes
 
     // Whether values reach a file (false for a memory-only store).
     bool persistent() const { return _writer.joinable(); }
@@ -137,7 +137,7 @@ private:
     void StopWriter();
     void WriterLoop();
     bool Write(const Batch& batch, std::string& why);  // writer thread
-    void ReportOutcome();                              // main thread: logs a change of outcome once
+    void ReportOutcome();  // main thread: logs a change of outcome once
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;  // the writer's once it runs
@@ -152,16 +152,16 @@ private:
 
     // Shared with the writer, under _mutex.
     mutable std::mutex _mutex;
-    std::condition_variable _wake;     // the writer: work or stop
+    std::condition_variable _wake;  // the writer: work or stop
     std::condition_variable _settled;  // waiters: a ticket settled
-    Batch _next;                       // handed over, not yet taken by the writer
-    Ticket _requested = 0;             // last ticket handed out
-    Ticket _settledTicket = 0;         // last ticket the writer finished with
-    Ticket _storedTicket = 0;          // last ticket on the disk
-    Ticket _shownTicket = 0;           // last ticket holding values shown to the player
-    bool _nudge = false;               // retry a failed write without new changes
+    Batch _next;  // handed over, not yet taken by the writer
+    Ticket _requested = 0;  // last ticket handed out
+    Ticket _settledTicket = 0;  // last ticket the writer finished with
+    Ticket _storedTicket = 0;  // last ticket on the disk
+    Ticket _shownTicket = 0;  // last ticket holding values shown to the player
+    bool _nudge = false;  // retry a failed write without new changes
     bool _stop = false;
-    std::string _writeFailure;         // the last write's error; empty after a success
+    std::string _writeFailure;  // the last write's error; empty after a success
 
     // Writer thread only.
     Batch _retry;  // changes a failed write left behind, written first next time

@@ -3,8 +3,8 @@
 // store's writer thread: the frame never waits for the disk), and flushes and waits when the
 // scene pauses or quits, so a crash loses at most that interval of writes. Values the player has
 // been shown (a level won, coins, unlocks) are flushed at once by the code that writes them.
-#include "engine/scene/system_order.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 
 namespace engine {
 

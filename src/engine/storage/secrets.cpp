@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "engine/common/log.h"
@@ -32,7 +32,7 @@ void WarnOnce(const std::string& text) {
 std::optional<std::string> ReadPrivateFile(const std::filesystem::path& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return std::nullopt;  // not configured, or not ours to read
-    struct stat st{};
+    struct stat st {};
     std::optional<std::string> text;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         WarnOnce("secrets file " + file.string() + " is not a regular file: not used");

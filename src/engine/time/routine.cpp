@@ -36,7 +36,10 @@ void RoutineRunner::Advance(int64_t frame) {
     // Routines started while stepping are appended and wait for the next frame.
     size_t count = _routines.size();
     for (size_t i = 0; i < count; ++i) {
-        if (!Alive(_routines[i])) { _routines[i].stopped = true; continue; }
+        if (!Alive(_routines[i])) {
+            _routines[i].stopped = true;
+            continue;
+        }
         if (_routines[i].startFrame >= frame) continue;
         // The step may start routines (reallocating the vector): hold the function outside it
         // while it runs, then put it back with whatever state it keeps.

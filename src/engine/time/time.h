@@ -6,9 +6,9 @@
 namespace engine {
 
 struct Time {
-    double time = 0;          // game time, seconds
+    double time = 0;  // game time, seconds
     double unscaledTime = 0;  // real time, seconds
-    double fixedTime = 0;     // game time of the last physics step
+    double fixedTime = 0;  // game time of the last physics step
     float deltaTime = 0;
     float unscaledDeltaTime = 0;
     float timeScale = 1;

@@ -11,8 +11,14 @@ constexpr float kBackInOut = kBack * 1.525f;
 float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-    if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+    if (t < 2 / d) {
+        t -= 1.5f / d;
+        return n * t * t + 0.75f;
+    }
+    if (t < 2.5f / d) {
+        t -= 2.25f / d;
+        return n * t * t + 0.9375f;
+    }
     t -= 2.625f / d;
     return n * t * t + 0.984375f;
 }
@@ -26,9 +32,7 @@ float Pow(float base, int n) {
 // In, out and in-out of the polynomial curves t^n.
 float In(int n, float t) { return Pow(t, n); }
 float Out(int n, float t) { return 1 - Pow(1 - t, n); }
-float InOut(int n, float t) {
-    return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2;
-}
+float InOut(int n, float t) { return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2; }
 
 }  // namespace
 
@@ -74,10 +78,10 @@ float Evaluate(Ease ease, float t) {
 
 std::span<const EnumName> ReflectEnumNames(Ease) {
     static constexpr EnumName kNames[] = {
-        {"Linear", 0},        {"InQuad", 1},       {"OutQuad", 2},       {"InOutQuad", 3},   {"InCubic", 4},
-        {"OutCubic", 5},      {"InOutCubic", 6},   {"InQuart", 7},       {"OutQuart", 8},    {"InOutQuart", 9},
-        {"InBack", 10},       {"OutBack", 11},     {"InOutBack", 12},    {"InElastic", 13},  {"OutElastic", 14},
-        {"InOutElastic", 15}, {"InBounce", 16},    {"OutBounce", 17},    {"InOutBounce", 18}, {"InSine", 19},
+        {"Linear", 0},        {"InQuad", 1},     {"OutQuad", 2},    {"InOutQuad", 3},    {"InCubic", 4},
+        {"OutCubic", 5},      {"InOutCubic", 6}, {"InQuart", 7},    {"OutQuart", 8},     {"InOutQuart", 9},
+        {"InBack", 10},       {"OutBack", 11},   {"InOutBack", 12}, {"InElastic", 13},   {"OutElastic", 14},
+        {"InOutElastic", 15}, {"InBounce", 16},  {"OutBounce", 17}, {"InOutBounce", 18}, {"InSine", 19},
         {"OutSine", 20},      {"InOutSine", 21},
     };
     return kNames;

@@ -9,21 +9,36 @@ namespace engine {
 
 Tween::Tween(float duration) : _duration(std::max(0.0f, duration)) {}
 
-Tween& Tween::SetEase(Ease ease) { _ease = ease; return *this; }
-Tween& Tween::SetDelay(float seconds) { _delay = std::max(0.0f, seconds); return *this; }
+Tween& Tween::SetEase(Ease ease) {
+    _ease = ease;
+    return *this;
+}
+Tween& Tween::SetDelay(float seconds) {
+    _delay = std::max(0.0f, seconds);
+    return *this;
+}
 Tween& Tween::SetLoops(int loops, LoopType type) {
     _loops = loops < 0 ? -1 : std::max(1, loops);
     _loopType = type;
     return *this;
 }
-Tween& Tween::SetUnscaled(bool unscaled) { _unscaled = unscaled; return *this; }
+Tween& Tween::SetUnscaled(bool unscaled) {
+    _unscaled = unscaled;
+    return *this;
+}
 Tween& Tween::SetTarget(Object* target) {
     _target.Set(target);
     _hasTarget = target != nullptr;
     return *this;
 }
-Tween& Tween::OnUpdate(std::function<void()> fn) { _onUpdate = std::move(fn); return *this; }
-Tween& Tween::OnComplete(std::function<void()> fn) { _onComplete = std::move(fn); return *this; }
+Tween& Tween::OnUpdate(std::function<void()> fn) {
+    _onUpdate = std::move(fn);
+    return *this;
+}
+Tween& Tween::OnComplete(std::function<void()> fn) {
+    _onComplete = std::move(fn);
+    return *this;
+}
 
 int Tween::loopCount() const {
     // A tween of no length cannot loop for ever: it would never give the frame back.

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/tween/easing.h"
 #include "engine/scene/ref.h"
+#include "engine/tween/easing.h"
 
 namespace engine {
 

@@ -50,8 +50,8 @@ void TweenSystem::KillAll(bool complete) {
 }
 
 size_t TweenSystem::playingCount() const {
-    return static_cast<size_t>(
-        std::count_if(_tweens.begin(), _tweens.end(), [](const TweenPtr& t) { return t->playing() && !t->inSequence(); }));
+    return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(),
+                                             [](const TweenPtr& t) { return t->playing() && !t->inSequence(); }));
 }
 
 }  // namespace engine

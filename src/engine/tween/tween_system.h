@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 #include "engine/tween/tween.h"
 
 namespace engine {

@@ -14,9 +14,8 @@ Scene* SceneOf(Object* target) {
     return Scene::Current();
 }
 
-template <class T>
-std::shared_ptr<ValueTween<T>> Start(Object* target, std::function<T()> get, std::function<void(T)> set, T to,
-                                     float duration) {
+template <class T> std::shared_ptr<ValueTween<T>> Start(Object* target, std::function<T()> get,
+                                                        std::function<void(T)> set, T to, float duration) {
     auto tween = std::make_shared<ValueTween<T>>(std::move(get), std::move(set), to, duration);
     tween->SetTarget(target);
     Scene* scene = SceneOf(target);
@@ -35,12 +34,12 @@ std::shared_ptr<ValueTween<float>> Tweens::To(Object* target, std::function<floa
                                               std::function<void(float)> set, float to, float duration) {
     return Start<float>(target, std::move(get), std::move(set), to, duration);
 }
-std::shared_ptr<ValueTween<Vec2>> Tweens::To(Object* target, std::function<Vec2()> get,
-                                             std::function<void(Vec2)> set, Vec2 to, float duration) {
+std::shared_ptr<ValueTween<Vec2>> Tweens::To(Object* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+                                             Vec2 to, float duration) {
     return Start<Vec2>(target, std::move(get), std::move(set), to, duration);
 }
-std::shared_ptr<ValueTween<Vec3>> Tweens::To(Object* target, std::function<Vec3()> get,
-                                             std::function<void(Vec3)> set, Vec3 to, float duration) {
+std::shared_ptr<ValueTween<Vec3>> Tweens::To(Object* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+                                             Vec3 to, float duration) {
     return Start<Vec3>(target, std::move(get), std::move(set), to, duration);
 }
 std::shared_ptr<ValueTween<Color>> Tweens::To(Object* target, std::function<Color()> get,

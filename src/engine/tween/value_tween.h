@@ -10,8 +10,7 @@
 
 namespace engine {
 
-template <class T>
-class ValueTween final : public Tween {
+template <class T> class ValueTween final : public Tween {
 public:
     ValueTween(std::function<T()> get, std::function<void(T)> set, T to, float duration)
         : Tween(duration), _get(std::move(get)), _set(std::move(set)), _to(to) {}
@@ -41,10 +40,8 @@ private:
     T Interpolate(float t) const {
         if constexpr (std::is_same_v<T, int>)
             return static_cast<int>(std::lround(static_cast<double>(_from) + (static_cast<double>(_to) - _from) * t));
-        else if constexpr (std::is_same_v<T, Color>)
-            return Color::Lerp(_from, _to, t);
-        else
-            return _from + (_to - _from) * t;
+        else if constexpr (std::is_same_v<T, Color>) return Color::Lerp(_from, _to, t);
+        else return _from + (_to - _from) * t;
     }
 
     std::function<T()> _get;

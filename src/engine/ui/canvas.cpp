@@ -4,8 +4,8 @@
 
 #include "engine/camera/camera.h"
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"

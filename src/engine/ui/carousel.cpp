@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -25,7 +25,8 @@ void Carousel::Reflect(Reflector& r) {
 
 void Carousel::OnEnable() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
-    if (!(spacing > 0)) Log::Error("Carousel: spacing must be above 0 (it is " + ToLogText(spacing) + ")", gameObject());
+    if (!(spacing > 0))
+        Log::Error("Carousel: spacing must be above 0 (it is " + ToLogText(spacing) + ")", gameObject());
     if (!content)
         for (auto& child : gameObject()->children())
             if (auto* rt = child->GetComponent<RectTransform>()) {

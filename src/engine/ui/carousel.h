@@ -8,8 +8,8 @@
 // addressed by position, front first.
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/common/event.h"
+#include "engine/scene/component.h"
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {
@@ -22,9 +22,9 @@ class Carousel : public Component,
                  public PointerClickHandler,
                  public DragHandler {
 public:
-    Ref<RectTransform> content;   // defaults to the first child with a rectangle
-    float spacing = 500;          // between panel centres, reference pixels
-    float snapSpeed = 12;         // rate (1/s) of the glide to the centred panel
+    Ref<RectTransform> content;  // defaults to the first child with a rectangle
+    float spacing = 500;  // between panel centres, reference pixels
+    float snapSpeed = 12;  // rate (1/s) of the glide to the centred panel
     float swipeFraction = 0.15f;  // of spacing: a drag this long moves on even if short of half way
     BoundEvent<int, int> onPanelCentered;  // (panel now centred, panel centred before)
 

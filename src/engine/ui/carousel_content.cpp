@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/common/log.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/rect_transform.h"
 

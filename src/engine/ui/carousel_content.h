@@ -4,8 +4,8 @@
 // hidden child) or a template resource.
 #include <memory>
 
-#include "engine/scene/component.h"
 #include "engine/resources/resources.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ class CarouselContent : public Component {
 public:
     Ref<SceneObject> panelTemplate;
     std::shared_ptr<Prefab> panelPrefab;  // used when panelTemplate is not set
-    Ref<Carousel> carousel;               // defaults to the carousel among the ancestors
+    Ref<Carousel> carousel;  // defaults to the carousel among the ancestors
 
     void Reflect(Reflector& r) override;
     void OnCreate() override;

@@ -11,24 +11,21 @@ namespace engine {
 
 namespace {
 
-template <class I>
-bool HasHandler(SceneObject* o) {
+template <class I> bool HasHandler(SceneObject* o) {
     for (auto& c : o->components())
         if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<I*>(c.get())) return true;
     return false;
 }
 
 // The first object from `from` up through its ancestors with a live handler of kind I.
-template <class I>
-SceneObject* FindHandlerObject(SceneObject* from) {
+template <class I> SceneObject* FindHandlerObject(SceneObject* from) {
     for (SceneObject* o = from; o; o = o->parent())
         if (HasHandler<I>(o)) return o;
     return nullptr;
 }
 
 // Calls every live handler of kind I on `o`; a handler may destroy or hide anything meanwhile.
-template <class I, class F>
-void Send(SceneObject* o, F&& f) {
+template <class I, class F> void Send(SceneObject* o, F&& f) {
     if (!o) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : o->components())
@@ -181,8 +178,7 @@ void EventSystem::Up(PointerState& state, Vec2 position, bool cancelled) {
         if (FindHandlerObject<PointerClickHandler>(s.data.hit.get()) == press)
             Send<PointerClickHandler>(press, [&](PointerClickHandler& h) { h.OnPointerClick(s.data); });
     }
-    if (s.data.dragging)
-        Send<DragHandler>(s.dragObject.get(), [&](DragHandler& h) { h.OnEndDrag(s.data); });
+    if (s.data.dragging) Send<DragHandler>(s.dragObject.get(), [&](DragHandler& h) { h.OnEndDrag(s.data); });
 }
 
 }  // namespace engine

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 #include "engine/ui/pointer_event.h"
 
 namespace engine {

@@ -105,7 +105,8 @@ const std::string& FontCache::CjkFontFile() {
     return file;
 }
 
-std::vector<uint32_t> FontCache::MissingGlyphs(const std::string& fontFile, const std::string& text, std::string& error) {
+std::vector<uint32_t> FontCache::MissingGlyphs(const std::string& fontFile, const std::string& text,
+                                               std::string& error) {
     std::vector<uint32_t> missing;
     TTF_Font* font = GetFor(fontFile, 32, text, error);
     if (!font) return missing;
@@ -136,12 +137,14 @@ bool FontCache::Render(const std::string& fontFile, int pixelSize, const std::st
     TTF_Font* font = GetFor(fontFile, pixelSize, text, error);
     if (!font) return false;
     const std::string shaped = DetectScript(text).rightToLeft ? PrepareRightToLeft(text) : text;
-    TTF_SetFontWrappedAlign(font, align < 0 ? TTF_WRAPPED_ALIGN_LEFT
-                                  : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
-                                              : TTF_WRAPPED_ALIGN_CENTER);
+    TTF_SetFontWrappedAlign(font,
+                            align < 0       ? TTF_WRAPPED_ALIGN_LEFT
+                                : align > 0 ? TTF_WRAPPED_ALIGN_RIGHT
+                                            : TTF_WRAPPED_ALIGN_CENTER);
     const SDL_Color white{255, 255, 255, 255};
     // A wrap length of 0 breaks at newlines only.
-    SDL_Surface* drawn = TTF_RenderUTF8_Blended_Wrapped(font, shaped.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
+    SDL_Surface* drawn =
+        TTF_RenderUTF8_Blended_Wrapped(font, shaped.c_str(), white, static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!drawn) {
         error = std::string("cannot draw text: ") + TTF_GetError();
         return false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "engine/reflection/type_registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/input/input.h"
-#include "engine/scene/scene.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {

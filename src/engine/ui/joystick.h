@@ -18,8 +18,8 @@ std::span<const EnumName> ReflectEnumNames(JoystickAxes);
 class Joystick : public Component, public PointerDownHandler, public DragHandler, public PointerUpHandler {
 public:
     Ref<RectTransform> handle;  // the knob, a child anchored at the centre
-    float handleRange = 1;      // knob travel as a fraction of the radius
-    float deadZone = 0;         // deflections shorter than this (fraction of the radius) read 0
+    float handleRange = 1;  // knob travel as a fraction of the radius
+    float deadZone = 0;  // deflections shorter than this (fraction of the radius) read 0
     JoystickAxes axes = JoystickAxes::Both;
     bool useGamepad = true;
     bool useKeys = true;

@@ -1,9 +1,9 @@
 #include "engine/ui/pan_gesture.h"
 
-#include "engine/scene/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/scene/component.h"
 #include "engine/common/event.h"
+#include "engine/scene/component.h"
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {

@@ -14,13 +14,13 @@ class SceneObject;
 struct PointerEventData {
     int64_t pointerId = -1;  // the mouse is -1, fingers keep their device ids
     Vec2 position;
-    Vec2 delta;          // since the previous sample of this pointer
+    Vec2 delta;  // since the previous sample of this pointer
     Vec2 pressPosition;  // where it went down
     bool dragging = false;
     // Handlers of a potential drag clear it to get drag calls from the first movement (joysticks).
     bool useDragThreshold = true;
     Ref<SceneObject> pressTarget;  // object whose handler received pointer-down
-    Ref<SceneObject> hit;          // object of the topmost widget under the pointer now
+    Ref<SceneObject> hit;  // object of the topmost widget under the pointer now
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/scene/scene_object.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 
 namespace engine {
 
@@ -40,9 +40,7 @@ void RectTransform::Layout(const Rect* parent) {
     _hasWritten = true;
 }
 
-Vec2 RectTransform::ScreenToLocal(Vec2 screen) const {
-    return transform().InverseTransformPoint({screen, 0}).xy();
-}
+Vec2 RectTransform::ScreenToLocal(Vec2 screen) const { return transform().InverseTransformPoint({screen, 0}).xy(); }
 
 Vec2 RectTransform::LocalToScreen(Vec2 local) const { return transform().TransformPoint({local, 0}).xy(); }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/common/log.h"
+#include "engine/reflection/type_registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 #include "engine/scene/transform.h"
-#include "engine/reflection/type_registry.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/rect_transform.h"
 
@@ -15,9 +15,9 @@ namespace engine {
 ENGINE_REGISTER_COMPONENT(Text, "Text", priority::kDefault);
 
 std::span<const EnumName> ReflectEnumNames(TextAlignment) {
-    static constexpr EnumName kNames[] = {
-        {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
-        {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}};
+    static constexpr EnumName kNames[] = {{"UpperLeft", 0},  {"UpperCenter", 1},  {"UpperRight", 2},
+                                          {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
+                                          {"LowerLeft", 6},  {"LowerCenter", 7},  {"LowerRight", 8}};
     return kNames;
 }
 
@@ -45,7 +45,7 @@ bool Text::Refresh() const {
     const int wrapWidth = wrap ? rectWidth : 0;
     const int column = static_cast<int>(alignment) % 3;
     const std::string key = font + '\n' + std::to_string(pixels) + '\n' + std::to_string(rectWidth) + '\n' +
-                            std::to_string(wrap) + '\n' + std::to_string(column) + '\n' + text;
+        std::to_string(wrap) + '\n' + std::to_string(column) + '\n' + text;
     if (key == _key) return _texture != nullptr;
     _key = key;
     _pixelsPerUnit = scale > 0 ? scale : 1;
@@ -58,7 +58,8 @@ bool Text::Refresh() const {
         // Glyph widths do not scale exactly with the size: shrink, measure again, until it fits.
         while (pixels > floor && FontCache::Measure(font, pixels, text, measured, error) &&
                measured.x > static_cast<float>(rectWidth)) {
-            const int scaled = static_cast<int>(static_cast<float>(pixels) * static_cast<float>(rectWidth) / measured.x);
+            const int scaled =
+                static_cast<int>(static_cast<float>(pixels) * static_cast<float>(rectWidth) / measured.x);
             pixels = std::max(floor, std::min(pixels - 1, scaled));
         }
     }

@@ -13,9 +13,15 @@ namespace engine {
 class Texture;
 
 enum class TextAlignment {
-    UpperLeft = 0, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft = 0,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 std::span<const EnumName> ReflectEnumNames(TextAlignment);
 
@@ -24,7 +30,7 @@ public:
     std::string text;
     float fontSize = 64;
     TextAlignment alignment = TextAlignment::MiddleCenter;
-    std::string font;   // a font file; empty: the default face
+    std::string font;  // a font file; empty: the default face
     bool wrap = false;  // break lines at the rectangle's width (newlines always break)
     // A single line too wide for the rectangle is drawn smaller, but not below this share of fontSize.
     float minFontScale = 0.6f;

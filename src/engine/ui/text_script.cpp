@@ -8,7 +8,7 @@ namespace {
 
 bool IsArabic(uint32_t c) {
     return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) || (c >= 0x08A0 && c <= 0x08FF) ||
-           (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+        (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 bool IsHebrew(uint32_t c) { return c >= 0x0590 && c <= 0x05FF; }
 bool IsCyrillic(uint32_t c) { return c >= 0x0400 && c <= 0x052F; }
@@ -17,13 +17,13 @@ bool IsKana(uint32_t c) { return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 &&
 bool IsHangul(uint32_t c) { return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF); }
 bool IsHan(uint32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+        (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 // Letters and digits of left-to-right scripts (Latin, Greek, Cyrillic, digits).
 bool IsLeftToRight(uint32_t c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F) ||
-           IsGreek(c) || IsCyrillic(c);
+        IsGreek(c) || IsCyrillic(c);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 namespace engine {
 
 struct TextScript {
-    bool rightToLeft = false;      // Arabic and Hebrew letters: shaped and laid out right to left
-    const char* script = "Latn";   // ISO 15924 code handed to the shaper
-    bool cjk = false;              // Han, kana or Hangul: the CJK face draws the whole text
+    bool rightToLeft = false;  // Arabic and Hebrew letters: shaped and laid out right to left
+    const char* script = "Latn";  // ISO 15924 code handed to the shaper
+    bool cjk = false;  // Han, kana or Hangul: the CJK face draws the whole text
 };
 
 // Code points of UTF-8 text; an invalid byte reads as U+FFFD.

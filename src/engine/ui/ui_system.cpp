@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/screen.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
-#include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout.h"

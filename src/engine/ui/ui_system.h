@@ -5,9 +5,9 @@
 // scene's RenderSystem draws (in the screen band, over the world).
 #include <vector>
 
-#include "engine/scene/system_order.h"
 #include "engine/scene/ref.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/system_order.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
@@ -50,8 +50,8 @@ private:
     // One rectangle of the last walk, in walk order (parents before children).
     struct Node {
         RectTransform* rect;
-        GridLayout* grid;          // on the same object, or null
-        const Rect* parentRect;    // the parent object's rectangle, or null
+        GridLayout* grid;  // on the same object, or null
+        const Rect* parentRect;  // the parent object's rectangle, or null
     };
     void LayoutTree(SceneObject* object, const Rect* parentRect);
     bool ShapeChanged() const;

@@ -85,7 +85,8 @@ TEST_F(AudioClipTest, PitchedCopiesAreCachedPerPitchStep) {
 
 TEST(OggProbeTest, ReadsRateChannelsAndLengthFromPageHeaders) {
     // Identification page, then a last page whose granule position is 44100 * 3 samples.
-    std::string page1 = std::string("OggS") + '\0' + '\2' + std::string(8, '\0') + std::string(12, '\0') + '\1' + char(30);
+    std::string page1 =
+        std::string("OggS") + '\0' + '\2' + std::string(8, '\0') + std::string(12, '\0') + '\1' + char(30);
     std::string id = std::string("\1vorbis") + std::string(4, '\0') + char(2);
     const uint32_t rate = 44100;
     for (int i = 0; i < 4; ++i) id += char((rate >> (8 * i)) & 0xFF);
@@ -121,8 +122,9 @@ TEST(GameSoundsTest, EveryCommittedEffectAndMusicLoads) {
         EXPECT_GT(c->length(), 0.02) << c->name;
         EXPECT_LT(c->length(), 2.0) << c->name;
     }
-    EXPECT_THAT(names, ::testing::IsSupersetOf({"boost", "bump", "burst", "button", "coin", "crumble", "engine_hum",
-                                                "lose", "splash", "ui_click", "win"}));
+    EXPECT_THAT(names,
+                ::testing::IsSupersetOf({"boost", "bump", "burst", "button", "coin", "crumble", "engine_hum", "lose",
+                                         "splash", "ui_click", "win"}));
     auto theme = Resources::Load<AudioClip>("Sounds/Musics/main_theme");
     ASSERT_TRUE(theme);
     EXPECT_NEAR(theme->length(), 6.4, 1e-3);  // four bars at 150 beats a minute

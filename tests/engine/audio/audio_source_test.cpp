@@ -109,8 +109,8 @@ TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheMainClip) {
     EXPECT_TRUE(s->isPlaying());
     Run(0.1);
     EXPECT_EQ(s->oneShotCount(), 0);
-    EXPECT_THAT(Actions(), ElementsAre("Play tone", "PlayOneShot blip", "PlayOneShot blip", "End blip", "End blip",
-                                       "End tone"));
+    EXPECT_THAT(Actions(),
+                ElementsAre("Play tone", "PlayOneShot blip", "PlayOneShot blip", "End blip", "End blip", "End tone"));
 }
 
 TEST_F(AudioSourceTest, PauseHoldsThePlaceResumeContinuesStopEnds) {

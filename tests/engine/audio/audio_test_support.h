@@ -21,7 +21,8 @@ namespace audio_testing {
 // Mono 16-bit sine tone.
 inline std::vector<int16_t> Tone(double seconds, int rate = 22050, double hz = 440) {
     std::vector<int16_t> s(static_cast<size_t>(std::lround(seconds * rate)));
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * double(i) / rate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * hz * double(i) / rate));
     return s;
 }
 

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return v;
                                   }(),
                                   3},
-                      OutlineCase{"Star", Star(7), StarArea(7)},
-                      OutlineCase{"Flat", {{0, 0}, {1, 0}, {2, 0}}, 0}),
+                      OutlineCase{"Star", Star(7), StarArea(7)}, OutlineCase{"Flat", {{0, 0}, {1, 0}, {2, 0}}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ConcaveColliderTest : public ::testing::TestWithParam<BodyType2D> {};

@@ -196,7 +196,8 @@ TEST(ContactHooksTest, OnlyPairsSomebodyListensToAreDelivered) {
     Scene scene;
     MakeGround(scene);
     std::vector<RigidBody2D*> boxes;
-    for (int i = 0; i < 20; ++i) boxes.push_back(MakeBox(scene, "Box" + std::to_string(i), {i * 2.0f - 20, 0.5f}, {1, 1}));
+    for (int i = 0; i < 20; ++i)
+        boxes.push_back(MakeBox(scene, "Box" + std::to_string(i), {i * 2.0f - 20, 0.5f}, {1, 1}));
     auto* heard = boxes[3]->gameObject()->AddComponent<StayCounter>();
     Steps(scene, 50);
     PhysicsWorld& world = PhysicsWorld::Of(scene);

@@ -28,23 +28,27 @@ bool AllBodiesFinite(Scene& scene) {
 
 TEST(ContentLimitsTest, BadPhysicsValuesAreLeftOutAndTheLevelRuns) {
     struct Case {
-        const char* node;        // extra fields of the falling object
+        const char* node;  // extra fields of the falling object
         const char* components;  // its components after the RigidBody2D
-        const char* body;        // fields of its RigidBody2D
-        const char* message;     // what the log says: "<path>: <reason>" in Case.json, or a build-time error
+        const char* body;  // fields of its RigidBody2D
+        const char* message;  // what the log says: "<path>: <reason>" in Case.json, or a build-time error
     };
     const Case cases[] = {
         {"", R"({ "type": "CircleCollider2D", "radius": 1e30 })", "",
-         "/components/1/radius: expected a number above 0 and at most 10000, got 1e+30; the CircleCollider2D is left out"},
-        {R"("scale": 1e30,)", R"({ "type": "CircleCollider2D" })", "", "/scale: expected a number from -1e+06 to 1e+06"},
+         "/components/1/radius: expected a number above 0 and at most 10000, got 1e+30; the CircleCollider2D is left "
+         "out"},
+        {R"("scale": 1e30,)", R"({ "type": "CircleCollider2D" })", "",
+         "/scale: expected a number from -1e+06 to 1e+06"},
         {R"("position": [1e39, 2],)", R"({ "type": "CircleCollider2D" })", "", "/position: expected [x, y]"},
         {R"("position": [1e30, 2],)", R"({ "type": "CircleCollider2D" })", "", "/position: expected a number from"},
         {R"("rotation": 1e39,)", R"({ "type": "CircleCollider2D" })", "", "/rotation: expected an angle"},
         {"", R"({ "type": "EdgeCollider2D", "points": [[-1e30, 0], [1e30, 0]] })", "",
          "/components/1/points/0: expected coordinates from -100000 to 100000"},
-        {"", R"({ "type": "CapsuleCollider2D", "size": [0.5, 1e38] })", "", "/components/1/size: expected a number above 0"},
+        {"", R"({ "type": "CapsuleCollider2D", "size": [0.5, 1e38] })", "",
+         "/components/1/size: expected a number above 0"},
         {"", R"({ "type": "BoxCollider2D", "density": -3 })", "", "/components/1/density: expected a number from 0"},
-        {"", R"({ "type": "CircleCollider2D" })", R"(, "linearDrag": -5)", "/components/0/linearDrag: expected a number from 0"},
+        {"", R"({ "type": "CircleCollider2D" })", R"(, "linearDrag": -5)",
+         "/components/0/linearDrag: expected a number from 0"},
         {"", R"({ "type": "CircleCollider2D" })", R"(, "angularDrag": 1e38)", "/components/0/angularDrag"},
         {"", R"({ "type": "CircleCollider2D" })", R"(, "mass": 0)", "/components/0/mass: expected a number above 0"},
         {"", R"({ "type": "CircleCollider2D" })", R"(, "bodyType": 99)", "/components/0/bodyType: expected one of"},
@@ -52,9 +56,11 @@ TEST(ContentLimitsTest, BadPhysicsValuesAreLeftOutAndTheLevelRuns) {
          "/components/2/motor/maxMotorTorque: expected a number from 0"},
         {"", R"({ "type": "CircleCollider2D" }, { "type": "WheelJoint2D", "suspension": { "frequency": -2 } })", "",
          "/components/2/suspension/frequency"},
-        {"", R"({ "type": "CircleCollider2D", "sharedMaterial": "Wild" })", "", "Wild.json: /friction: expected a number from 0 to 100"},
+        {"", R"({ "type": "CircleCollider2D", "sharedMaterial": "Wild" })", "",
+         "Wild.json: /friction: expected a number from 0 to 100"},
         // Valid one by one, out of bounds once scaled: refused when the shape is built.
-        {R"("scale": 10000,)", R"({ "type": "CircleCollider2D", "radius": 5 })", "", "circle collider out of bounds after scale"},
+        {R"("scale": 10000,)", R"({ "type": "CircleCollider2D", "radius": 5 })", "",
+         "circle collider out of bounds after scale"},
         // A sliver on the convex path (no decomposition): Box2D asserts on its area.
         {"", R"({ "type": "PolygonCollider2D", "paths": [[[0, 0], [0.02, 0], [0.01, 0.000003]]] })", "",
          "degenerate polygon outline"},
@@ -63,9 +69,9 @@ TEST(ContentLimitsTest, BadPhysicsValuesAreLeftOutAndTheLevelRuns) {
         SCOPED_TRACE(c.message);
         TempResources res;
         res.Write("Wild.json", R"({ "type": "PhysicsMaterial2D", "friction": -65535, "bounciness": 1e8 })");
-        res.Write("Case.json", std::string(R"({ "name": "Case", "position": [0, 2], )") + c.node +
-                                   R"( "components": [ { "type": "RigidBody2D")" + c.body + " }, " + c.components +
-                                   " ] }");
+        res.Write("Case.json",
+                  std::string(R"({ "name": "Case", "position": [0, 2], )") + c.node +
+                      R"( "components": [ { "type": "RigidBody2D")" + c.body + " }, " + c.components + " ] }");
         res.Write("Sound.json", R"({ "name": "Sound", "position": [3, 2], "components": [
                                      { "type": "RigidBody2D" }, { "type": "CircleCollider2D" } ] })");
         LogCapture log;
@@ -77,7 +83,8 @@ TEST(ContentLimitsTest, BadPhysicsValuesAreLeftOutAndTheLevelRuns) {
         SceneObject* sound = scene.Instantiate(*Resources::LoadPrefab("Sound")->root);
         Steps(scene, 120);
         bool found = false;
-        for (auto& e : log.entries()) found |= e.level >= LogLevel::Warning && e.text.find(c.message) != std::string::npos;
+        for (auto& e : log.entries())
+            found |= e.level >= LogLevel::Warning && e.text.find(c.message) != std::string::npos;
         EXPECT_TRUE(found);
         EXPECT_TRUE(AllBodiesFinite(scene));
         // The sound neighbour fell and rests on the ground.

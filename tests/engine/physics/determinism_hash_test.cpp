@@ -33,8 +33,8 @@ uint64_t RunScriptedScene() {
     ground->AddComponent<PolygonCollider2D>()->SetPoints(outline);
     std::vector<RigidBody2D*> bodies;
     for (int i = 0; i < 20; ++i)
-        bodies.push_back(MakeBox(scene, "Box" + std::to_string(i), {-10.0f + (i % 5) * 1.1f, 3.0f + (i / 5) * 1.1f},
-                                 {1, 1}));
+        bodies.push_back(
+            MakeBox(scene, "Box" + std::to_string(i), {-10.0f + (i % 5) * 1.1f, 3.0f + (i / 5) * 1.1f}, {1, 1}));
     for (int i = 0; i < 5; ++i) bodies.push_back(MakeBall(scene, "Ball", {5.0f + i, 4.0f + i}, 0.3f));
     Car car = MakeCar(scene, "Car", -20, 1.5f);
     bodies.insert(bodies.end(), {car.chassis, car.front, car.back});

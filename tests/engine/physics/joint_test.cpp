@@ -11,7 +11,7 @@ namespace {
 
 struct DriveCase {
     float motorSpeed;  // degrees per second, counter-clockwise positive
-    int direction;     // sign of the car's travel along x
+    int direction;  // sign of the car's travel along x
 };
 
 class CarDriveTest : public ::testing::TestWithParam<DriveCase> {};

@@ -42,7 +42,8 @@ engine::RigidBody2D* AddBody(engine::SceneObject* o, engine::BodyType2D type = e
 // A body with a box collider.
 engine::RigidBody2D* MakeBox(engine::Scene& s, const std::string& name, engine::Vec2 pos, engine::Vec2 size,
                              engine::BodyType2D type = engine::BodyType2D::Dynamic, float mass = 1);
-engine::RigidBody2D* MakeBall(engine::Scene& s, const std::string& name, engine::Vec2 pos, float radius, float mass = 1);
+engine::RigidBody2D* MakeBall(engine::Scene& s, const std::string& name, engine::Vec2 pos, float radius,
+                              float mass = 1);
 // A static box collider without a body, its top at `top`.
 engine::BoxCollider2D* MakeGround(engine::Scene& s, float top = 0, float width = 400);
 

@@ -53,13 +53,14 @@ TEST_P(RaycastTest, ClosestHitByLayerAndTriggerRule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rays, RaycastTest,
-    ::testing::Values(RayCase{"DefaultHitsGroundNotTriggerNorIgnored", Physics2D::kDefaultRaycastLayers, false, "Ground"},
-                      RayCase{"TriggersWhenAsked", Physics2D::kDefaultRaycastLayers, true, "Zone"},
-                      RayCase{"AllLayersIncludesIgnoreRaycast", Physics2D::kAllLayers, false, "Ghost"},
-                      RayCase{"MaskWithoutGround", 1 << 0, false, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rays, RaycastTest,
+                         ::testing::Values(RayCase{"DefaultHitsGroundNotTriggerNorIgnored",
+                                                   Physics2D::kDefaultRaycastLayers, false, "Ground"},
+                                           RayCase{"TriggersWhenAsked", Physics2D::kDefaultRaycastLayers, true, "Zone"},
+                                           RayCase{"AllLayersIncludesIgnoreRaycast", Physics2D::kAllLayers, false,
+                                                   "Ghost"},
+                                           RayCase{"MaskWithoutGround", 1 << 0, false, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QueriesTest, TouchingLayersAndContactFilterByNormalAngleLayerAndTriggers) {
     Scene scene;

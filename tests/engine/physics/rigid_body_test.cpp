@@ -106,8 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Constraints, FreezeTest,
                                            FreezeCase{"Y", Constraints2D::FreezePositionY, false, true, false},
                                            FreezeCase{"Position", Constraints2D::FreezePosition, true, true, false},
                                            FreezeCase{"Rotation", Constraints2D::FreezeRotation, false, false, true},
-                                           FreezeCase{"XAndRotation", Constraints2D::FreezePositionX |
-                                                                          Constraints2D::FreezeRotation,
+                                           FreezeCase{"XAndRotation",
+                                                      Constraints2D::FreezePositionX | Constraints2D::FreezeRotation,
                                                       true, false, true},
                                            FreezeCase{"All", Constraints2D::FreezeAll, true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

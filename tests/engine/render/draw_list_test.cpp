@@ -23,7 +23,8 @@ class TiledTriangleTest : public ::testing::TestWithParam<TileCase> {};
 
 TEST_P(TiledTriangleTest, PiecesCoverTheTriangleWithCoordinatesInsideOneTile) {
     const TileCase& c = GetParam();
-    RenderVertex a{{0, 0}, Color::White(), c.uvA}, b{{100, 0}, Color::White(), c.uvB}, d{{0, 80}, Color::White(), c.uvC};
+    RenderVertex a{{0, 0}, Color::White(), c.uvA}, b{{100, 0}, Color::White(), c.uvB},
+        d{{0, 80}, Color::White(), c.uvC};
     DrawList list;
     list.Begin(nullptr, {});
     AddTexturedTriangle(list, a, b, d, false);
@@ -56,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TiledTriangleTest,
                                            TileCase{"ShiftedTile", {3.1f, -2.9f}, {3.9f, -2.9f}, {3.1f, -2.1f}, 1},
                                            TileCase{"EndsOnATileLine", {0, 0}, {1, 0}, {0, 1}, 1},
                                            TileCase{"SpansManyTiles", {-1.5f, -0.5f}, {2.5f, -0.5f}, {-1.5f, 2.5f}, 10},
-                                           TileCase{"ScrolledFar", {1000.25f, 0.2f}, {1002.75f, 0.2f}, {1000.25f, 0.8f}, 3}),
+                                           TileCase{
+                                               "ScrolledFar", {1000.25f, 0.2f}, {1002.75f, 0.2f}, {1000.25f, 0.8f}, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawListTest, SortPutsBandsFirstThenOrderThenFartherFirstThenAdditionOrder) {
@@ -65,13 +67,13 @@ TEST(DrawListTest, SortPutsBandsFirstThenOrderThenFartherFirstThenAdditionOrder)
         list.Begin(nullptr, {band, order, depth});
         list.AddQuad({}, {}, {}, {});
     };
-    add(DrawBand::Screen, 0, 0);   // 0
-    add(DrawBand::World, 1, 5);    // 1
-    add(DrawBand::World, 0, 1);    // 2
-    add(DrawBand::World, 0, 9);    // 3
-    add(DrawBand::Overlay, -5, 0); // 4
-    add(DrawBand::World, 0, 1);    // 5: same key as 2, added later
-    list.Begin(nullptr, {});       // left empty: dropped
+    add(DrawBand::Screen, 0, 0);  // 0
+    add(DrawBand::World, 1, 5);  // 1
+    add(DrawBand::World, 0, 1);  // 2
+    add(DrawBand::World, 0, 9);  // 3
+    add(DrawBand::Overlay, -5, 0);  // 4
+    add(DrawBand::World, 0, 1);  // 5: same key as 2, added later
+    list.Begin(nullptr, {});  // left empty: dropped
     list.Sort();
     std::vector<uint32_t> order;
     for (auto& item : list.items()) order.push_back(item.sequence);

@@ -17,7 +17,7 @@ TEST(GradientTest, EvaluateBlendsBetweenKeysAndHoldsBeyondThem) {
     g.colorKeys = {{{0, 0, 1, 1}, 1.0f}, {{1, 0, 0, 1}, 0.0f}, {{0, 1, 0, 1}, 0.5f}};
     g.alphaKeys = {{1, 0.25f}, {0, 0.75f}};
     const GradientCase cases[] = {
-        {-1, {1, 0, 0, 1}},  {0, {1, 0, 0, 1}},        {0.25f, {0.5f, 0.5f, 0, 1}},
+        {-1, {1, 0, 0, 1}},      {0, {1, 0, 0, 1}},           {0.25f, {0.5f, 0.5f, 0, 1}},
         {0.5f, {0, 1, 0, 0.5f}}, {0.75f, {0, 0.5f, 0.5f, 0}}, {2, {0, 0, 1, 0}},
     };
     for (const auto& c : cases) {

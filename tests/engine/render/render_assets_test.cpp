@@ -6,8 +6,8 @@
 #include "engine/render/gradient.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
-#include "render_fixture.h"
 #include "engine/temp_resources.h"
+#include "render_fixture.h"
 
 using namespace engine;
 using namespace render_test;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/camera/camera.h"
+#include "engine/platform/screen.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
@@ -15,7 +16,6 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
-#include "engine/platform/screen.h"
 
 namespace render_test {
 

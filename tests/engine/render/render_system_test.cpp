@@ -1,9 +1,9 @@
 // Offscreen frames of small fixture scenes, read back and probed at known world points.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/common/log.h"
 #include "engine/render/sprite.h"
@@ -27,7 +27,7 @@ TEST_F(RenderFixture, MeshAndSpriteAppearWhereTheyArePlacedAndThePngKeepsThem) {
     Capture();
 
     EXPECT_TRUE(ColorNear(At({-2, -5}), kRed));
-    EXPECT_TRUE(ColorNear(At({-3.8f, -4.1f}), kRed));   // inside the corner
+    EXPECT_TRUE(ColorNear(At({-3.8f, -4.1f}), kRed));  // inside the corner
     EXPECT_TRUE(ColorNear(At({-4.3f, -5}), kBackground));  // just past the left edge
     EXPECT_TRUE(ColorNear(At({2, 3}), kGreen));
     EXPECT_TRUE(ColorNear(At({2.9f, 3.4f}), kGreen));
@@ -54,7 +54,7 @@ TEST_F(RenderFixture, TheCameraDecidesWhatIsSeen) {
     EXPECT_TRUE(ColorNear(At({20, 0}), kRed));
     EXPECT_TRUE(ColorNear(frame->GetPixel(100, 200), kRed));  // the centre of the screen
     EXPECT_TRUE(ColorNear(frame->GetPixel(100 + 45, 200), kBackground));  // 1.1 m right of it
-    EXPECT_TRUE(ColorNear(frame->GetPixel(100 + 35, 200), kRed));         // 0.9 m right of it
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100 + 35, 200), kRed));  // 0.9 m right of it
 }
 
 // Which of two overlapping quads shows, by depth and by sorting order, whatever the creation order.
@@ -77,8 +77,8 @@ TEST_P(DepthSortTest, NearerOrHigherOrderIsDrawnOnTop) {
     second->sortingOrder = c.orderSecond;
     Capture();
     EXPECT_TRUE(ColorNear(At({0.5f, 0.5f}), c.firstOnTop ? kRed : kGreen));
-    EXPECT_TRUE(ColorNear(At({-1.5f, -1.5f}), kRed));   // only the first covers this
-    EXPECT_TRUE(ColorNear(At({2.5f, 2.5f}), kGreen));   // only the second covers this
+    EXPECT_TRUE(ColorNear(At({-1.5f, -1.5f}), kRed));  // only the first covers this
+    EXPECT_TRUE(ColorNear(At({2.5f, 2.5f}), kGreen));  // only the second covers this
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DepthSortTest,
@@ -185,7 +185,9 @@ TEST_F(RenderFixture, ABrokenMeshIsReportedOnceAndTheRestIsDrawn) {
 
 TEST_F(RenderFixture, ScreenSourcesDrawOverTheWorldAndTheOverlayOverBoth) {
     AddQuad("Ground", {0, 0, -5}, 10, 20, FlatMaterial(kRed));
-    int id = rs->AddDrawSource([](DrawList& list, const RenderView&) { list.AddRect({0, 0}, {50, 50}, kGreen, {DrawBand::Screen, 0, 0}); });
+    int id = rs->AddDrawSource([](DrawList& list, const RenderView&) {
+        list.AddRect({0, 0}, {50, 50}, kGreen, {DrawBand::Screen, 0, 0});
+    });
     rs->debugDraw().enabled = true;
     rs->debugDraw().lineWidth = 6;
     int provider = rs->debugDraw().AddProvider([](DebugDraw& d) { d.DrawLine({-5, 9}, {5, 9}, kWhite); });

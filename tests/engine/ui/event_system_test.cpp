@@ -60,7 +60,7 @@ TEST_F(EventSystemTest, ATapLandsOnTheTopmostWidgetOnly) {
     SceneObject* label = AddWidget("Label", {600, 600, 200, 200});
     label->GetComponent<Image>()->raycastTarget = false;  // decoration: taps pass through it
     SceneObject* panel = AddWidget("Panel", {100, 900, 400, 400});  // an image with no handler
-    AddButton("OnPanel", {0, 0, 200, 400}, panel);                  // a child draws over its parent
+    AddButton("OnPanel", {0, 0, 200, 400}, panel);  // a child draws over its parent
     AddButton("Covered", {700, 900, 300, 300});
     AddWidget("Cover", {700, 900, 300, 300});  // a plain image drawn over a button hides it from taps
 
@@ -69,12 +69,8 @@ TEST_F(EventSystemTest, ATapLandsOnTheTopmostWidgetOnly) {
         std::vector<std::string> want;
     } cases[] = {
         {{400, 400}, {"Front"}},  // overlap
-        {{200, 200}, {"Back"}},
-        {{650, 650}, {"Front"}},  // through the decoration
-        {{200, 1000}, {"OnPanel"}},
-        {{400, 1000}, {}},
-        {{800, 1000}, {}},
-        {{900, 2000}, {}},        // nothing there
+        {{200, 200}, {"Back"}},     {{650, 650}, {"Front"}},  // through the decoration
+        {{200, 1000}, {"OnPanel"}}, {{400, 1000}, {}},       {{800, 1000}, {}}, {{900, 2000}, {}},  // nothing there
     };
     EXPECT_EQ(UiSystem::Of(scene).RaycastAll(ScreenOf({400, 400})),
               (std::vector<Graphic*>{scene.Find("Canvas/Front")->GetComponent<Graphic>(),

@@ -16,7 +16,8 @@ namespace {
 
 float Area(const std::vector<Vec2>& tris) {
     float a = 0;
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) a += std::fabs(Vec2::Cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i])) / 2;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3)
+        a += std::fabs(Vec2::Cross(tris[i + 1] - tris[i], tris[i + 2] - tris[i])) / 2;
     return a;
 }
 
@@ -25,7 +26,7 @@ bool Covers(const std::vector<Vec2>& tris, Vec2 p) {
         const float d1 = Vec2::Cross(tris[i + 1] - tris[i], p - tris[i]);
         const float d2 = Vec2::Cross(tris[i + 2] - tris[i + 1], p - tris[i + 1]);
         const float d3 = Vec2::Cross(tris[i] - tris[i + 2], p - tris[i + 2]);
-        const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        const bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;
@@ -60,7 +61,8 @@ TEST(ImageFill, FilledPartHasTheAreaAndSideTheSettingsGive) {
         {FillMethod::Horizontal, 0, true, 1.7f, 1.0f, {0.99f, 0.5f}, {1.5f, 0.5f}},  // clamped
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount " << c.amount);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.method) << " origin " << c.origin << " amount "
+                                        << c.amount);
         std::vector<Vec2> tris;
         BuildFillTriangles(c.method, c.origin, c.amount, c.clockwise, tris);
         EXPECT_NEAR(Area(tris), c.area, 1e-5f);

@@ -152,10 +152,14 @@ TEST(TextScript, ScriptsAndRightToLeftRunsAreFound) {
 TEST(TextScript, LatinWordsAndNumbersInsideArabicAreReversedAheadOfTheLayout) {
     EXPECT_EQ(engine::PrepareRightToLeft("تستخدم Slopeshift و"), "تستخدم tfihsepolS و");
     EXPECT_EQ(engine::PrepareRightToLeft("المستوى 20"), "المستوى 02");
-    EXPECT_EQ(engine::PrepareRightToLeft("شركة Zorvan Corp هنا"), "شركة proC navroZ هنا") << "a run keeps its inner spaces";
+    EXPECT_EQ(engine::PrepareRightToLeft("شركة Zorvan Corp هنا"), "شركة proC navroZ هنا")
+        << "a run keeps its inner spaces";
     EXPECT_EQ(engine::PrepareRightToLeft("العب"), "العب");
     EXPECT_EQ(engine::EncodeUtf8(engine::DecodeUtf8("é€😀")), "é€😀");
-    EXPECT_EQ(engine::DecodeUtf8("\xff" "a"), (std::vector<uint32_t>{0xFFFD, 'a'})) << "a stray byte reads as U+FFFD";
+    EXPECT_EQ(engine::DecodeUtf8("\xff"
+                                 "a"),
+              (std::vector<uint32_t>{0xFFFD, 'a'}))
+        << "a stray byte reads as U+FFFD";
 }
 
 }  // namespace

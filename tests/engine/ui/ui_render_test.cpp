@@ -8,8 +8,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/carousel.h"
-#include "engine/ui/joystick.h"
 #include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
 #include "engine/ui/text.h"
 #include "ui_test_scene.h"
 
@@ -56,11 +56,12 @@ TEST_F(UiRenderTest, AMenuDrawsOffscreenWithItsFillsTintsAndText) {
     auto frame = rs.CaptureFrame(&error);
     ASSERT_TRUE(frame) << error;
     ASSERT_EQ(frame->width(), 800);
-    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR")) frame->SavePng(std::string(dir) + "/ui_menu.png", error);
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR"))
+        frame->SavePng(std::string(dir) + "/ui_menu.png", error);
 
     EXPECT_TRUE(Near(At(*frame, {20, 300}), {1, 0, 1, 1}));  // the bar beside the canvas
     EXPECT_TRUE(Near(At(*frame, ScreenOf({40, 40})), {0.1f, 0.2f, 0.6f, 1}));
-    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 2100})), {0, 1, 0, 1}));          // filled half
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 2100})), {0, 1, 0, 1}));  // filled half
     EXPECT_TRUE(Near(At(*frame, ScreenOf({900, 2100})), {0.1f, 0.2f, 0.6f, 1}));  // empty half
     EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 950})), Color{1, 0.5f, 0, 1} * Color{0.78f, 0.78f, 0.78f, 1}));
     // Some pixels of the label's box are white text, the rest the panel.
@@ -135,11 +136,12 @@ TEST_F(UiRenderTest, CarouselPanelsAndTheJoystickKnobDrawWhereTheirValuesSay) {
     std::string error;
     auto frame = RenderSystem::Of(scene).CaptureFrame(&error);
     ASSERT_TRUE(frame) << error;
-    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR")) frame->SavePng(std::string(dir) + "/ui_controls.png", error);
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR"))
+        frame->SavePng(std::string(dir) + "/ui_controls.png", error);
     EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 2000})), {0, 1, 0, 1}));  // panel 1 in the middle
     EXPECT_TRUE(Near(At(*frame, ScreenOf({224, 2000})), {1, 0, 0, 1}));
     EXPECT_TRUE(Near(At(*frame, ScreenOf({1024, 2000})), {0, 0, 1, 1}));
-    EXPECT_TRUE(Near(At(*frame, ScreenOf({480, 500})), Color::White()));           // the knob at the rim
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({480, 500})), Color::White()));  // the knob at the rim
     EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 500})), {0.5f, 0.5f, 0.5f, 1}));  // the centre left bare
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/input/input.h"
-#include "engine/scene/scene.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
