@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/common/log.h"
+#include "engine/kill_child.h"
 #include "engine/storage/save_store.h"
 #include "temp_folder.h"
 
@@ -40,24 +41,6 @@ std::string Numbered(const char* prefix, int32_t n) {
         if (store.Flush() && ::write(ackFd, &n, sizeof n) != sizeof n) break;
     }
     ::_exit(0);
-}
-
-// Kills the writer if a failed assertion leaves the round early.
-struct ChildGuard {
-    pid_t pid = 0;
-    ~ChildGuard() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-// Reads one acknowledged generation; false at the end of the pipe or after `timeoutMs`.
-bool ReadAck(int fd, int32_t& n, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return false;
-    // A kill can leave at most a partial value, which never counts as acknowledged.
-    return ::read(fd, &n, sizeof n) == sizeof n;
 }
 
 TEST(SaveStoreKillTest, AKilledWriterLeavesAValidFileWithEveryFlushedValue) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "engine/common/log.h"
+#include "engine/kill_child.h"
 #include "engine/storage/save_store.h"
 #include "engine/storage/save_store_flusher.h"
 #include "engine/temp_folder.h"
@@ -65,21 +66,6 @@ protected:
         }
     }
 };
-
-struct ChildGuard {
-    pid_t pid = 0;
-    ~ChildGuard() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-};
-
-bool ReadAck(int fd, int32_t& n, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) <= 0) return false;
-    return ::read(fd, &n, sizeof n) == sizeof n;
-}
 
 int Rounds() {
     const char* text = std::getenv("SLOPESHIFT_KILL_ROUNDS");
