@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The windowed game in a real X window (a virtual X server): it opens and draws, a real mouse
 # click through SDL's event path starts the level, F11 toggles fullscreen, the window resizes,
-# and SIGTERM (what a desktop sends on logout) quits it cleanly with its save written.
+# and SIGTERM (what a desktop sends on logout) quits it cleanly with its save written. Then a run
+# recorded headless is played back with --replay in the window, to its win, and the game quits.
 # Usage: real_window.sh GAME_BINARY
 set -euo pipefail
 game=$1
@@ -40,3 +41,14 @@ wait "$pid" || code=$?
 [ "$code" -eq 0 ] || fail "the game exited with $code after SIGTERM"
 [ -f "$work/data/save.sqlite" ] || fail "no save was written at quit"
 echo "real_window: opened, clicked, toggled fullscreen, resized and quit cleanly"
+
+# A winning run of the first level, recorded headless, then replayed in the window.
+scenario=$(cd "$(dirname "$0")/../scenarios/levels" && pwd)/Map0.json
+SDL_VIDEODRIVER=offscreen "$game" --headless --data-dir "$work/recorded" --scenario "$scenario" \
+  >"$work/out.txt" 2>&1 || fail "the recorded level did not win headless"
+best=$(ls "$work"/recorded/replays/best-L1-*.json 2>/dev/null | head -1)
+[ -n "$best" ] || fail "the winning run was not kept as the best run"
+timeout 120 "$game" --window 540x1168 --replay "$best" --journal "$work/replay.jsonl" >"$work/out.txt" 2>&1 ||
+  fail "the replay in the window exited with $?"
+grep -q '"value":"Win"' "$work/replay.jsonl" || fail "the replay in the window did not win"
+echo "real_window: a recorded run played back in the window to its win"

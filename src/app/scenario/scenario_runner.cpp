@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "engine/camera/camera.h"
 #include "engine/common/log.h"
@@ -69,10 +70,18 @@ void Collect(engine::SceneObject* o, std::vector<engine::SceneObject*>& out) {
     for (auto& c : o->children()) Collect(c.get(), out);
 }
 
-bool PathEndsWith(const std::string& path, const std::string& tail) {
-    if (path == tail) return true;
-    return path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
-        path[path.size() - tail.size() - 1] == '/';
+// Whether the object's path ("Root/.../Name") ends with `tail` at a name boundary. Compared name
+// by name up the parents: conditions look objects up every frame, and building every object's
+// path for that cost more than the frame they measure.
+bool PathEndsWith(const engine::SceneObject* o, std::string_view tail) {
+    for (;;) {
+        const size_t slash = tail.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? tail : tail.substr(slash + 1);
+        if (!o || o->name != last) return false;
+        if (slash == std::string_view::npos) return true;
+        tail = tail.substr(0, slash);
+        o = o->parent();
+    }
 }
 
 }  // namespace
@@ -101,7 +110,7 @@ engine::SceneObject* ScenarioRunner::FindObject(engine::Scene& scene, const std:
     for (auto& r : scene.roots()) Collect(r.get(), all);
     std::vector<engine::SceneObject*> found;
     for (auto* o : all)
-        if ((!activeOnly || o->activeInHierarchy()) && PathEndsWith(o->Path(), tail)) found.push_back(o);
+        if ((!activeOnly || o->activeInHierarchy()) && PathEndsWith(o, tail)) found.push_back(o);
     if (found.size() == 1) return found.front();
     if (found.empty()) {
         why = "no " + std::string(activeOnly ? "active " : "") + "object whose path ends with \"" + tail + "\"";

@@ -121,18 +121,53 @@ std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFor
     std::string error;
     std::shared_ptr<const PcmBuffer> buffer = Resample(*_samples, PitchOfStep(key.first), target, error);
     if (!buffer) {
-        if (!_reportedFailure) Log::Error("Audio: clip \"" + name + "\": " + error);
-        _reportedFailure = true;
+        ReportFailure(error);
         return nullptr;
     }
+    Remember(key, buffer);
+    return buffer;
+}
+
+std::shared_ptr<const PcmBuffer> AudioClip::PreparedWithoutWaiting(float pitch, const AudioFormat& target,
+                                                                   bool& pending) const {
+    pending = false;
+    const int step = PitchStep(pitch);
+    if (!hasSamples() || step == 100) return Prepared(pitch, target);
+    const CacheKey key{step, target};
+    if (auto it = _cache.find(key); it != _cache.end()) {
+        it->second.lastUse = ++_useClock;
+        return it->second.buffer;
+    }
+    if (_job && _job->done.load(std::memory_order_acquire)) {
+        if (!_job->result) ReportFailure(_job->error);
+        Remember(_jobKey, _job->result);  // a failure is kept too: it is not tried again
+        _job.reset();
+        if (auto it = _cache.find(key); it != _cache.end()) return it->second.buffer;
+    }
+    pending = true;
+    if (_job) return nullptr;
+    _job = std::make_shared<ClipPreparer::Job>();
+    _job->source = _samples;
+    _job->pitch = PitchOfStep(step);
+    _job->target = target;
+    _jobKey = key;
+    ClipPreparer::Get().Submit(_job);
+    return nullptr;
+}
+
+void AudioClip::Remember(const CacheKey& key, std::shared_ptr<const PcmBuffer> buffer) const {
     if (_cache.size() >= kMaxCachedCopies) {
         // Voices playing an evicted copy keep it alive through their own reference.
         auto oldest = std::min_element(_cache.begin(), _cache.end(),
                                        [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
         _cache.erase(oldest);
     }
-    _cache[key] = {buffer, ++_useClock};
-    return buffer;
+    _cache[key] = {std::move(buffer), ++_useClock};
+}
+
+void AudioClip::ReportFailure(const std::string& error) const {
+    if (!_reportedFailure) Log::Error("Audio: clip \"" + name + "\": " + error);
+    _reportedFailure = true;
 }
 
 double AudioClip::LengthAt(float pitch) const { return _length / PitchOfStep(PitchStep(pitch)); }

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/clip_preparer.h"
 #include "engine/audio/pcm_buffer.h"
 #include "engine/resources/asset.h"
 
@@ -32,6 +33,11 @@ public:
     // The samples at `pitch` in `target`'s format; cached. Null when the clip has no samples or
     // conversion fails (logged once).
     std::shared_ptr<const PcmBuffer> Prepared(float pitch, const AudioFormat& target) const;
+    // The same without waiting: a pitched copy not made yet is asked of the worker thread
+    // (ClipPreparer) and null is returned until it is ready; at pitch 1 a copy is made at once.
+    // `pending` tells the caller to ask again on a later frame.
+    std::shared_ptr<const PcmBuffer> PreparedWithoutWaiting(float pitch, const AudioFormat& target,
+                                                            bool& pending) const;
     // Seconds the clip lasts at `pitch` (the length of its pitched copy).
     double LengthAt(float pitch) const;
     size_t cachedCopies() const { return _cache.size(); }
@@ -47,11 +53,18 @@ private:
         uint64_t lastUse = 0;
     };
 
+    void Remember(const CacheKey& key, std::shared_ptr<const PcmBuffer> buffer) const;
+    void ReportFailure(const std::string& error) const;
+
     std::string _file;
     double _length = 0;
     // Shared with the voices: at pitch 1 in its own format a clip plays without a copy.
     std::shared_ptr<PcmBuffer> _samples = std::make_shared<PcmBuffer>();
     mutable std::map<CacheKey, CacheEntry, KeyLess> _cache;
+    // At most one conversion in flight per clip: a pitch swept faster than copies are made asks
+    // for the newest pitch once the worker is free, and memory stays bounded by the cache.
+    mutable std::shared_ptr<ClipPreparer::Job> _job;
+    mutable CacheKey _jobKey;
     mutable uint64_t _useClock = 0;
     mutable bool _reportedFailure = false;
 };

@@ -179,16 +179,32 @@ int AudioSource::channelsHeld() const {
     return n;
 }
 
+// The voice's own timeline (pitch, length, position) follows the fields at once and never
+// depends on the device; what the channel plays catches up when its copy is ready (Hear).
 void AudioSource::StartVoice(Voice& v) {
-    AudioDevice& device = AudioDevice::Get();
-    device.EnsureOpen();
-    // The mixer may be reading the samples about to be replaced.
-    if (v.channel >= 0 && v.epoch == device.epoch()) device.HaltChannel(v.channel);
     v.pitchStep = PitchStep(pitch);
     v.duration = v.clip->LengthAt(pitch);
-    v.buffer = device.silent() ? nullptr : v.clip->Prepared(pitch, device.format());
-    if (v.buffer) v.duration = v.buffer->seconds();
     if (v.duration > 0) v.position = std::fmod(std::max(v.position, 0.0), v.duration);
+    Hear(v);
+}
+
+void AudioSource::Hear(Voice& v) {
+    AudioDevice& device = AudioDevice::Get();
+    device.EnsureOpen();
+    v.awaiting = false;
+    if (device.silent()) return;
+    bool pending = false;
+    auto buffer = v.clip->PreparedWithoutWaiting(PitchOfStep(v.pitchStep), device.format(), pending);
+    if (pending) {
+        // The channel goes on with the copy it has (the old pitch) until the new one is made.
+        v.awaiting = true;
+        return;
+    }
+    // The mixer may be reading the samples about to be replaced.
+    if (v.channel >= 0 && v.epoch == device.epoch()) device.HaltChannel(v.channel);
+    const bool firstHearing = v.heardStep == 0;
+    v.buffer = std::move(buffer);
+    v.heardStep = v.pitchStep;
     if (!v.buffer || v.buffer->bytes.empty()) return;
     if (v.channel < 0 || v.epoch != device.epoch()) {
         v.channel = device.AcquireChannel();
@@ -197,7 +213,10 @@ void AudioSource::StartVoice(Voice& v) {
     if (v.channel < 0) return;  // every channel busy: modelled but not heard
     const size_t frame = static_cast<size_t>(v.buffer->format.bytesPerFrame());
     const auto& bytes = v.buffer->bytes;
-    size_t offset = std::min(bytes.size(), static_cast<size_t>(v.position * v.buffer->format.frequency) * frame);
+    // A sound heard a frame late starts at its beginning rather than losing its attack; a pitch
+    // change carries on from the same point.
+    const double from = firstHearing && !v.loop ? 0.0 : v.position;
+    size_t offset = std::min(bytes.size(), static_cast<size_t>(from * v.buffer->format.frequency) * frame);
     v.rotated.clear();
     bool ok;
     if (v.loop && offset > 0) {
@@ -252,7 +271,10 @@ void AudioSource::Advance(double dt, const AudioListener* listener) {
     }
     auto resync = [&](Voice& v, bool wantLoop) {
         const int step = PitchStep(pitch);
-        if (step == v.pitchStep && wantLoop == v.loop) return;
+        if (step == v.pitchStep && wantLoop == v.loop) {
+            if (v.awaiting) Hear(v);
+            return;
+        }
         const double clipTime = v.position * PitchOfStep(v.pitchStep);
         v.loop = wantLoop;
         v.position = clipTime / PitchOfStep(step);

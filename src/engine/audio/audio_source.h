@@ -77,6 +77,8 @@ private:
         int channel = -1;
         uint32_t epoch = 0;
         int pitchStep = 100;
+        int heardStep = 0;  // pitch step of the copy on the channel; 0 before one was heard
+        bool awaiting = false;  // the copy at pitchStep is being made: heard once ready
         bool loop = false;
         float volumeScale = 1;
         double position = 0;  // seconds into the current pass, at the voice's pitch
@@ -87,6 +89,7 @@ private:
 
     bool CanPlay(const std::shared_ptr<AudioClip>& which) const;
     void StartVoice(Voice& v);
+    void Hear(Voice& v);
     void ReleaseVoice(Voice& v);
     void ApplyMix(Voice& v);
     void ComputeSpatial(const AudioListener* listener);

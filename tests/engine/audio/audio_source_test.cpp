@@ -4,6 +4,7 @@
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/clip_preparer.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
 
@@ -92,6 +93,25 @@ TEST_F(AudioSourceTest, PitchShortensPlaybackAndIsReported) {
     s->pitch = 0.5f;
     scene.Frame(kFrame);
     EXPECT_NEAR(s->time(), 0.04 + 0.01, 1e-6);
+    EXPECT_TRUE(s->isPlaying());
+}
+
+// A pitch that follows the game (an engine hum) must not convert the clip on the frame: the
+// channel keeps the copy it has until the worker has made the new one.
+TEST_F(AudioSourceTest, ANewPitchIsMadeOffTheFrameAndHeardOnceReady) {
+    AudioSource* s = MakeSource(tone, true);
+    s->Play();
+    ASSERT_EQ(s->channelsHeld(), 1);
+    Run(0.06);
+    s->pitch = 1.5f;
+    scene.Frame(kFrame);
+    EXPECT_EQ(tone->cachedCopies(), 0u);  // nothing converted on this thread
+    EXPECT_EQ(s->channelsHeld(), 1);  // still heard, at the old pitch
+    EXPECT_NEAR(s->time(), 0.04 + 0.03, 1e-6);  // the voice's own time follows the new pitch at once
+    ClipPreparer::Get().WaitIdle();
+    scene.Frame(kFrame);
+    EXPECT_EQ(tone->cachedCopies(), 1u);  // picked up on the next frame
+    EXPECT_EQ(s->channelsHeld(), 1);
     EXPECT_TRUE(s->isPlaying());
 }
 
