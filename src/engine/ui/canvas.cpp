@@ -20,6 +20,9 @@ void Canvas::Reflect(Reflector& r) {
     r("worldCamera", worldCamera);
     r("planeDistance", planeDistance);
     r("referenceResolution", referenceResolution);
+    r("expand", expand);
+    r("safeInsetMin", safeInsetMin);
+    r("safeInsetMax", safeInsetMax);
 }
 
 void Canvas::OnCreate() {
@@ -57,14 +60,27 @@ bool Canvas::isRootCanvas() const {
 
 RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
 
+Rect Canvas::safeArea() const {
+    const RectTransform* rt = rectTransform();
+    if (!rt) return {};
+    const Rect& r = rt->rect();
+    return {r.x + safeInsetMin.x, r.y + safeInsetMin.y, r.width - safeInsetMin.x - safeInsetMax.x,
+            r.height - safeInsetMin.y - safeInsetMax.y};
+}
+
 void Canvas::Layout(Vec2 screenSize) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     _scale = FitScale(referenceResolution, screenSize);
     _screenRect = FitRect(referenceResolution, screenSize);
+    Vec2 size = referenceResolution;
+    if (expand && _scale > 0) {
+        _screenRect = {0, 0, screenSize.x, screenSize.y};
+        size = screenSize / _scale;
+    }
     rt->SetDrivenByCanvas(true);
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.5f};
-    rt->sizeDelta = referenceResolution;
+    rt->sizeDelta = size;
     rt->anchoredPosition = {};
     Transform& t = transform();
     const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::One();

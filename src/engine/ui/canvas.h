@@ -3,6 +3,11 @@
 // screen; the canvas scales that area uniformly to fit the screen and centres it, leaving bars on
 // the sides of a wider window or above and below a taller one. Canvases draw in sortingOrder,
 // higher on top. A canvas below another canvas is laid out as a plain rectangle of its parent.
+// An expanding canvas keeps the same scale but grows its root rectangle, in reference pixels, to
+// cover the whole screen, so that widgets anchored to an edge sit at the screen's edge at every
+// shape (a 3:4 tablet gets a wider root, a 9:21 phone a taller one). Its safe area is the root
+// less the authored insets (a notch, the status bar, the home indicator): widgets that matter stay
+// inside it.
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/rect.h"
@@ -22,6 +27,9 @@ public:
     // inside a level (a tutorial's hints) shows over everything that camera sees, like the screens.
     Ref<Camera> worldCamera;
     float planeDistance = 100;
+    bool expand = false;
+    Vec2 safeInsetMin;  // reference pixels kept clear at the left and bottom edges
+    Vec2 safeInsetMax;  // and at the right and top edges
 
     void Reflect(Reflector& r) override;
     void OnCreate() override;
@@ -36,6 +44,8 @@ public:
     float scaleFactor() const { return _scale; }
     Rect screenRect() const { return _screenRect; }
     bool isRootCanvas() const;
+    // The root rectangle less the safe insets, in the root's local reference pixels.
+    Rect safeArea() const;
     RectTransform* rectTransform() const;
 
     // Places the root for the screen size and lays out the rectangles below it.

@@ -22,7 +22,19 @@ public:
     // pressed and disabled looks.
     void SetTint(Color tint) { _tint = tint; }
     Color tint() const { return _tint; }
-    Color drawColor() const { return color * _tint; }
+    // The colour drawn: the authored one, tinted, faded by the canvas groups around it.
+    Color drawColor() const {
+        Color c = color * _tint;
+        c.a *= _groupAlpha;
+        return c;
+    }
+    // Set by the UI system before drawing and hit-testing: the alpha of the enclosing canvas
+    // groups, and whether they let pointers through.
+    void SetGroup(float alpha, bool blocksRaycasts) {
+        _groupAlpha = alpha;
+        _groupBlocks = blocksRaycasts;
+    }
+    bool groupBlocksRaycasts() const { return _groupBlocks; }
 
     // Appends this element's triangles, as laid out now, to the frame's list with `key`.
     virtual void Populate(DrawList& list, const DrawKey& key) const = 0;
@@ -31,6 +43,8 @@ public:
 
 private:
     Color _tint = Color::White();
+    float _groupAlpha = 1;
+    bool _groupBlocks = true;
 };
 
 }  // namespace engine

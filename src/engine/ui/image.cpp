@@ -1,5 +1,7 @@
 #include "engine/ui/image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/reflection/type_registry.h"
@@ -26,6 +28,9 @@ void Image::Reflect(Reflector& r) {
     r("fillAmount", fillAmount);
     r("fillClockwise", fillClockwise);
     r("preserveAspect", preserveAspect);
+    r("cornerRadius", cornerRadius);
+    r("depth", depth);
+    r("depthShade", depthShade);
     r.Op("SetFillAmount", [this](float a) { SetFillAmount(a); });
 }
 
@@ -49,6 +54,77 @@ Rect Image::DrawnRect() const {
     return r;
 }
 
+namespace {
+
+constexpr int kCornerSteps = 8;  // segments per quarter circle
+constexpr int kOutline = 4 * (kCornerSteps + 1);
+
+// The outline of a rounded rectangle (local units), counter-clockwise from the bottom-right corner.
+void RoundedOutline(const Rect& r, float radius, Vec2 (&out)[kOutline]) {
+    const Vec2 centres[4] = {{r.x + r.width - radius, r.y + radius},
+                             {r.x + r.width - radius, r.y + r.height - radius},
+                             {r.x + radius, r.y + r.height - radius},
+                             {r.x + radius, r.y + radius}};
+    int n = 0;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -kPi / 2 + static_cast<float>(corner) * kPi / 2;
+        for (int i = 0; i <= kCornerSteps; ++i) {
+            const float a = start + static_cast<float>(i) * (kPi / 2) / kCornerSteps;
+            out[n++] = centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius;
+        }
+    }
+}
+
+}  // namespace
+
+void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, float v0, float u1,
+                            float v1) const {
+    const Mat4 m = transform().localToWorld();
+    // Local units per screen pixel, for an edge one pixel soft whatever the scale.
+    const float pixel = [&] {
+        const float s = (m.MultiplyPoint({1, 0, 0}).xy() - m.MultiplyPoint({0, 0, 0}).xy()).Length();
+        return s > 0 ? 1 / s : 1.0f;
+    }();
+    const float radius = std::clamp(cornerRadius, 0.0f, std::min(r.width, r.height) / 2);
+    auto emit = [&](const Rect& shape, Color colour) {
+        Vec2 outline[kOutline];
+        RoundedOutline(shape, radius, outline);
+        auto vertex = [&](Vec2 p, Color col) {
+            const Vec2 ui = m.MultiplyPoint({p.x, p.y, 0}).xy();
+            const float nx = shape.width > 0 ? std::clamp((p.x - shape.x) / shape.width, 0.0f, 1.0f) : 0;
+            const float ny = shape.height > 0 ? std::clamp((p.y - shape.y) / shape.height, 0.0f, 1.0f) : 0;
+            return RenderVertex{ToPixel(ui), col, {u0 + nx * (u1 - u0), v1 + ny * (v0 - v1)}};
+        };
+        Color clear = colour;
+        clear.a = 0;
+        const Vec2 centre = shape.center();
+        const uint32_t hub = list.AddVertex(vertex(centre, colour));
+        const uint32_t first = list.currentVertexCount();
+        for (const Vec2& p : outline) {
+            // The solid edge sits half a pixel inside, the clear one half a pixel outside.
+            const Vec2 out = p - centre;
+            Vec2 dir = p - Vec2{std::clamp(p.x, shape.x + radius, shape.x + shape.width - radius),
+                                std::clamp(p.y, shape.y + radius, shape.y + shape.height - radius)};
+            const float len = dir.Length();
+            dir = len > 1e-6f ? dir / len : (out.Length() > 1e-6f ? out / out.Length() : Vec2{});
+            list.AddVertex(vertex(p - dir * (pixel * 0.5f), colour));
+            list.AddVertex(vertex(p + dir * (pixel * 0.5f), clear));
+        }
+        for (int i = 0; i < kOutline; ++i) {
+            const uint32_t a = first + 2 * static_cast<uint32_t>(i);
+            const uint32_t b = first + 2 * static_cast<uint32_t>((i + 1) % kOutline);
+            list.AddTriangle(hub, a, b);
+            list.AddTriangle(a, a + 1, b + 1);
+            list.AddTriangle(a, b + 1, b);
+        }
+    };
+    if (depth > 0) {
+        Color lip{c.r * depthShade, c.g * depthShade, c.b * depthShade, c.a};
+        emit({r.x, r.y - depth, r.width, r.height}, lip);
+    }
+    emit(r, c);
+}
+
 void Image::Populate(DrawList& list, const DrawKey& key) const {
     if (!rectTransform()) return;
     std::shared_ptr<Texture> tex = sprite ? sprite->texture : nullptr;
@@ -63,6 +139,10 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
         return RenderVertex{ToPixel(ui), c, {u0 + n.x * (u1 - u0), v1 + n.y * (v0 - v1)}};
     };
     list.Begin(tex, key);
+    if (imageType == ImageType::Simple && (cornerRadius > 0 || depth > 0)) {
+        PopulateRounded(list, r, c, u0, v0, u1, v1);
+        return;
+    }
     if (imageType == ImageType::Simple) {
         list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
         return;

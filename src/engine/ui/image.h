@@ -1,6 +1,9 @@
 #pragma once
 // A picture or a flat colour filling its rectangle. A filled image shows only the part given by
-// fillAmount (0 to 1), cut horizontally, vertically or radially (see image_fill.h).
+// fillAmount (0 to 1), cut horizontally, vertically or radially (see image_fill.h). A simple image
+// with a cornerRadius is drawn as a rounded rectangle with a soft one-pixel edge (the picture, if
+// any, clipped to it); with a depth it stands on a darker copy of itself, shifted down, the lower lip
+// of a pressable-looking button.
 #include <memory>
 
 #include "engine/ui/graphic.h"
@@ -23,12 +26,18 @@ public:
     float fillAmount = 1;
     bool fillClockwise = true;
     bool preserveAspect = false;  // draw the sprite at its own proportions, centred in the rectangle
+    float cornerRadius = 0;  // reference pixels; at most half the shorter side
+    float depth = 0;  // reference pixels of darker lip below a rounded image
+    float depthShade = 0.68f;  // the lip's colour: the image's colour times this
 
     void Reflect(Reflector& r) override;
     void SetFillAmount(float amount) { fillAmount = Clamp01(amount); }
     void Populate(DrawList& list, const DrawKey& key) const override;
     // The part of the rectangle (local units) the picture covers.
     Rect DrawnRect() const;
+
+private:
+    void PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, float v0, float u1, float v1) const;
 };
 
 }  // namespace engine

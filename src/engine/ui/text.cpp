@@ -29,6 +29,10 @@ void Text::Reflect(Reflector& r) {
     r("font", font);
     r("wrap", wrap);
     r("minFontScale", minFontScale);
+    r("outlineColor", outlineColor);
+    r("outlineWidth", outlineWidth);
+    r("shadowColor", shadowColor);
+    r("shadowOffset", shadowOffset);
     r.Op("SetText", [this](std::string s) { SetText(std::move(s)); });
 }
 
@@ -102,13 +106,26 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     const float x = column == 0 ? r.x : column == 1 ? r.center().x - size.x / 2 : r.x + r.width - size.x;
     const float top = row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y;
     const Mat4 m = transform().localToWorld();
-    const Color c = drawColor();
-    auto vertex = [&](float lx, float ly, Vec2 uv) {
-        return RenderVertex{ToPixel(m.MultiplyPoint({lx, ly, 0}).xy()), c, uv};
-    };
+    const Color tint = this->tint();
     list.Begin(_texture, key);
-    list.AddQuad(vertex(x, top - size.y, {0, 1}), vertex(x, top, {0, 0}), vertex(x + size.x, top, {1, 0}),
-                 vertex(x + size.x, top - size.y, {1, 1}));
+    auto copy = [&](Vec2 offset, Color c) {
+        auto vertex = [&](float lx, float ly, Vec2 uv) {
+            return RenderVertex{ToPixel(m.MultiplyPoint({lx + offset.x, ly + offset.y, 0}).xy()), c, uv};
+        };
+        const float l = x, b = top - size.y;
+        list.AddQuad(vertex(l, b, {0, 1}), vertex(l, top, {0, 0}), vertex(l + size.x, top, {1, 0}),
+                     vertex(l + size.x, b, {1, 1}));
+    };
+    if (shadowColor.a > 0) copy(shadowOffset, shadowColor * tint);
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        // Sixteen copies round a circle: a ring without gaps up to a width of a few screen pixels.
+        constexpr int kSteps = 16;
+        for (int i = 0; i < kSteps; ++i) {
+            const float a = static_cast<float>(i) * 2 * kPi / kSteps;
+            copy(Vec2{std::cos(a), std::sin(a)} * outlineWidth, outlineColor * tint);
+        }
+    }
+    copy({}, drawColor());
 }
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 // A line or block of text in its rectangle, drawn with SDL2_ttf (DejaVu Sans Bold unless `font`
 // names another file). The font size is in reference pixels; the text is rendered at the size it
 // has on screen, again only when the text, size, font or alignment change, and tinted by the
-// colour, so colour tweens cost no re-rendering.
+// colour, so colour tweens cost no re-rendering. An outline (outlineColor with alpha above 0) and a
+// drop shadow (shadowColor likewise) are the same rendering drawn again in their colour around and
+// under the face, so they cost no rendering either.
 #include <memory>
 #include <string>
 
@@ -34,6 +36,10 @@ public:
     bool wrap = false;  // break lines at the rectangle's width (newlines always break)
     // A single line too wide for the rectangle is drawn smaller, but not below this share of fontSize.
     float minFontScale = 0.6f;
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;  // reference pixels
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, -8};  // reference pixels, y up
 
     void Reflect(Reflector& r) override;
     void SetText(std::string value) { text = std::move(value); }

@@ -6,6 +6,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
@@ -54,6 +55,7 @@ void UiSystem::Layout() {
                 if (node.grid && node.grid->isActiveAndEnabled()) node.grid->Arrange(node.rect->rect());
             }
         }
+        ApplyGroups();
         return;
     }
     std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
@@ -65,6 +67,7 @@ void UiSystem::Layout() {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     _order.clear();
     _orderCanvas.clear();
+    _orderGroup.clear();
     _nodes.clear();
     _rootNodeEnd.clear();
     _rootOrders.clear();
@@ -77,20 +80,40 @@ void UiSystem::Layout() {
     for (Canvas* canvas : _roots) {
         canvas->Layout(screen);
         SceneObject* root = canvas->gameObject();
+        CanvasGroup* group = root->GetComponent<CanvasGroup>();
+        if (group) group->SetParentGroup(nullptr);
         for (auto& c : root->components())
             if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) _order.emplace_back(g);
+        _orderGroup.resize(_order.size(), group);
         const Rect* rect = &canvas->rectTransform()->rect();
-        for (auto& child : root->children()) LayoutTree(child.get(), rect);
+        for (auto& child : root->children()) LayoutTree(child.get(), rect, group);
         _orderCanvas.resize(_order.size(), canvas->sortingOrder);
         _rootNodeEnd.push_back(_nodes.size());
         _rootOrders.push_back(canvas->sortingOrder);
     }
     // Read after the walk: laying out moves transforms but changes no shape.
     _walkedVersion = SceneObject::structureVersion();
+    ApplyGroups();
 }
 
-void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect) {
+void UiSystem::ApplyGroups() const {
+    for (size_t i = 0; i < _order.size(); ++i) {
+        Graphic* g = _order[i].get();
+        if (!g) continue;
+        const CanvasGroup* group = _orderGroup[i].get();
+        if (group)
+            g->SetGroup(group->effectiveAlpha(), group->effectiveBlocksRaycasts());
+        else
+            g->SetGroup(1, true);
+    }
+}
+
+void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGroup* group) {
     if (!object->activeInHierarchy()) return;
+    if (auto* own = object->GetComponent<CanvasGroup>()) {
+        own->SetParentGroup(group);
+        group = own;
+    }
     const Rect* rect = nullptr;
     if (auto* rt = object->GetComponent<RectTransform>()) {
         rt->Layout(parentRect);
@@ -101,7 +124,8 @@ void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect) {
     }
     for (auto& c : object->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) _order.emplace_back(g);
-    for (auto& child : object->children()) LayoutTree(child.get(), rect);
+    _orderGroup.resize(_order.size(), group);
+    for (auto& child : object->children()) LayoutTree(child.get(), rect, group);
 }
 
 std::vector<Graphic*> UiSystem::graphics() const {
@@ -115,7 +139,7 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screenPoint) const {
     std::vector<Graphic*> out;
     for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
         Graphic* g = it->get();
-        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (!g || !g->raycastTarget || !g->groupBlocksRaycasts() || !g->isActiveAndEnabled()) continue;
         RectTransform* rt = g->rectTransform();
         if (rt && rt->ContainsScreenPoint(screenPoint)) out.push_back(g);
     }
@@ -125,7 +149,7 @@ std::vector<Graphic*> UiSystem::RaycastAll(Vec2 screenPoint) const {
 Graphic* UiSystem::Raycast(Vec2 screenPoint) const {
     for (auto it = _order.rbegin(); it != _order.rend(); ++it) {
         Graphic* g = it->get();
-        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+        if (!g || !g->raycastTarget || !g->groupBlocksRaycasts() || !g->isActiveAndEnabled()) continue;
         RectTransform* rt = g->rectTransform();
         if (rt && rt->ContainsScreenPoint(screenPoint)) return g;
     }

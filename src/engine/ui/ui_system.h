@@ -13,6 +13,7 @@
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
 class DrawList;
 class Graphic;
 class GridLayout;
@@ -53,7 +54,9 @@ private:
         GridLayout* grid;  // on the same object, or null
         const Rect* parentRect;  // the parent object's rectangle, or null
     };
-    void LayoutTree(SceneObject* object, const Rect* parentRect);
+    void LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGroup* group);
+    // Hands every graphic the alpha and raycast blocking of its canvas groups as they are now.
+    void ApplyGroups() const;
     bool ShapeChanged() const;
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Canvas*> _roots;
@@ -62,6 +65,7 @@ private:
     std::vector<size_t> _rootNodeEnd;  // _nodes of root i end here
     std::vector<Ref<Graphic>> _order;
     std::vector<int> _orderCanvas;  // sortingOrder of the canvas each entry of _order belongs to
+    std::vector<Ref<CanvasGroup>> _orderGroup;  // the nearest canvas group of each entry, or none
     uint64_t _walkedVersion = ~0ull;
     bool _canvasesChanged = true;
 };

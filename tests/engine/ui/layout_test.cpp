@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
@@ -46,6 +48,66 @@ TEST_F(LayoutTest, CanvasFitsTheReferenceIntoScreensOfAnyAspect) {
         ExpectRect(canvas->screenRect(), c.canvasOnScreen);
         ExpectRect(canvas->rectTransform()->ScreenRect(), c.canvasOnScreen);
     }
+}
+
+// An expanding canvas keeps the fitting scale but covers the whole screen, so a widget anchored to
+// a corner sits in the screen's corner at every shape; its safe area is the root less the insets.
+TEST_F(LayoutTest, AnExpandingCanvasCoversTheScreenAndKeepsItsSafeArea) {
+    struct Case {
+        int width, height;
+        Vec2 root;  // reference pixels
+    };
+    const Case cases[] = {{540, 960, {2688 * 540.0f / 960, 2688}},  // 9:16, wider than the reference
+                          {540, 1260, {1248, 1248 * 1260.0f / 540}},  // 9:21, taller
+                          {768, 1024, {2688 * 768.0f / 1024, 2688}}};  // 3:4
+    MakeCanvas();
+    canvas->expand = true;
+    canvas->safeInsetMin = {20, 40};
+    canvas->safeInsetMax = {30, 100};
+    SceneObject* corner = scene.Find("Canvas")->CreateChild("Corner");
+    auto* rt = corner->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1, 1};
+    rt->sizeDelta = {100, 100};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SetScreen(c.width, c.height);
+        UiSystem::Of(scene).Layout();
+        const float s = std::min(c.width / 1248.0f, c.height / 2688.0f);
+        EXPECT_NEAR(canvas->scaleFactor(), s, 1e-5f);
+        ExpectRect(canvas->screenRect(), {0, 0, static_cast<float>(c.width), static_cast<float>(c.height)});
+        EXPECT_NEAR(canvas->rectTransform()->rect().width, c.root.x, 0.05f);
+        EXPECT_NEAR(canvas->rectTransform()->rect().height, c.root.y, 0.05f);
+        const Rect r = rt->ScreenRect();
+        EXPECT_NEAR(r.x + r.width, static_cast<float>(c.width), 0.05f);
+        EXPECT_NEAR(r.y + r.height, static_cast<float>(c.height), 0.05f);
+        const Rect root = canvas->rectTransform()->rect(), safe = canvas->safeArea();
+        ExpectRect(safe, {root.x + 20, root.y + 40, root.width - 50, root.height - 140});
+    }
+}
+
+// A group that lets pointers through hides every graphic below it from hits, nested groups
+// multiply their alphas, and the graphics' own colours stay as authored.
+TEST_F(LayoutTest, CanvasGroupsFadeAndLetPointersThroughTheirBranch) {
+    MakeCanvas();
+    SceneObject* back = AddWidget("Back", {0, 0, 1248, 2688});
+    SceneObject* outer = AddWidget("Outer", {100, 100, 800, 800});
+    SceneObject* inner = AddWidget("Inner", {100, 100, 400, 400}, outer);
+    auto* outerGroup = outer->AddComponent<CanvasGroup>();
+    outerGroup->alpha = 0.5f;
+    inner->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    UiSystem& ui = UiSystem::Of(scene);
+    ui.Layout();
+    Image* innerImage = inner->GetComponent<Image>();
+    EXPECT_FLOAT_EQ(innerImage->drawColor().a, 0.25f);
+    EXPECT_FLOAT_EQ(innerImage->color.a, 1);
+    EXPECT_EQ(ui.Raycast(ScreenOf({300, 300})), innerImage);
+    outerGroup->blocksRaycasts = false;
+    ui.Layout();  // no shape changed: the groups are read again all the same
+    EXPECT_EQ(ui.Raycast(ScreenOf({300, 300})), back->GetComponent<Image>());
+    outerGroup->SetEnabled(false);
+    ui.Layout();
+    EXPECT_FLOAT_EQ(innerImage->drawColor().a, 0.5f);
+    EXPECT_EQ(ui.Raycast(ScreenOf({300, 300})), innerImage);
 }
 
 TEST_F(LayoutTest, AnchorsPivotAndSizeMapReferencePixelsToTheScreen) {

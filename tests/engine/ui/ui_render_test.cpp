@@ -7,6 +7,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/carousel.h"
 #include "engine/ui/image.h"
 #include "engine/ui/joystick.h"
@@ -143,6 +144,58 @@ TEST_F(UiRenderTest, CarouselPanelsAndTheJoystickKnobDrawWhereTheirValuesSay) {
     EXPECT_TRUE(Near(At(*frame, ScreenOf({1024, 2000})), {0, 0, 1, 1}));
     EXPECT_TRUE(Near(At(*frame, ScreenOf({480, 500})), Color::White()));  // the knob at the rim
     EXPECT_TRUE(Near(At(*frame, ScreenOf({300, 500})), {0.5f, 0.5f, 0.5f, 1}));  // the centre left bare
+}
+
+// A rounded button leaves its corners to what lies under it and stands on a darker lip; a text
+// with an outline and a shadow draws them around and under its face; a canvas group fades
+// everything below it without touching the graphics' own colours.
+TEST_F(UiRenderTest, RoundedImagesOutlinedTextsAndFadedGroupsDrawAsAuthored) {
+    SetScreen(624, 1344);
+    MakeCanvas();
+    AddWidget("Back", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0, 0, 0, 1};
+    auto* button = AddWidget("Button", {224, 1800, 800, 400})->GetComponent<Image>();
+    button->color = {1, 0.5f, 0, 1};
+    button->cornerRadius = 120;
+    button->depth = 40;
+    button->depthShade = 0.5f;
+    SceneObject* label = AddWidget("Label", {124, 1000, 1000, 400});
+    label->GetComponent<Image>()->color = Color::Clear();
+    auto* text = label->AddComponent<Text>();
+    text->text = "I";
+    text->fontSize = 300;
+    text->color = Color::White();
+    text->outlineColor = {0, 0, 1, 1};
+    text->outlineWidth = 24;
+    text->shadowColor = {1, 0, 0, 1};
+    text->shadowOffset = {0, -120};
+    SceneObject* faded = AddWidget("Faded", {224, 200, 800, 400});
+    faded->GetComponent<Image>()->color = {1, 1, 1, 1};
+    faded->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Frame();
+
+    std::string error;
+    auto frame = RenderSystem::Of(scene).CaptureFrame(&error);
+    ASSERT_TRUE(frame) << error;
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR"))
+        frame->SavePng(std::string(dir) + "/ui_styles.png", error);
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 2000})), {1, 0.5f, 0, 1}));  // the face
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({232, 2192})), {0, 0, 0, 1}));  // a corner cut off
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({232, 2000})), {1, 0.5f, 0, 1}));  // the straight edge is not
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 1780})), {0.5f, 0.25f, 0, 1}));  // the lip below
+    // Along a row through the glyph: the outline's blue on both sides of the white face.
+    bool blue = false, white = false;
+    for (float x = 500; x < 750; x += 2) {
+        const Color c = At(*frame, ScreenOf({x, 1200}));
+        blue |= Near(c, {0, 0, 1, 1});
+        white |= Near(c, Color::White());
+    }
+    EXPECT_TRUE(blue);
+    EXPECT_TRUE(white);
+    // The shadow shows below the glyph's foot.
+    bool red = false;
+    for (float x = 500; x < 750; x += 2) red |= Near(At(*frame, ScreenOf({x, 1020})), {1, 0, 0, 1});
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 400})), {0.5f, 0.5f, 0.5f, 1}));  // half of white on black
 }
 
 }  // namespace
