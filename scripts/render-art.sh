@@ -13,3 +13,12 @@ for svg in art/flags/*.svg; do
   rsvg-convert -w 192 -h 128 -o "assets/Resources/Sprites/I18n/$name.png" "$svg"
 done
 echo "render-art: $(ls art/flags/*.svg | wc -l) flags rendered into assets/Resources/Sprites/I18n"
+# The UI icons: white shapes on a clear ground, tinted by the widget that shows them. 192 pixels
+# covers the largest icon at the reference resolution (a 300-pixel pedal shows a 190-pixel icon).
+mkdir -p assets/Resources/UI/Icons
+for svg in art/icons/*.svg; do
+  name=$(basename "$svg" .svg)
+  name="$(tr '[:lower:]' '[:upper:]' <<<"${name:0:1}")${name:1}"
+  rsvg-convert -w 192 -h 192 -o "assets/Resources/UI/Icons/$name.png" "$svg"
+done
+echo "render-art: $(ls art/icons/*.svg | wc -l) icons rendered into assets/Resources/UI/Icons"

@@ -29,11 +29,7 @@ void ShowButton(engine::Button* button, bool shown) {
 
 bool ButtonShown(const engine::Ref<engine::Button>& button) { return button && button->gameObject()->activeSelf(); }
 
-void Tint(engine::Button* button, bool on) {
-    if (!button) return;
-    if (auto* image = button->gameObject()->GetComponent<engine::Image>())
-        image->color = on ? SettingManager::COLOR_ON : SettingManager::COLOR_OFF;
-}
+void Tint(engine::Button* button, bool on) { SettingManager::ShowSwitch(button, on); }
 
 }  // namespace
 
@@ -145,6 +141,14 @@ void SettingManager::ShowFlag() {
     engine::Image* image = bLang ? bLang->GetComponent<engine::Image>() : nullptr;
     if (!image || !hub || !hub->i18nManager) return;
     if (auto flag = hub->i18nManager->GetCurrentStrite()) image->sprite = flag;
+}
+
+void SettingManager::ShowSwitch(engine::Button* button, bool on) {
+    if (!button) return;
+    engine::SceneObject* object = button->gameObject();
+    if (auto* image = object->GetComponent<engine::Image>()) image->color = on ? COLOR_ON : COLOR_OFF;
+    if (engine::SceneObject* mark = object->Find("On")) mark->SetActive(on);
+    if (engine::SceneObject* mark = object->Find("Off")) mark->SetActive(!on);
 }
 
 void SettingManager::Show() {

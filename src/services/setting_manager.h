@@ -36,6 +36,9 @@ public:
     void Show();
     // Tints each offered switch with the player's stored choice.
     void UpdateIHM();
+    // The look of a switch: its image COLOR_ON or COLOR_OFF, and of its children named "On" and
+    // "Off" (a mark over its icon), when it has them, the one that tells its state.
+    static void ShowSwitch(engine::Button* button, bool on);
 
 private:
     void Hide();

@@ -77,8 +77,7 @@ void RoundedOutline(const Rect& r, float radius, Vec2 (&out)[kOutline]) {
 
 }  // namespace
 
-void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, float v0, float u1,
-                            float v1) const {
+void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, float v0, float u1, float v1) const {
     const Mat4 m = transform().localToWorld();
     // Local units per screen pixel, for an edge one pixel soft whatever the scale.
     const float pixel = [&] {
@@ -103,8 +102,9 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
         for (const Vec2& p : outline) {
             // The solid edge sits half a pixel inside, the clear one half a pixel outside.
             const Vec2 out = p - centre;
-            Vec2 dir = p - Vec2{std::clamp(p.x, shape.x + radius, shape.x + shape.width - radius),
-                                std::clamp(p.y, shape.y + radius, shape.y + shape.height - radius)};
+            Vec2 dir = p -
+                Vec2{std::clamp(p.x, shape.x + radius, shape.x + shape.width - radius),
+                     std::clamp(p.y, shape.y + radius, shape.y + shape.height - radius)};
             const float len = dir.Length();
             dir = len > 1e-6f ? dir / len : (out.Length() > 1e-6f ? out / out.Length() : Vec2{});
             list.AddVertex(vertex(p - dir * (pixel * 0.5f), colour));

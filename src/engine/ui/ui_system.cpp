@@ -101,10 +101,8 @@ void UiSystem::ApplyGroups() const {
         Graphic* g = _order[i].get();
         if (!g) continue;
         const CanvasGroup* group = _orderGroup[i].get();
-        if (group)
-            g->SetGroup(group->effectiveAlpha(), group->effectiveBlocksRaycasts());
-        else
-            g->SetGroup(1, true);
+        if (group) g->SetGroup(group->effectiveAlpha(), group->effectiveBlocksRaycasts());
+        else g->SetGroup(1, true);
     }
 }
 
