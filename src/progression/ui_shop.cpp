@@ -134,6 +134,9 @@ void UIShop::UnlockWithRewardSkin(const std::shared_ptr<SkinLineSO>& skinLine, c
 void UIShop::UnlockSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin) {
     if (!skinLine || !skin) return;
     if (DataManager* data = dataManager()) data->UnlockSkin(*skinLine, *skin);
+    if (engine::RectTransform* list = content.get())
+        for (const auto& cell : list->gameObject()->children())
+            if (UISkin* ui = cell->GetComponent<UISkin>()) ui->RefreshLock();
     EquipSkin(skinLine, skin);
     SelectSkin(skinLine, skin);
 }

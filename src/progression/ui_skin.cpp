@@ -2,6 +2,7 @@
 
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "flow/data_manager.h"
 #include "progression/ui_shop.h"
 
 namespace game {
@@ -12,6 +13,7 @@ void UISkin::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("skinIcon", skinIcon);
     r("bSkin", bSkin);
+    r("iLocked", iLocked);
 }
 
 void UISkin::OnCreate() {
@@ -36,6 +38,15 @@ void UISkin::SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::s
     _skinLine = skinLine;
     _skin = skin;
     if (engine::Image* icon = skinIcon.get()) icon->sprite = skin ? skin->skinIcon : nullptr;
+    RefreshLock();
+}
+
+void UISkin::RefreshLock() {
+    engine::SceneObject* lock = iLocked.get();
+    if (!lock) return;
+    DataManager* data = dataManager();
+    const bool owned = data && _skinLine && _skin && data->IsUnlockedSkin(*_skinLine, *_skin);
+    lock->SetActive(!owned);
 }
 
 }  // namespace game

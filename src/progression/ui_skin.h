@@ -16,10 +16,14 @@ class UISkin : public ZVBehaviour {
 public:
     engine::Ref<engine::Image> skinIcon;
     engine::Ref<engine::Button> bSkin;
+    // Shown over the cell while the skin is not the player's (a dimming veil and a lock).
+    engine::Ref<engine::SceneObject> iLocked;
 
     const std::shared_ptr<SkinLineSO>& skinLine() const { return _skinLine; }
     const std::shared_ptr<SkinSO>& skin() const { return _skin; }
     void SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin);
+    // Shows the lock exactly while the player does not own the skin.
+    void RefreshLock();
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;

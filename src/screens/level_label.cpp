@@ -1,6 +1,7 @@
 #include "screens/level_label.h"
 
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/ui/text.h"
 #include "flow/data_manager.h"
 #include "services/i18n_manager.h"

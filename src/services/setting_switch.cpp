@@ -2,6 +2,7 @@
 
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene_object.h"
 #include "engine/storage/save_store.h"
 #include "engine/ui/button.h"
 #include "services/setting_manager.h"

@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/platform/screen.h"
+#include "engine/save_store_fixture.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/carousel.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/joystick.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_test_scene.h"
+#include "flow/game.h"
+#include "flow/game_scene_fixture.h"
+#include "services/gdpr_manager.h"
+#include "services/i18n_manager.h"
+#include "services/i18n_resources_manager.h"
+#include "services/setting_manager.h"
+#include "services/zv_manager.h"
+#include "vehicles/hud_type.h"
+#include "vehicles/player.h"
+#include "vehicles/player_input.h"
+
+using namespace engine;
+using States = game::Game::States;
+
+namespace {
+
+std::string PathOf(const SceneObject* o) {
+    std::string path = o->name;
+    for (const SceneObject* p = o->parent(); p; p = p->parent()) path = p->name + "/" + path;
+    return path;
+}
+
+bool Contains(const Rect& outer, const Rect& inner) {
+    constexpr float e = 0.5f;
+    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
+        inner.y + inner.height <= outer.y + outer.height + e;
+}
+
+float OverlapArea(const Rect& a, const Rect& b) {
+    const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
+    const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+bool IsAncestor(const SceneObject* a, const SceneObject* b) {
+    for (const SceneObject* p = b->parent(); p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
+
+Canvas* RootCanvasOf(const SceneObject* o) {
+    Canvas* found = nullptr;
+    for (const SceneObject* p = o; p; p = p->parent())
+        if (auto* c = p->GetComponent<Canvas>()) found = c;
+    return found;
+}
+
+// The canvas's safe area in screen pixels (UI space).
+Rect SafeOnScreen(const Canvas& canvas) {
+    const Rect root = canvas.rectTransform()->ScreenRect();
+    const float s = canvas.scaleFactor();
+    return {root.x + canvas.safeInsetMin.x * s, root.y + canvas.safeInsetMin.y * s,
+            root.width - (canvas.safeInsetMin.x + canvas.safeInsetMax.x) * s,
+            root.height - (canvas.safeInsetMin.y + canvas.safeInsetMax.y) * s};
+}
+
+// A widget a finger can press: a selectable control, a stick or a swipe strip whose graphic takes
+// pointers now (shown, a raycast target, not in a group that lets pointers through, not clear).
+bool IsInteractive(const SceneObject* o) {
+    const Graphic* g = nullptr;
+    if (auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled())
+        g = s->targetGraphic ? s->targetGraphic.get() : o->GetComponent<Graphic>();
+    else if (o->GetComponent<Joystick>() || o->GetComponent<Carousel>()) g = o->GetComponent<Graphic>();
+    return g && g->isActiveAndEnabled() && g->raycastTarget && g->groupBlocksRaycasts();
+}
+
+// The faults of the screen shown under `roots`, one line each: two interactive widgets that
+// overlap (a widget covering its whole canvas, a tap-outside-to-close backdrop, is left out; so
+// are panels scrolled by a carousel), a text that overflows its rectangle, and an interactive
+// widget or a text outside its canvas's safe area.
+std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
+    std::vector<std::string> faults;
+    struct Widget {
+        const SceneObject* object;
+        Rect rect;
+    };
+    std::vector<Widget> widgets;
+    for (SceneObject* root : roots) {
+        if (!root->activeInHierarchy()) continue;
+        std::vector<SceneObject*> objects{root};
+        for (size_t i = 0; i < objects.size(); ++i)
+            for (const auto& child : objects[i]->children())
+                if (child->activeSelf()) objects.push_back(child.get());
+        for (SceneObject* o : objects) {
+            const RectTransform* rt = o->GetComponent<RectTransform>();
+            Canvas* canvas = RootCanvasOf(o);
+            if (!rt || !canvas) continue;
+            bool scrolled = false;
+            for (const SceneObject* p = o->parent(); p && !scrolled; p = p->parent())
+                scrolled = p->GetComponent<Carousel>() != nullptr;
+            const Rect rect = rt->ScreenRect();
+            const Rect safe = SafeOnScreen(*canvas);
+            if (const Text* t = o->GetComponent<Text>();
+                t && t->isActiveAndEnabled() && !t->text.empty() && t->drawColor().a > 0) {
+                if (t->Overflows())
+                    faults.push_back("text \"" + t->text + "\" overflows " + PathOf(o) + " (" +
+                                     std::to_string(t->renderedSize().x) + " x " + std::to_string(t->renderedSize().y) +
+                                     " in " + std::to_string(rt->rect().width) + " x " +
+                                     std::to_string(rt->rect().height) + ")");
+                if (!scrolled && !Contains(safe, rect)) faults.push_back("text " + PathOf(o) + " leaves the safe area");
+            }
+            if (!IsInteractive(o) || scrolled) continue;
+            const Rect whole = canvas->rectTransform()->ScreenRect();
+            if (rect.width >= whole.width - 1 && rect.height >= whole.height - 1) continue;
+            if (std::min(rect.width, rect.height) < 1) continue;
+            if (!Contains(safe, rect)) faults.push_back(PathOf(o) + " leaves the safe area");
+            widgets.push_back({o, rect});
+        }
+    }
+    for (size_t i = 0; i < widgets.size(); ++i)
+        for (size_t j = i + 1; j < widgets.size(); ++j) {
+            const Widget &a = widgets[i], &b = widgets[j];
+            if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+            if (OverlapArea(a.rect, b.rect) > 1) faults.push_back(PathOf(a.object) + " overlaps " + PathOf(b.object));
+        }
+    return faults;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += "\n  " + l;
+    return out;
+}
+
+// The checker itself finds each kind of fault in a small layout built to have it.
+class LayoutFaultsTest : public ui_testing::UiTest {};
+
+TEST_F(LayoutFaultsTest, FindsOverlapsOverflowsAndWidgetsOutsideTheSafeArea) {
+    MakeCanvas();
+    canvas->safeInsetMax = {0, 100};
+    SceneObject* root = canvas->gameObject();
+    AddWidget("A", {100, 100, 300, 300})->AddComponent<Button>();
+    AddWidget("B", {900, 100, 300, 300})->AddComponent<Button>();
+    AddWidget("Backdrop", {0, 0, 1248, 2688})->AddComponent<Button>();  // covers the canvas: left out
+    SceneObject* label = AddWidget("Label", {100, 1000, 300, 100});
+    label->GetComponent<Image>()->raycastTarget = false;
+    Text* text = label->AddComponent<Text>();
+    text->text = "FITS";
+    text->fontSize = 60;
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(Join(LayoutFaults({root})), "");
+
+    // B slides onto A, the label gets a text too long for it, A climbs under the status bar.
+    auto* b = scene.Find("Canvas/B")->GetComponent<RectTransform>();
+    b->anchoredPosition = {300, 300};
+    text->text = "A LABEL FAR TOO LONG FOR ITS SMALL RECTANGLE";
+    scene.Find("Canvas/A")->GetComponent<RectTransform>()->anchoredPosition = {100, 2500};
+    b->anchoredPosition = {150, 2450};
+    UiSystem::Of(scene).Layout();
+    const std::string faults = Join(LayoutFaults({root}));
+    EXPECT_NE(faults.find("Canvas/A overlaps Canvas/B"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("overflows Canvas/Label"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("Canvas/A leaves the safe area"), std::string::npos) << faults;
+    // A widget hidden by its canvas group takes no pointers and overlaps nothing.
+    scene.Find("Canvas/B")->GetComponent<Image>()->SetGroup(0, false);
+    EXPECT_EQ(Join(LayoutFaults({root})).find("overlaps"), std::string::npos);
+}
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+constexpr Shape kShapes[] = {{"9:16", 1080, 1920}, {"9:19.5", 1248, 2704}, {"9:21", 1080, 2520}, {"3:4", 1536, 2048}};
+
+// Every screen of the shipped game, at the four portrait shapes: home, settings, the consent
+// dialog's three steps, the shop, play with each vehicle's control panel, the lose screen and the
+// win screen with everything it can show at once. No two controls overlap, no text overflows,
+// nothing leaves the safe area.
+TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    auto frame = [&](int n = 1) {
+        for (int i = 0; i < n; ++i) scene.Frame(0.02f);
+    };
+    frame(3);
+    auto* hub = zorvan::kitbag::ZVManager::instance.get();
+    ASSERT_TRUE(hub && hub->settingManager && hub->gdprManager);
+    auto* g = root->GetComponent<game::Game>();
+    ASSERT_NE(g, nullptr);
+    SceneObject* canvas = root->Find("Canvas");
+    SceneObject* settings = hub->gameObject()->Find("Settings");
+    SceneObject* consent = hub->gameObject()->Find("Gdpr");
+    SceneObject* notice = hub->gameObject()->Find("NoInternet");
+    ASSERT_TRUE(canvas && settings && consent && notice);
+    auto click = [&](const char* path) {
+        SceneObject* o = root->Find(path);
+        ASSERT_NE(o, nullptr) << path;
+        o->GetComponent<Button>()->Click();
+        frame();
+    };
+    int checked = 0;
+    auto check = [&](const std::string& screen, std::vector<SceneObject*> roots) {
+        roots.push_back(notice);
+        for (const Shape& shape : kShapes) {
+            Screen::SetSize(shape.width, shape.height);
+            frame();
+            const auto faults = LayoutFaults(roots);
+            EXPECT_TRUE(faults.empty()) << screen << " at " << shape.name << ":" << Join(faults);
+        }
+        ++checked;
+    };
+
+    check("home", {canvas});
+    hub->settingManager->Show();
+    frame();
+    check("settings", {settings});
+    hub->gdprManager->Show([] {});
+    frame();
+    check("consent, step 1", {consent});
+    hub->gdprManager->bS1No->Click();
+    frame();
+    check("consent, step 2", {consent});
+    hub->gdprManager->bS2Next->Click();
+    frame();
+    check("consent, step 3", {consent});
+    hub->gdprManager->bS3Accept->Click();
+    settings->Find("Content")->SetActive(false);
+    frame();
+
+    click("Canvas/MenuHome/bShop");
+    check("shop", {canvas});
+    click("Canvas/Shop/Content/CarBlue");  // a skin not owned: buy and reward buttons
+    check("shop, a skin to buy", {canvas});
+    click("Canvas/Shop/bClose");
+
+    click("Canvas/MenuHome/bPlay");
+    ASSERT_EQ(g->state(), States::Playing);
+    auto* input = root->Find("Player")->GetComponent<game::PlayerInput>();
+    input->EnableDuplicateButtons(true);  // as after the first input of a life
+    for (auto [type, name] :
+         {std::pair{game::HUDType::Car, "car"}, std::pair{game::HUDType::Helicopter, "helicopter"},
+          std::pair{game::HUDType::JetSki, "jet ski"}, std::pair{game::HUDType::ForkLift, "fork-lift"}}) {
+        input->SetVehicleHUD(type);
+        frame();
+        check(std::string("playing, ") + name + " controls", {canvas});
+    }
+    g->Lose();
+    frame();
+    ASSERT_EQ(g->state(), States::Lose);
+    check("lose", {canvas});
+
+    g->set_state(States::Home);
+    frame();
+    click("Canvas/MenuHome/bPlay");
+    g->Win();
+    frame(10);
+    ASSERT_EQ(g->state(), States::Win);
+    // The gauge, its reward button and the next button all at once: more than the screen ever shows.
+    for (const char* part : {"Canvas/MenuWin/UnlockMenu", "Canvas/MenuWin/UnlockMenu/bReward", "Canvas/MenuWin/bNext",
+                             "Canvas/MenuWin/NewBest"})
+        root->Find(part)->SetActive(true);
+    frame();
+    check("win", {canvas});
+    EXPECT_EQ(checked, 13);
+}
+
+// The level number over home and play reads in every language the game ships.
+TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    saves.store.SetInt("LEVEL1", 188);  // three digits, the widest a player reaches
+    scene.Frame(0.02f);
+    auto* hub = zorvan::kitbag::ZVManager::instance.get();
+    ASSERT_TRUE(hub && hub->i18nManager);
+    const Text* label = root->Find("Canvas/MenuHome/LevelNumber")->GetComponent<Text>();
+    ASSERT_NE(label, nullptr);
+    for (const auto& [lang, table] : hub->i18nManager->i18NResourcesManager->i18ns) {
+        hub->i18nManager->SetLanguage(lang);
+        hub->i18nManager->onChange.Invoke();
+        scene.Frame(0.02f);
+        EXPECT_NE(label->text.find("188"), std::string::npos) << lang << ": " << label->text;
+        EXPECT_EQ(label->text.find("{n}"), std::string::npos) << lang << ": " << label->text;
+        EXPECT_FALSE(label->Overflows()) << lang << ": \"" << label->text << "\"";
+    }
+}
+
+}  // namespace
