@@ -299,4 +299,34 @@ TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
     }
 }
 
+// The pedals and the stick show and take fingers only while a level is played: not under the
+// home screen's play button, not on the lose screen. Their panel keeps running all the while.
+TEST(ScreenLayout, TheControlsShowOnlyInPlay) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    scene.Frame(0.02f);
+    auto* g = root->GetComponent<game::Game>();
+    SceneObject* gas = root->Find("Canvas/VehicleHUD/CarHUD/bGas");
+    ASSERT_TRUE(g && gas);
+    auto shown = [&] {
+        const Image* image = gas->GetComponent<Image>();
+        UiSystem& ui = UiSystem::Of(scene);
+        ui.Layout();
+        const Graphic* hit = ui.Raycast(gas->GetComponent<RectTransform>()->ScreenCenter());
+        EXPECT_EQ(image->drawColor().a > 0, hit == image);
+        return image->drawColor().a > 0;
+    };
+    EXPECT_TRUE(gas->activeInHierarchy());
+    EXPECT_FALSE(shown()) << "home";
+    root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
+    scene.Frame(0.02f);
+    EXPECT_TRUE(shown()) << "playing";
+    g->Lose();
+    scene.Frame(0.02f);
+    EXPECT_FALSE(shown()) << "lose";
+    EXPECT_TRUE(gas->activeInHierarchy());
+}
+
 }  // namespace
