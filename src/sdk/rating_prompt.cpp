@@ -67,7 +67,9 @@ bool RatingPrompt::Show(engine::Scene& scene, bool force, const Texts& texts) {
     store.SetInt(kLastShownKey, Now());
 
     engine::SceneObject* root = Widget(scene, nullptr, "RatingPrompt", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    root->AddComponent<engine::Canvas>()->sortingOrder = 95;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 95;
+    canvas->expand = true;  // the shade covers the whole screen
     _root = root;
     engine::SceneObject* shade = Widget(scene, root, "Shade", {0, 0}, {1, 1}, {0, 0}, {0, 0});
     shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.7f};

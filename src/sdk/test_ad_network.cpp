@@ -531,7 +531,9 @@ void TestAdNetwork::BuildOverlay(engine::Scene& scene) {
     rootRect->anchorMin = {0, 0};
     rootRect->anchorMax = {1, 1};
     rootRect->sizeDelta = {};
-    root->AddComponent<engine::Canvas>()->sortingOrder = 1000;  // above the game and the kit's panels
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = 1000;  // above the game and the kit's panels
+    canvas->expand = true;  // a full-screen ad covers the whole screen, the banner sits at its foot
     root->AddComponent<TestAdNetworkPump>()->network = this;
     _overlay = root;
 
