@@ -1,5 +1,6 @@
-// Per-frame CPU cost of the UI: laying out a screen of 40 widgets and building its triangles,
-// routing a tap through it, and re-rendering a counter text that changes every frame.
+// Per-frame CPU cost of the UI: laying out a screen of 40 widgets and building its triangles (also
+// in the game's look: rounded buttons on a lip, outlined and shadowed labels), routing a tap
+// through it, and re-rendering a counter text that changes every frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -30,17 +31,30 @@ struct Screen40 {
     Text* counter = nullptr;
     int clicks = 0;
 
-    Screen40() {
+    explicit Screen40(bool styled = false) {
         Screen::SetSize(624, 1344);
         SceneObject* root = BuildFortyWidgetScreen(scene, 1.0f, [this] { ++clicks; });
+        if (styled) {
+            for (auto* image : root->GetComponentsInChildren<Image>())
+                if (image->imageType == ImageType::Simple) {
+                    image->cornerRadius = 60;
+                    image->depth = 14;
+                }
+            for (auto* text : root->GetComponentsInChildren<Text>()) {
+                text->outlineColor = {0.1f, 0.13f, 0.22f, 1};
+                text->outlineWidth = 6;
+                text->shadowColor = {0, 0, 0, 0.35f};
+            }
+        }
         canvas = root->GetComponent<Canvas>();
         counter = root->Find("Button0/Label")->GetComponent<Text>();
         scene.Frame(0.02f);
     }
 };
 
+// Arg 1: the game's look (rounded buttons with a lip, outlined and shadowed labels).
 void BM_UiLayoutAndTriangles(benchmark::State& state) {
-    Screen40 s;
+    Screen40 s(state.range(0) != 0);
     UiSystem& ui = UiSystem::Of(s.scene);
     DrawList list;
     for (auto _ : state) {
@@ -52,7 +66,7 @@ void BM_UiLayoutAndTriangles(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
     state.counters["graphics"] = static_cast<double>(ui.graphics().size());
 }
-BENCHMARK(BM_UiLayoutAndTriangles);
+BENCHMARK(BM_UiLayoutAndTriangles)->Arg(0)->Arg(1);
 
 void BM_UiTapRouting(benchmark::State& state) {
     Screen40 s;
@@ -77,9 +91,9 @@ void BM_UiCounterTextRerender(benchmark::State& state) {
 BENCHMARK(BM_UiCounterTextRerender);
 
 // The same screen drawn by the device on an offscreen target of 624 x 1344 (triangles built,
-// sorted, uploaded once, drawn and presented).
+// sorted, uploaded once, drawn and presented); arg 1 in the game's look.
 void BM_UiScreenOffscreenFrame(benchmark::State& state) {
-    Screen40 s;
+    Screen40 s(state.range(0) != 0);
     RenderSystem& rs = RenderSystem::Of(s.scene);
     std::string error;
     if (!rs.UseOffscreen(624, 1344, &error)) {
@@ -95,6 +109,6 @@ void BM_UiScreenOffscreenFrame(benchmark::State& state) {
     }
     state.counters["triangles"] = static_cast<double>(frame.triangleCount());
 }
-BENCHMARK(BM_UiScreenOffscreenFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiScreenOffscreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

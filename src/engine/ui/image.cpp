@@ -56,23 +56,37 @@ Rect Image::DrawnRect() const {
 
 namespace {
 
-constexpr int kCornerSteps = 8;  // segments per quarter circle
+constexpr int kCornerSteps = 6;  // segments per quarter circle
 constexpr int kOutline = 4 * (kCornerSteps + 1);
 
-// The outline of a rounded rectangle (local units), counter-clockwise from the bottom-right corner.
-void RoundedOutline(const Rect& r, float radius, Vec2 (&out)[kOutline]) {
+// Cosine and sine round a quarter circle, computed once.
+struct QuarterCircle {
+    Vec2 at[kCornerSteps + 1];
+    QuarterCircle() {
+        for (int i = 0; i <= kCornerSteps; ++i) {
+            const float a = static_cast<float>(i) * (kPi / 2) / kCornerSteps;
+            at[i] = {std::cos(a), std::sin(a)};
+        }
+    }
+};
+
+// The outline of a rounded rectangle (local units), counter-clockwise from the bottom-right corner,
+// and the outward direction at each point.
+void RoundedOutline(const Rect& r, float radius, Vec2 (&out)[kOutline], Vec2 (&normal)[kOutline]) {
+    static const QuarterCircle quarter;
     const Vec2 centres[4] = {{r.x + r.width - radius, r.y + radius},
                              {r.x + r.width - radius, r.y + r.height - radius},
                              {r.x + radius, r.y + r.height - radius},
                              {r.x + radius, r.y + radius}};
     int n = 0;
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start = -kPi / 2 + static_cast<float>(corner) * kPi / 2;
+    for (int corner = 0; corner < 4; ++corner)
         for (int i = 0; i <= kCornerSteps; ++i) {
-            const float a = start + static_cast<float>(i) * (kPi / 2) / kCornerSteps;
-            out[n++] = centres[corner] + Vec2{std::cos(a), std::sin(a)} * radius;
+            // Quarter `corner` starts at -90 degrees plus 90 per corner: rotate (cos, sin) by it.
+            const Vec2 q = quarter.at[i];
+            const Vec2 d = corner == 0 ? Vec2{q.y, -q.x} : corner == 1 ? q : corner == 2 ? Vec2{-q.y, q.x} : Vec2{-q.x, -q.y};
+            normal[n] = d;
+            out[n++] = centres[corner] + d * radius;
         }
-    }
 }
 
 }  // namespace
@@ -86,8 +100,8 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
     }();
     const float radius = std::clamp(cornerRadius, 0.0f, std::min(r.width, r.height) / 2);
     auto emit = [&](const Rect& shape, Color colour) {
-        Vec2 outline[kOutline];
-        RoundedOutline(shape, radius, outline);
+        Vec2 outline[kOutline], normal[kOutline];
+        RoundedOutline(shape, radius, outline, normal);
         auto vertex = [&](Vec2 p, Color col) {
             const Vec2 ui = m.MultiplyPoint({p.x, p.y, 0}).xy();
             const float nx = shape.width > 0 ? std::clamp((p.x - shape.x) / shape.width, 0.0f, 1.0f) : 0;
@@ -96,19 +110,12 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
         };
         Color clear = colour;
         clear.a = 0;
-        const Vec2 centre = shape.center();
-        const uint32_t hub = list.AddVertex(vertex(centre, colour));
+        const uint32_t hub = list.AddVertex(vertex(shape.center(), colour));
         const uint32_t first = list.currentVertexCount();
-        for (const Vec2& p : outline) {
-            // The solid edge sits half a pixel inside, the clear one half a pixel outside.
-            const Vec2 out = p - centre;
-            Vec2 dir = p -
-                Vec2{std::clamp(p.x, shape.x + radius, shape.x + shape.width - radius),
-                     std::clamp(p.y, shape.y + radius, shape.y + shape.height - radius)};
-            const float len = dir.Length();
-            dir = len > 1e-6f ? dir / len : (out.Length() > 1e-6f ? out / out.Length() : Vec2{});
-            list.AddVertex(vertex(p - dir * (pixel * 0.5f), colour));
-            list.AddVertex(vertex(p + dir * (pixel * 0.5f), clear));
+        // The solid edge sits half a pixel inside the outline, the clear one half a pixel outside.
+        for (int i = 0; i < kOutline; ++i) {
+            list.AddVertex(vertex(outline[i] - normal[i] * (pixel * 0.5f), colour));
+            list.AddVertex(vertex(outline[i] + normal[i] * (pixel * 0.5f), clear));
         }
         for (int i = 0; i < kOutline; ++i) {
             const uint32_t a = first + 2 * static_cast<uint32_t>(i);

@@ -118,12 +118,10 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     };
     if (shadowColor.a > 0) copy(shadowOffset, shadowColor * tint);
     if (outlineColor.a > 0 && outlineWidth > 0) {
-        // Sixteen copies round a circle: a ring without gaps up to a width of a few screen pixels.
-        constexpr int kSteps = 16;
-        for (int i = 0; i < kSteps; ++i) {
-            const float a = static_cast<float>(i) * 2 * kPi / kSteps;
-            copy(Vec2{std::cos(a), std::sin(a)} * outlineWidth, outlineColor * tint);
-        }
+        // Eight copies round a circle: a ring without gaps up to a width of a few screen pixels.
+        constexpr float d = 0.70710678f;
+        static constexpr Vec2 kRound[] = {{1, 0}, {d, d}, {0, 1}, {-d, d}, {-1, 0}, {-d, -d}, {0, -1}, {d, -d}};
+        for (const Vec2& dir : kRound) copy(dir * outlineWidth, outlineColor * tint);
     }
     copy({}, drawColor());
 }
