@@ -87,8 +87,11 @@ bool IsInteractive(const SceneObject* o) {
 
 // The faults of the screen shown under `roots`, one line each: two interactive widgets that
 // overlap (a widget covering its whole canvas, a tap-outside-to-close backdrop, is left out; so
-// are panels scrolled by a carousel), a text that overflows its rectangle, and an interactive
-// widget or a text outside its canvas's safe area.
+// are panels scrolled by a carousel), an interactive widget smaller than a finger (160 reference
+// pixels either way), a text that overflows its rectangle, and an interactive widget or a text
+// outside its canvas's safe area.
+constexpr float kMinTouch = 160;
+
 std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
     std::vector<std::string> faults;
     struct Widget {
@@ -125,6 +128,10 @@ std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
             if (rect.width >= whole.width - 1 && rect.height >= whole.height - 1) continue;
             if (std::min(rect.width, rect.height) < 1) continue;
             if (!Contains(safe, rect)) faults.push_back(PathOf(o) + " leaves the safe area");
+            const float reference = std::min(rect.width, rect.height) / canvas->scaleFactor();
+            if (reference < kMinTouch - 0.5f)
+                faults.push_back(PathOf(o) + " is " + std::to_string(static_cast<int>(reference)) +
+                                 " reference pixels across, less than a finger");
             widgets.push_back({o, rect});
         }
     }
@@ -151,6 +158,7 @@ TEST_F(LayoutFaultsTest, FindsOverlapsOverflowsAndWidgetsOutsideTheSafeArea) {
     canvas->safeInsetMax = {0, 100};
     SceneObject* root = canvas->gameObject();
     AddWidget("A", {100, 100, 300, 300})->AddComponent<Button>();
+    AddWidget("Small", {500, 600, 300, 120})->AddComponent<Button>();
     AddWidget("B", {900, 100, 300, 300})->AddComponent<Button>();
     AddWidget("Backdrop", {0, 0, 1248, 2688})->AddComponent<Button>();  // covers the canvas: left out
     SceneObject* label = AddWidget("Label", {100, 1000, 300, 100});
@@ -159,6 +167,8 @@ TEST_F(LayoutFaultsTest, FindsOverlapsOverflowsAndWidgetsOutsideTheSafeArea) {
     text->text = "FITS";
     text->fontSize = 60;
     UiSystem::Of(scene).Layout();
+    EXPECT_EQ(Join(LayoutFaults({root})), "\n  Canvas/Small is 120 reference pixels across, less than a finger");
+    scene.Find("Canvas/Small")->SetActive(false);
     EXPECT_EQ(Join(LayoutFaults({root})), "");
 
     // B slides onto A, the label gets a text too long for it, A climbs under the status bar.
@@ -205,6 +215,7 @@ TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
     SceneObject* consent = hub->gameObject()->Find("Gdpr");
     SceneObject* notice = hub->gameObject()->Find("NoInternet");
     ASSERT_TRUE(canvas && settings && consent && notice);
+    notice->Find("Banner")->SetActive(true);  // offline: the notice shows over every screen
     auto click = [&](const char* path) {
         SceneObject* o = root->Find(path);
         ASSERT_NE(o, nullptr) << path;
