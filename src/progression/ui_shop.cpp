@@ -99,6 +99,10 @@ void UIShop::SelectSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::
         price->color = affordable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0, 0, 1};
     }
     PreviewVehicleModel(skin->skinTemplate);
+    // The cells tell which skin is shown and which are owned now.
+    if (engine::RectTransform* list = content.get())
+        for (const auto& cell : list->gameObject()->children())
+            if (UISkin* ui = cell->GetComponent<UISkin>()) ui->RefreshLook();
 }
 
 void UIShop::PreviewVehicleModel(const std::shared_ptr<engine::Prefab>& vehicleTemplate) {
@@ -134,9 +138,6 @@ void UIShop::UnlockWithRewardSkin(const std::shared_ptr<SkinLineSO>& skinLine, c
 void UIShop::UnlockSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin) {
     if (!skinLine || !skin) return;
     if (DataManager* data = dataManager()) data->UnlockSkin(*skinLine, *skin);
-    if (engine::RectTransform* list = content.get())
-        for (const auto& cell : list->gameObject()->children())
-            if (UISkin* ui = cell->GetComponent<UISkin>()) ui->RefreshLock();
     EquipSkin(skinLine, skin);
     SelectSkin(skinLine, skin);
 }

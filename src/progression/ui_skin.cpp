@@ -14,6 +14,7 @@ void UISkin::Reflect(engine::Reflector& r) {
     r("skinIcon", skinIcon);
     r("bSkin", bSkin);
     r("iLocked", iLocked);
+    r("iSelected", iSelected);
 }
 
 void UISkin::OnCreate() {
@@ -38,15 +39,18 @@ void UISkin::SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::s
     _skinLine = skinLine;
     _skin = skin;
     if (engine::Image* icon = skinIcon.get()) icon->sprite = skin ? skin->skinIcon : nullptr;
-    RefreshLock();
+    RefreshLook();
 }
 
-void UISkin::RefreshLock() {
-    engine::SceneObject* lock = iLocked.get();
-    if (!lock) return;
-    DataManager* data = dataManager();
-    const bool owned = data && _skinLine && _skin && data->IsUnlockedSkin(*_skinLine, *_skin);
-    lock->SetActive(!owned);
+void UISkin::RefreshLook() {
+    if (engine::SceneObject* lock = iLocked.get()) {
+        DataManager* data = dataManager();
+        lock->SetActive(!(data && _skinLine && _skin && data->IsUnlockedSkin(*_skinLine, *_skin)));
+    }
+    if (engine::SceneObject* mark = iSelected.get()) {
+        const UIShop* shop = _uiShop.get();
+        mark->SetActive(shop && _skin && shop->selectedSkin() == _skin);
+    }
 }
 
 }  // namespace game

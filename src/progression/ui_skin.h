@@ -16,14 +16,17 @@ class UISkin : public ZVBehaviour {
 public:
     engine::Ref<engine::Image> skinIcon;
     engine::Ref<engine::Button> bSkin;
-    // Shown over the cell while the skin is not the player's (a dimming veil and a lock).
+    // Shown over the cell while the skin is not the player's (a dimming veil and a lock), and
+    // while it is the one the shop shows.
     engine::Ref<engine::SceneObject> iLocked;
+    engine::Ref<engine::SceneObject> iSelected;
 
     const std::shared_ptr<SkinLineSO>& skinLine() const { return _skinLine; }
     const std::shared_ptr<SkinSO>& skin() const { return _skin; }
     void SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin);
-    // Shows the lock exactly while the player does not own the skin.
-    void RefreshLock();
+    // Shows the lock exactly while the player does not own the skin, and the selection mark while
+    // the shop shows this skin.
+    void RefreshLook();
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;

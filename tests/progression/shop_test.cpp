@@ -22,7 +22,10 @@ class ShopTest : public game_testing::GameSceneTest {
 protected:
     ShopTest() {
         folder.Write("UI/Cell.json", R"({ "version": 1, "name": "Cell", "components": [ { "type": "RectTransform" },
-            { "type": "Image" }, { "type": "Button" }, { "type": "UISkin", "skinIcon": ".#Image", "bSkin": ".#Button" } ] })");
+            { "type": "Image" }, { "type": "Button" },
+            { "type": "UISkin", "skinIcon": ".#Image", "bSkin": ".#Button", "iLocked": "Lock", "iSelected": "Selected" } ],
+            "children": [ { "name": "Lock", "components": [ { "type": "RectTransform" } ] },
+                          { "name": "Selected", "active": false, "components": [ { "type": "RectTransform" } ] } ] })");
         folder.Write("Skins/GreyLine.json",
                      R"({ "type": "SkinLineSO", "version": 1, "skins": ["Skins/Grey", "Skins/Ghost"] })");
         folder.Write("Skins/Grey.json", R"({ "type": "SkinSO", "version": 1, "price": 10 })");
@@ -110,6 +113,29 @@ TEST_F(ShopTest, TheFirstTabListsItsLineAndTheControlsFollowOwnershipAndCoins) {
     // Not the default, never chosen: the grey line's first skin is equipped but not owned.
     shop->SelectSkin(line("Grey"), skin("Grey", 0));
     EXPECT_EQ(controls(), "....");
+}
+
+// A cell shows its lock while the skin is not owned and its mark while the shop shows it.
+TEST_F(ShopTest, CellsShowTheirLockUntilBoughtAndMarkTheSkinShown) {
+    StartShop(5);
+    skin("Car", 1)->price = 5;
+    SceneObject* content = shop->content->gameObject();
+    ASSERT_EQ(content->childCount(), 2);
+    auto look = [&] {
+        std::string s;
+        for (int i = 0; i < 2; ++i) {
+            s += content->child(i)->Find("Lock")->activeSelf() ? 'L' : '.';
+            s += content->child(i)->Find("Selected")->activeSelf() ? 'S' : '.';
+        }
+        return s;
+    };
+    EXPECT_EQ(look(), "..L.");
+    content->child(1)->GetComponent<Button>()->Click();
+    EXPECT_EQ(look(), "..LS");
+    shop->bBuy->Click();
+    EXPECT_EQ(look(), "...S");
+    content->child(0)->GetComponent<Button>()->Click();
+    EXPECT_EQ(look(), ".S..");
 }
 
 TEST_F(ShopTest, BuyingWithTheExactPriceEquipsAndRebuildsTheVehiclesTooFewCoinsChangeNothing) {
