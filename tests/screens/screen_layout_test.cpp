@@ -21,6 +21,7 @@
 #include "engine/ui/ui_test_scene.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
+#include "flow/map.h"
 #include "services/gdpr_manager.h"
 #include "services/i18n_manager.h"
 #include "services/i18n_resources_manager.h"
@@ -266,7 +267,7 @@ TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
           std::pair{game::HUDType::JetSki, "jet ski"}, std::pair{game::HUDType::ForkLift, "fork-lift"}}) {
         input->SetVehicleHUD(type);
         frame();
-        check(std::string("playing, ") + name + " controls", {canvas});
+        check(std::string("playing, ") + name + " controls", {canvas, g->map()->gameObject()});
     }
     g->Lose();
     frame();
