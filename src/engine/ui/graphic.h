@@ -35,6 +35,10 @@ public:
         _groupBlocks = blocksRaycasts;
     }
     bool groupBlocksRaycasts() const { return _groupBlocks; }
+    // Reference pixels the element is drawn lower while the control it belongs to is held down (set
+    // by the selectable: a rounded button sinks onto its lip with its icon and label).
+    void SetSink(float referencePixels) { _sink = referencePixels; }
+    float sink() const { return _sink; }
 
     // Appends this element's triangles, as laid out now, to the frame's list with `key`.
     virtual void Populate(DrawList& list, const DrawKey& key) const = 0;
@@ -45,6 +49,7 @@ private:
     Color _tint = Color::White();
     float _groupAlpha = 1;
     bool _groupBlocks = true;
+    float _sink = 0;
 };
 
 }  // namespace engine

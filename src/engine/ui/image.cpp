@@ -129,7 +129,7 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
         Color lip{c.r * depthShade, c.g * depthShade, c.b * depthShade, c.a};
         emit({r.x, r.y - depth, r.width, r.height}, lip);
     }
-    emit(r, c);
+    emit({r.x, r.y - sink(), r.width, r.height}, c);
 }
 
 void Image::Populate(DrawList& list, const DrawKey& key) const {
@@ -138,7 +138,7 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (sprite && tex) sprite->UvBounds(u0, v0, u1, v1);
     const Color c = drawColor();
-    const Rect r = DrawnRect();
+    Rect r = DrawnRect();
     const Mat4 m = transform().localToWorld();
     // A point of the unit square (y up) to a vertex: renderer pixels and the sprite's texels.
     auto vertex = [&](Vec2 n) {
@@ -150,6 +150,7 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
         PopulateRounded(list, r, c, u0, v0, u1, v1);
         return;
     }
+    r.y -= sink();
     if (imageType == ImageType::Simple) {
         list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
         return;

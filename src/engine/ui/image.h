@@ -3,7 +3,7 @@
 // fillAmount (0 to 1), cut horizontally, vertically or radially (see image_fill.h). A simple image
 // with a cornerRadius is drawn as a rounded rectangle with a soft one-pixel edge (the picture, if
 // any, clipped to it); with a depth it stands on a darker copy of itself, shifted down, the lower lip
-// of a pressable-looking button.
+// of a pressable-looking button, onto which the face sinks while a finger holds it.
 #include <memory>
 
 #include "engine/ui/graphic.h"

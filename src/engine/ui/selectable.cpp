@@ -5,6 +5,7 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -63,6 +64,13 @@ void Selectable::RefreshLook() {
     if (!IsInteractable()) g->SetTint(disabledColor);
     else if (isPointerDown()) g->SetTint(pressedColor);
     else g->SetTint(normalColor);
+    // A button with a lip sinks onto it while held, its icon and label with it.
+    const bool pressed = IsInteractable() && isPointerDown();
+    if (pressed == _shownPressed) return;
+    _shownPressed = pressed;
+    const auto* image = dynamic_cast<const Image*>(g);
+    const float sink = pressed && image ? image->depth * 0.7f : 0;
+    for (Graphic* graphic : g->gameObject()->GetComponentsInChildren<Graphic>()) graphic->SetSink(sink);
 }
 
 }  // namespace engine

@@ -40,6 +40,7 @@ protected:
 
 private:
     std::vector<int64_t> _pressedBy;
+    bool _shownPressed = false;
 };
 
 }  // namespace engine

@@ -104,7 +104,7 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     const Vec2 size = renderedSize();
     const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     const float x = column == 0 ? r.x : column == 1 ? r.center().x - size.x / 2 : r.x + r.width - size.x;
-    const float top = row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y;
+    const float top = (row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y) - sink();
     const Mat4 m = transform().localToWorld();
     const Color tint = this->tint();
     list.Begin(_texture, key);

@@ -198,4 +198,45 @@ TEST_F(UiRenderTest, RoundedImagesOutlinedTextsAndFadedGroupsDrawAsAuthored) {
     EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 400})), {0.5f, 0.5f, 0.5f, 1}));  // half of white on black
 }
 
+// A rounded button held by a finger sinks onto its lip, its label with it: the band the lip showed
+// below it is the face's colour until the finger lifts.
+TEST_F(UiRenderTest, AHeldRoundedButtonSinksOntoItsLip) {
+    SetScreen(624, 1344);
+    MakeCanvas();
+    AddWidget("Back", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0, 0, 0, 1};
+    SceneObject* button = AddWidget("Button", {224, 1000, 800, 400});
+    auto* image = button->GetComponent<Image>();
+    image->color = {1, 0.5f, 0, 1};
+    image->cornerRadius = 100;
+    image->depth = 60;
+    image->depthShade = 0.5f;
+    auto* b = button->AddComponent<Button>();
+    b->pressedColor = Color::White();  // the sink alone tells the press here
+    // A white bar along the face's foot, drawn by a child.
+    SceneObject* bar = AddWidget("Bar", {0, 0, 800, 20}, button);
+    bar->GetComponent<Image>()->raycastTarget = false;
+    struct Probe {
+        Color band, bar;
+    };
+    auto probe = [&] {
+        std::string error;
+        auto frame = RenderSystem::Of(scene).CaptureFrame(&error);
+        EXPECT_TRUE(frame) << error;
+        if (!frame) return Probe{};
+        return Probe{At(*frame, ScreenOf({624, 980})), At(*frame, ScreenOf({624, 970}))};
+    };
+    Frame();
+    Probe up = probe();
+    EXPECT_TRUE(Near(up.band, {0.5f, 0.25f, 0, 1}));
+    EXPECT_TRUE(Near(up.bar, {0.5f, 0.25f, 0, 1}));
+    Down(0, {624, 1200});
+    Frame();
+    Probe held = probe();
+    EXPECT_TRUE(Near(held.band, {1, 0.5f, 0, 1}));  // the face, 42 pixels lower
+    EXPECT_TRUE(Near(held.bar, Color::White()));  // and the bar with it
+    Up(0, {624, 1200});
+    Frame();
+    EXPECT_TRUE(Near(probe().band, {0.5f, 0.25f, 0, 1}));
+}
+
 }  // namespace
