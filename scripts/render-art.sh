@@ -22,3 +22,11 @@ for svg in art/icons/*.svg; do
   rsvg-convert -w 192 -h 192 -o "assets/Resources/UI/Icons/$name.png" "$svg"
 done
 echo "render-art: $(ls art/icons/*.svg | wc -l) icons rendered into assets/Resources/UI/Icons"
+# The world's decor and clouds: at twice their SVG size, so a tree a few metres tall stays sharp at
+# the 1248 x 2688 reference (themes give decor its height in metres).
+mkdir -p assets/Resources/Sprites/World
+for svg in art/world/*.svg; do
+  name=$(basename "$svg" .svg)
+  rsvg-convert -z 2 -o "assets/Resources/Sprites/World/$name.png" "$svg"
+done
+echo "render-art: $(ls art/world/*.svg | wc -l) world pictures rendered into assets/Resources/Sprites/World"

@@ -5,6 +5,7 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "flow/game.h"
+#include "level/world_dressing.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
 
@@ -15,10 +16,15 @@ ENGINE_REGISTER_COMPONENT(Map, "Map", engine::priority::kDefault);
 void Map::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("spawnpoint", spawnpoint);
+    r("theme", theme);
+    r("decorSeed", decorSeed);
     r.Op("RespawnPlayer", [this] { RespawnPlayer(); });
 }
 
-void Map::OnStart() { RespawnPlayer(); }
+void Map::OnStart() {
+    if (theme) DressWorld(*gameObject(), theme, static_cast<uint32_t>(decorSeed), spawnpoint.get(), gameObject()->Find("Finish"));
+    RespawnPlayer();
+}
 
 void Map::OnUpdate() {
     if (engine::Input::Of(*scene()).GetKeyDown(engine::Key::Space)) RespawnPlayer();

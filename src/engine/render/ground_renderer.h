@@ -1,0 +1,43 @@
+#pragma once
+// Draws its object's ground mesh (the MeshFilter's) in bands instead of flat colours: a light edge
+// along the top of every upward face, a bright surface strip with little tufts hanging from it,
+// a shadow line, a body that darkens with depth and carries small stones, and a darker band
+// inside steep faces. The body reaches `reach` metres below the mesh's lowest point, so a cliff
+// never shows where its mesh ends. The art is built once per mesh, in the object's space.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_theme.h"
+
+namespace engine {
+
+// The faces of `mesh` that look up (outline edges at most 60 degrees from level), each from its
+// left end to its right one, in the mesh's space: where the surface strip runs and decor stands.
+std::vector<std::pair<Vec2, Vec2>> GroundTopEdges(const Mesh& mesh);
+
+// The banded art of `mesh` in its own space; `seed` places the stones.
+void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uint32_t seed, Mesh& art);
+
+class GroundRenderer : public Renderer {
+public:
+    GroundStyle style;
+    // Metres the body reaches below the mesh's lowest point; below 0: the theme's, once given one.
+    float reach = -1;
+
+    void Reflect(Reflector& r) override;
+    void Collect(DrawList& list, const RenderView& view) override;
+    // Rebuilds the art on the next frame (after a change of style or reach).
+    void Invalidate() { _built = nullptr; }
+    const Mesh& art() const { return _art; }
+
+private:
+    const Mesh* _built = nullptr;  // the mesh the art was made from
+    std::shared_ptr<Mesh> _keep;  // keeps that mesh alive, so a new one never shares its address
+    Mesh _art;
+    Vec2 _lo, _hi;  // the art's bounds in object space
+};
+
+}  // namespace engine

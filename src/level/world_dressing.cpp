@@ -1,0 +1,203 @@
+#include "level/world_dressing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/common/random.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/render/decor_layer.h"
+#include "engine/render/ground_renderer.h"
+#include "engine/render/hazard_renderer.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/water_renderer.h"
+#include "engine/render/world_backdrop.h"
+#include "engine/scene/layers.h"
+#include "level/car_trigger.h"
+#include "level/collider_creator.h"
+
+namespace game {
+
+namespace {
+
+using engine::Vec2;
+
+void Walk(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& visit) {
+    visit(o);
+    for (const auto& c : o.children()) Walk(*c, visit);
+}
+
+const engine::GroundStyle& StyleOf(const engine::WorldTheme& theme, const ColliderCreator& creator,
+                                   const engine::MeshRenderer& renderer) {
+    if (creator.roadType == RoadType::ice) return theme.ice;
+    if (creator.roadType == RoadType::sand) return theme.sand;
+    // A piece painted with the ice or sand material reads as that surface too.
+    const auto& mats = renderer.sharedMaterials();
+    if (!mats.empty() && mats.front()) {
+        if (mats.front()->path == "Level/Materials/Ice") return theme.ice;
+        if (mats.front()->path == "Level/Materials/Sand") return theme.sand;
+    }
+    return theme.ground;
+}
+
+bool IsKillZone(const CarTrigger& trigger) {
+    for (const auto& call : trigger.onCarTrigger.persistentCalls)
+        if (call.operation == "Lose") return true;
+    return false;
+}
+
+struct Box {
+    Vec2 lo, hi;
+};
+
+// The world-space triangles of a ground piece, to keep decor out of other pieces.
+struct Solid {
+    std::vector<Vec2> points;  // three a triangle
+    Box bounds;
+};
+
+float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+bool Inside(const Solid& s, Vec2 p) {
+    if (p.x < s.bounds.lo.x || p.x > s.bounds.hi.x || p.y < s.bounds.lo.y || p.y > s.bounds.hi.y) return false;
+    for (size_t i = 0; i + 2 < s.points.size(); i += 3) {
+        Vec2 a = s.points[i], b = s.points[i + 1], c = s.points[i + 2];
+        float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
+        if (!((d1 < 0 || d2 < 0 || d3 < 0) && (d1 > 0 || d2 > 0 || d3 > 0))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine::WorldTheme>& themePtr, uint32_t seed,
+                          const engine::SceneObject* spawn, const engine::SceneObject* finish) {
+    DressingCounts counts;
+    if (!themePtr) return counts;
+    const engine::WorldTheme& theme = *themePtr;
+
+    struct Piece {
+        engine::SceneObject* object;
+        const engine::GroundStyle* style;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Box> hazards;
+    Walk(map, [&](engine::SceneObject& o) {
+        auto* filter = o.GetComponent<engine::MeshFilter>();
+        auto* renderer = o.GetComponent<engine::MeshRenderer>();
+        if (auto* creator = o.GetComponent<ColliderCreator>(); creator && filter && renderer) {
+            const engine::GroundStyle& style = StyleOf(theme, *creator, *renderer);
+            auto* ground = o.GetComponent<engine::GroundRenderer>();
+            if (!ground) {
+                ground = o.AddComponent<engine::GroundRenderer>();
+                ground->sortingOrder = renderer->sortingOrder;
+            }
+            ground->style = style;
+            if (ground->reach < 0) ground->reach = theme.groundReach;
+            ground->Invalidate();
+            renderer->SetEnabled(false);
+            pieces.push_back({&o, &ground->style});
+            ++counts.ground;
+        } else if (o.layer == engine::Layers::Water && filter && renderer && !o.GetComponent<engine::WaterRenderer>()) {
+            auto* water = o.AddComponent<engine::WaterRenderer>();
+            water->sortingOrder = renderer->sortingOrder;
+            water->style = theme.water;
+            renderer->SetEnabled(false);
+            ++counts.water;
+        }
+        auto* trigger = o.GetComponent<CarTrigger>();
+        auto* box = o.GetComponent<engine::BoxCollider2D>();
+        if (trigger && box && box->isTrigger() && IsKillZone(*trigger) && !o.GetComponent<engine::HazardRenderer>()) {
+            auto* hazard = o.AddComponent<engine::HazardRenderer>();
+            hazard->style = theme.hazard;
+            hazard->size = box->size();
+            hazard->offset = box->offset();
+            hazard->sortingOrder = 1;  // over the ground it lies in, under what falls into it
+            Vec2 c = o.transform().TransformPoint({box->offset().x, box->offset().y, 0}).xy();
+            engine::Vec3 s = o.transform().lossyScale();
+            Vec2 half{std::fabs(box->size().x * s.x) / 2, std::fabs(box->size().y * s.y) / 2};
+            hazards.push_back({c - half, c + half});
+            ++counts.hazards;
+        }
+    });
+
+    auto* scenery = map.CreateChild("Scenery");
+    scenery->AddComponent<engine::WorldBackdrop>()->theme = themePtr;
+
+    // Decor: walk every upward face of the ground, a random step at a time.
+    float total = 0;
+    for (const auto& kind : theme.decor)
+        if (kind.sprite) total += kind.weight;
+    if (total <= 0 || pieces.empty()) return counts;
+
+    std::vector<Solid> solids;
+    for (const Piece& p : pieces) {
+        Solid s;
+        const auto& mesh = p.object->GetComponent<engine::MeshFilter>()->sharedMesh();
+        if (!mesh) continue;
+        for (int index : mesh->triangles)
+            s.points.push_back(p.object->transform().TransformPoint(mesh->vertices[static_cast<size_t>(index)]).xy());
+        if (s.points.empty()) continue;
+        s.bounds = {s.points[0], s.points[0]};
+        for (Vec2 q : s.points) {
+            s.bounds.lo = {std::min(s.bounds.lo.x, q.x), std::min(s.bounds.lo.y, q.y)};
+            s.bounds.hi = {std::max(s.bounds.hi.x, q.x), std::max(s.bounds.hi.y, q.y)};
+        }
+        solids.push_back(std::move(s));
+    }
+    auto clearOf = [&](const engine::SceneObject* o, Vec2 p) {
+        return !o || std::fabs(o->transform().position().x - p.x) >= theme.decorClearance;
+    };
+
+    engine::Random rnd(seed);
+    auto* layer = scenery->AddComponent<engine::DecorLayer>();
+    engine::Mat4 toScenery = scenery->transform().worldToLocal();
+    for (const Piece& p : pieces) {
+        const auto& mesh = p.object->GetComponent<engine::MeshFilter>()->sharedMesh();
+        if (!mesh) continue;
+        for (auto [la, lb] : engine::GroundTopEdges(*mesh)) {
+            Vec2 a = p.object->transform().TransformPoint(la).xy(), b = p.object->transform().TransformPoint(lb).xy();
+            float length = (b - a).Length();
+            if (length < 0.5f) continue;
+            float slope = std::atan2(std::fabs(b.y - a.y), std::fabs(b.x - a.x)) * engine::kRad2Deg;
+            for (float at = rnd.Range(0.3f, theme.decorSpacing.y); at < length;
+                 at += rnd.Range(theme.decorSpacing.x, theme.decorSpacing.y)) {
+                // Pick the kind first, so a skipped spot still uses the same draws.
+                float pick = rnd.Fraction() * total;
+                const engine::DecorKind* kind = nullptr;
+                for (const auto& k : theme.decor) {
+                    if (!k.sprite) continue;
+                    kind = &k;
+                    if ((pick -= k.weight) < 0) break;
+                }
+                float height = rnd.Range(kind->height.x, kind->height.y);
+                bool flip = kind->flip && rnd.Value() < 0.5f;
+                Vec2 foot = a + (b - a) * (at / length);
+                if (slope > kind->maxSlope || !clearOf(spawn, foot) || !clearOf(finish, foot)) continue;
+                bool blocked = false;
+                for (const Box& h : hazards)
+                    blocked = blocked || (foot.x > h.lo.x - 1.5f && foot.x < h.hi.x + 1.5f && foot.y < h.hi.y + 3);
+                // A spot under another piece (a ledge above, a bank in front) gets nothing.
+                for (const Solid& s : solids) blocked = blocked || Inside(s, foot + Vec2{0, 0.4f});
+                if (blocked) continue;
+                engine::DecorItem item;
+                item.sprite = kind->sprite;
+                item.height = height;
+                item.flip = flip;
+                item.position = toScenery.MultiplyPoint({foot.x, foot.y - kind->sink, 0}).xy();
+                layer->items.push_back(std::move(item));
+                ++counts.decor;
+            }
+        }
+    }
+    // One draw item per picture: items sharing a picture go together.
+    std::stable_sort(
+        layer->items.begin(), layer->items.end(),
+        [](const engine::DecorItem& x, const engine::DecorItem& y) { return x.sprite->path < y.sprite->path; });
+    return counts;
+}
+
+}  // namespace game
