@@ -84,7 +84,7 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
         const engine::GroundStyle* style;
     };
     std::vector<Piece> pieces;
-    std::vector<Box> hazards;
+    std::vector<Box> hazards, waters;
     Walk(map, [&](engine::SceneObject& o) {
         auto* filter = o.GetComponent<engine::MeshFilter>();
         auto* renderer = o.GetComponent<engine::MeshRenderer>();
@@ -106,6 +106,16 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
             water->sortingOrder = renderer->sortingOrder;
             water->style = theme.water;
             renderer->SetEnabled(false);
+            if (const auto& mesh = filter->sharedMesh(); mesh && !mesh->vertices.empty()) {
+                Box b{o.transform().TransformPoint(mesh->vertices[0]).xy(), {}};
+                b.hi = b.lo;
+                for (const auto& v : mesh->vertices) {
+                    Vec2 q = o.transform().TransformPoint(v).xy();
+                    b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y)};
+                    b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y)};
+                }
+                waters.push_back(b);
+            }
             ++counts.water;
         }
         auto* trigger = o.GetComponent<CarTrigger>();
@@ -180,6 +190,8 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
                 bool blocked = false;
                 for (const Box& h : hazards)
                     blocked = blocked || (foot.x > h.lo.x - 1.5f && foot.x < h.hi.x + 1.5f && foot.y < h.hi.y + 3);
+                for (const Box& w : waters)
+                    blocked = blocked || (foot.x > w.lo.x && foot.x < w.hi.x && foot.y < w.hi.y);
                 // A spot under another piece (a ledge above, a bank in front) gets nothing.
                 for (const Solid& s : solids) blocked = blocked || Inside(s, foot + Vec2{0, 0.4f});
                 if (blocked) continue;

@@ -158,12 +158,16 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
         BlendMode blend = items[i].blend;
         verts.clear();
         indices.clear();
+        // Untextured triangles that are all opaque overwrite the target: no blending needed,
+        // which saves reading the target back on renderers that draw in software.
+        bool opaque = tex == nullptr && blend == BlendMode::Alpha;
         size_t j = i;
         for (; j < items.size() && items[j].texture.get() == tex && items[j].blend == blend; ++j) {
             const DrawItem& item = items[j];
             int base = static_cast<int>(verts.size());
             for (uint32_t k = 0; k < item.vertexCount; ++k) {
                 const RenderVertex& v = source[item.firstVertex + k];
+                opaque = opaque && v.color.a >= 1.0f;
                 verts.push_back({{v.position.x, v.position.y},
                                  {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
                                  {v.uv.x, v.uv.y}});
@@ -173,7 +177,9 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
         }
         i = j;
         if (indices.empty()) continue;
-        SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                             : opaque                     ? SDL_BLENDMODE_NONE
+                                                          : SDL_BLENDMODE_BLEND;
         SDL_Texture* sdlTex = tex ? Upload(*tex) : nullptr;
         if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
         else SDL_SetRenderDrawBlendMode(_renderer, mode);
@@ -188,6 +194,12 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
 }
 
 void RenderDevice::Present() { SDL_RenderPresent(_renderer); }
+
+bool RenderDevice::Finish() {
+    SDL_Rect one{0, 0, 1, 1};
+    uint8_t pixel[4];
+    return SDL_RenderReadPixels(_renderer, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4) == 0;
+}
 
 std::shared_ptr<Texture> RenderDevice::ReadPixels(std::string& error) {
     int w = width(), h = height();

@@ -48,6 +48,9 @@ public:
     // Clears to `background` and draws the (sorted) list; Present shows it.
     void Draw(const DrawList& list, Color background);
     void Present();
+    // Waits until everything drawn so far is on the target (reads one pixel back): what a
+    // benchmark needs to time the drawing itself, not only handing it to the driver.
+    bool Finish();
     // The pixels drawn since the last Present.
     std::shared_ptr<Texture> ReadPixels(std::string& error);
 

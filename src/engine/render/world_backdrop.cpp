@@ -1,6 +1,7 @@
 #include "engine/render/world_backdrop.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/reflection/type_registry.h"
@@ -16,6 +17,9 @@ void WorldBackdrop::Reflect(Reflector& r) {
 }
 
 namespace {
+
+constexpr int kMaxColumns = 128;
+constexpr size_t kMaxLayers = 8;
 
 // A fixed pseudo-random fraction in [0, 1) for (seed, i): the same every frame and every run.
 float Hash01(uint32_t seed, uint32_t i) {
@@ -68,14 +72,6 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     const float ppu = view.pixelsPerUnit();
     const float horizon = HorizonRow(t, view);
 
-    // Sky: top colour at the top of the screen to the horizon colour at the far hills' foot.
-    list.Begin(nullptr, {DrawBand::World, sortingOrder, 0});
-    list.AddQuad({{0, 0}, t.skyTop, {}}, {{w, 0}, t.skyTop, {}}, {{w, horizon}, t.skyHorizon, {}},
-                 {{0, horizon}, t.skyHorizon, {}});
-    if (horizon < h)
-        list.AddQuad({{0, horizon}, t.skyHorizon, {}}, {{w, horizon}, t.skyHorizon, {}}, {{w, h}, t.skyHorizon, {}},
-                     {{0, h}, t.skyHorizon, {}});
-
     list.Begin(nullptr, {DrawBand::World, sortingOrder + 1, 0});
     if (t.sunRadius > 0) {
         Vec2 centre{t.sunPosition.x * w, t.sunPosition.y * h};
@@ -94,11 +90,12 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         t.cloud->UvBounds(u0, v0, u1, v1);
         Vec2 size = t.cloud->size();
         float foot = t.hills.empty() ? 0 : t.hills.front().baseline;
-        float span = w / ppu + 2 * size.x * 1.4f + 4;  // clouds wrap round a band a little wider than the screen
+        float span =
+            w / ppu + 2 * size.x * t.cloudScale.y + 4;  // clouds wrap round a band a little wider than the screen
         double now = scene() ? scene()->time.time : 0.0;
         for (int i = 0; i < t.cloudCount; ++i) {
             auto k = static_cast<uint32_t>(i);
-            float scale = 0.7f + 0.6f * Hash01(77, k * 3 + 2);
+            float scale = Lerp(t.cloudScale.x, t.cloudScale.y, Hash01(77, k * 3 + 2));
             float x = Hash01(77, k * 3) * span + static_cast<float>(std::fmod(now * t.cloudDrift, 1e5));
             x -= view.position.x * t.cloudParallax;
             x = std::fmod(x, span);
@@ -116,29 +113,65 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         }
     }
 
-    // Hills: columns across the screen, a light crest band, then the layer's colour to the bottom.
+    // Columns across the screen; each pixel of the backdrop is filled once: the sky down to the
+    // far crest, each layer from its crest down to the crest of the layer in front of it, the
+    // nearest one to the bottom of the screen.
     const float step = std::max(6.0f, w / 110.0f);
-    const int columns = static_cast<int>(std::ceil(w / step)) + 1;
-    for (size_t li = 0; li < t.hills.size(); ++li) {
+    const int columns = std::min(kMaxColumns, static_cast<int>(std::ceil(w / step)) + 1);
+    const size_t layers = std::min(t.hills.size(), kMaxLayers);
+    std::array<std::array<float, kMaxColumns>, kMaxLayers> crest;
+    for (size_t li = 0; li < layers; ++li) {
         const HillLayer& layer = t.hills[li];
-        list.Begin(nullptr, {DrawBand::World, sortingOrder + 2 + static_cast<int>(li), 0});
-        float rim = std::max(2.0f, 0.6f * ppu);
-        uint32_t prev = 0;
         for (int c = 0; c < columns; ++c) {
             float x = std::min(w, static_cast<float>(c) * step);
             float s = (x - w * 0.5f) / ppu + view.position.x * layer.parallax;
-            float crest = LayerRow(view, layer.baseline + CrestHeight(layer, s), layer.parallax);
-            float below = crest + rim;
-            float bottom = std::max(h, below);
-            uint32_t i0 = list.AddVertex({{x, crest}, layer.rimColor, {}});
-            list.AddVertex({{x, below}, layer.color, {}});
-            list.AddVertex({{x, bottom}, layer.color, {}});
-            if (c > 0) {
-                list.AddTriangle(prev, i0, prev + 1);
-                list.AddTriangle(prev + 1, i0, i0 + 1);
-                list.AddTriangle(prev + 1, i0 + 1, prev + 2);
-                list.AddTriangle(prev + 2, i0 + 1, i0 + 2);
+            crest[li][static_cast<size_t>(c)] = LayerRow(view, layer.baseline + CrestHeight(layer, s), layer.parallax);
+        }
+    }
+    auto bottomOf = [&](size_t li, int c) {
+        float below = li + 1 < layers ? crest[li + 1][static_cast<size_t>(c)] : h;
+        return std::clamp(below, 0.0f, h);
+    };
+    auto skyAt = [&](float row) {
+        return Color::Lerp(t.skyTop, t.skyHorizon, horizon > 0 ? Clamp01(row / horizon) : 1.0f);
+    };
+
+    list.Begin(nullptr, {DrawBand::World, sortingOrder, 0});
+    uint32_t prev = 0;
+    for (int c = 0; c < columns; ++c) {
+        float x = std::min(w, static_cast<float>(c) * step);
+        float end = layers > 0 ? std::clamp(crest[0][static_cast<size_t>(c)], 0.0f, h) : h;
+        float mid = std::min(end, horizon);
+        uint32_t i0 = list.AddVertex({{x, 0}, t.skyTop, {}});
+        list.AddVertex({{x, mid}, skyAt(mid), {}});
+        list.AddVertex({{x, end}, skyAt(end), {}});
+        if (c > 0)
+            for (uint32_t k : {0u, 1u}) {
+                list.AddTriangle(prev + k, i0 + k, prev + k + 1);
+                list.AddTriangle(prev + k + 1, i0 + k, i0 + k + 1);
             }
+        prev = i0;
+    }
+
+    for (size_t li = 0; li < layers; ++li) {
+        const HillLayer& layer = t.hills[li];
+        list.Begin(nullptr, {DrawBand::World, sortingOrder + 2 + static_cast<int>(li), 0});
+        float rim = std::max(2.0f, 0.6f * ppu);
+        for (int c = 0; c < columns; ++c) {
+            float x = std::min(w, static_cast<float>(c) * step);
+            float top = std::clamp(crest[li][static_cast<size_t>(c)], 0.0f, h);
+            float bottom = std::max(top, bottomOf(li, c));
+            // The rim's colour fades over `rim` pixels; cut short where the next layer begins.
+            float band = std::min(bottom, top + rim);
+            float f = rim > 0 ? (band - top) / rim : 1.0f;
+            uint32_t i0 = list.AddVertex({{x, top}, layer.rimColor, {}});
+            list.AddVertex({{x, band}, Color::Lerp(layer.rimColor, layer.color, f), {}});
+            list.AddVertex({{x, bottom}, layer.color, {}});
+            if (c > 0)
+                for (uint32_t k : {0u, 1u}) {
+                    list.AddTriangle(prev + k, i0 + k, prev + k + 1);
+                    list.AddTriangle(prev + k + 1, i0 + k, i0 + k + 1);
+                }
             prev = i0;
         }
     }

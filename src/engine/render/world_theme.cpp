@@ -21,6 +21,7 @@ void WorldTheme::Reflect(Reflector& r) {
     r("cloudParallax", cloudParallax);
     r("cloudDrift", cloudDrift);
     r("cloudHeight", cloudHeight);
+    r("cloudScale", cloudScale);
     r("hills", hills);
     r("ground", ground);
     r("ice", ice);
@@ -51,6 +52,8 @@ void WorldTheme::CheckFields(FieldCheck& check) const {
     check.Range("cloudCount", static_cast<float>(cloudCount), 0, 64);
     check.Range("cloudParallax", cloudParallax, 0, 1);
     check.Range("cloudDrift", cloudDrift, -100, 100);
+    check.Above("cloudScale/x", cloudScale.x, 0, 100);
+    check.Range("cloudScale/y", cloudScale.y, cloudScale.x, 100);
     for (size_t i = 0; i < hills.size(); ++i) {
         std::string at = "hills/" + std::to_string(i);
         check.Range(at + "/parallax", hills[i].parallax, 0, 1);

@@ -138,6 +138,7 @@ public:
     float cloudParallax = 0.08f;
     float cloudDrift = 0.3f;  // metres a second
     Vec2 cloudHeight{7, 14};  // above the far hills' foot
+    Vec2 cloudScale{0.35f, 0.6f};  // of the cloud picture's own size
     // Far layer first.
     std::vector<HillLayer> hills;
     GroundStyle ground;

@@ -1,0 +1,194 @@
+// A full frame of the busiest shipped level (the one whose frame has the most triangles after a
+// few seconds of driving) with every layer of the world's look, its effects and the HUD, on a
+// headless offscreen target at the 1248 x 2688 reference, waiting each frame until the target has
+// it all. Then what each layer costs alone: building its triangles and drawing them (`clear` is
+// the cost of an empty frame, in every other figure too).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/platform/screen.h"
+#include "engine/render/decor_layer.h"
+#include "engine/render/ground_renderer.h"
+#include "engine/render/hazard_renderer.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/water_renderer.h"
+#include "engine/render/world_backdrop.h"
+#include "engine/scene/scene.h"
+#include "flow/game.h"
+#include "shipped_game.h"
+
+namespace {
+
+constexpr int kWidth = 1248, kHeight = 2688;
+constexpr int kWarmUpFrames = 125;  // 2.5 s of driving before the frame is measured
+
+// The game on `map`, played and driven right for a while, drawing on the reference target.
+std::unique_ptr<bench::ShippedGame> Driving(int map, std::string* error) {
+    auto game = std::make_unique<bench::ShippedGame>(map);
+    if (!game->ok() || !game->Play()) {
+        *error = "the game does not start on map " + std::to_string(map);
+        return nullptr;
+    }
+    engine::Input::Of(game->scene()).SetAxisOverride("Horizontal", 1);
+    game->Frames(kWarmUpFrames);
+    engine::Screen::SetSize(kWidth, kHeight);
+    if (!engine::RenderSystem::Of(game->scene()).UseOffscreen(kWidth, kHeight, error)) return nullptr;
+    return game;
+}
+
+size_t FrameTriangles(bench::ShippedGame& game) {
+    auto& rs = engine::RenderSystem::Of(game.scene());
+    engine::DrawList list;
+    rs.BuildFrame(list, rs.CurrentView());
+    return list.triangleCount();
+}
+
+int BusiestMap() {
+    static int busiest = [] {
+        int best = 0;
+        size_t most = 0;
+        for (int map = 0; map < bench::ShippedGame::ShippedMapCount(); ++map) {
+            std::string error;
+            auto game = Driving(map, &error);
+            if (!game) continue;
+            if (size_t n = FrameTriangles(*game); n > most) {
+                most = n;
+                best = map;
+            }
+        }
+        return best;
+    }();
+    return busiest;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Whole frames (simulation, every system, drawing and the wait for the target).
+void BM_BusiestLevelFullFrame(benchmark::State& state) {
+    int map = BusiestMap();
+    std::string error;
+    auto game = Driving(map, &error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto* device = engine::RenderSystem::Of(game->scene()).device();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        game->Frames(1, 1.0f / 60.0f);
+        device->Finish();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["map"] = map;
+    state.counters["frame_ms"] = Median(frames);
+    state.counters["triangles"] = static_cast<double>(FrameTriangles(*game));
+    state.SetLabel(device->rendererName());
+}
+
+enum class Layer { Clear, Sky, Hills, Ground, Decor, Elements, Vehicles, Ui };
+
+// Copies the items of `from` that `keep` accepts into `to`.
+template <class Keep> void CopyItems(const engine::DrawList& from, engine::DrawList& to, Keep keep) {
+    for (const auto& item : from.items()) {
+        if (!keep(item)) continue;
+        to.Begin(item.texture, item.key, item.blend);
+        for (uint32_t k = 0; k < item.vertexCount; ++k) to.AddVertex(from.vertices()[item.firstVertex + k]);
+        for (uint32_t k = 0; k + 2 < item.indexCount; k += 3)
+            to.AddTriangle(from.indices()[item.firstIndex + k], from.indices()[item.firstIndex + k + 1],
+                           from.indices()[item.firstIndex + k + 2]);
+    }
+}
+
+bool IsGround(engine::Renderer* r) {
+    return dynamic_cast<engine::GroundRenderer*>(r) || dynamic_cast<engine::WaterRenderer*>(r) ||
+        dynamic_cast<engine::HazardRenderer*>(r);
+}
+
+// The triangles of one layer of the current frame, built as the frame builds them.
+void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* player, engine::DrawList& out) {
+    auto& rs = engine::RenderSystem::Of(game.scene());
+    engine::RenderView view = rs.CurrentView();
+    out.Clear();
+    if (layer == Layer::Clear) return;
+    if (layer == Layer::Ui) {
+        thread_local engine::DrawList full;
+        rs.BuildFrame(full, view);
+        CopyItems(full, out, [](const engine::DrawItem& i) { return i.key.band != engine::DrawBand::World; });
+        return;
+    }
+    thread_local engine::DrawList scratch;
+    for (const auto& root : game.scene().roots())
+        for (auto* r : root->GetComponentsInChildren<engine::Renderer>()) {
+            if (!r->isActiveAndEnabled()) continue;
+            if (auto* backdrop = dynamic_cast<engine::WorldBackdrop*>(r)) {
+                if (layer != Layer::Sky && layer != Layer::Hills) continue;
+                scratch.Clear();
+                backdrop->Collect(scratch, view);
+                int hills = backdrop->sortingOrder + 2;
+                CopyItems(scratch, out,
+                          [&](const engine::DrawItem& i) { return (i.key.order >= hills) == (layer == Layer::Hills); });
+                continue;
+            }
+            bool isDecor = dynamic_cast<engine::DecorLayer*>(r) != nullptr;
+            bool isVehicle = player && r->gameObject()->IsDescendantOf(player);
+            Layer of = isDecor ? Layer::Decor
+                : IsGround(r)  ? Layer::Ground
+                : isVehicle    ? Layer::Vehicles
+                               : Layer::Elements;
+            if (of == layer) r->Collect(out, view);
+        }
+    out.Sort();
+}
+
+void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
+    int map = BusiestMap();
+    std::string error;
+    static std::unique_ptr<bench::ShippedGame> game;
+    if (!game) game = Driving(map, &error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto& rs = engine::RenderSystem::Of(game->scene());
+    engine::SceneObject* player = game->scene().Find("Player");
+    engine::DrawList list;
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        BuildLayer(*game, layer, player, list);
+        rs.device()->Draw(list, engine::Color{0, 0, 0, 1});
+        rs.device()->Finish();
+        rs.device()->Present();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.counters["layer_ms"] = Median(times);
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+}
+
+const bool kRegistered = [] {
+    const std::pair<const char*, Layer> layers[] = {{"clear", Layer::Clear},       {"sky", Layer::Sky},
+                                                    {"hills", Layer::Hills},       {"ground", Layer::Ground},
+                                                    {"decor", Layer::Decor},       {"elements", Layer::Elements},
+                                                    {"vehicles", Layer::Vehicles}, {"ui", Layer::Ui}};
+    for (const auto& [name, layer] : layers)
+        benchmark::RegisterBenchmark((std::string("BM_BusiestLevelLayer/") + name).c_str(), BM_BusiestLevelLayer, layer)
+            ->Iterations(200)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK(BM_BusiestLevelFullFrame)->Iterations(300)->Unit(benchmark::kMillisecond);

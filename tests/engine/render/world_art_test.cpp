@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/render/ground_renderer.h"
+#include "engine/render/hazard_renderer.h"
+#include "engine/render/water_renderer.h"
+#include "engine/render/world_backdrop.h"
+#include "engine/render/world_theme.h"
+#include "engine/temp_resources.h"
+#include "render_fixture.h"
+
+using namespace engine;
+using render_test::ColorNear;
+
+namespace {
+
+// A block of ground from (x0, y0) to (x1, y1) as two triangles, wound as asked.
+std::shared_ptr<Mesh> Block(float x0, float y0, float x1, float y1, bool clockwise = false) {
+    auto m = std::make_shared<Mesh>();
+    m->vertices = {{x0, y1, 0}, {x1, y1, 0}, {x1, y0, 0}, {x0, y0, 0}};
+    m->triangles = clockwise ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
+    return m;
+}
+
+TEST(GroundTopEdgesTest, UpwardFacesOnlyLeftToRightWhateverTheWinding) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<Mesh> mesh;
+        std::vector<std::pair<Vec2, Vec2>> tops;
+    };
+    auto cliff = std::make_shared<Mesh>();  // a top, a 45 degree slope, an 80 degree drop, a wall
+    cliff->vertices = {{0, 2, 0}, {4, 2, 0}, {6, 0, 0}, {6.3f, -1.7f, 0}, {6.3f, -3, 0}, {0, -3, 0}};
+    cliff->triangles = {0, 5, 1, 1, 5, 4, 1, 4, 2, 2, 4, 3};
+    const Case cases[] = {
+        {"counter-clockwise block", Block(0, -2, 5, 0), {{{0, 0}, {5, 0}}}},
+        {"clockwise block", Block(0, -2, 5, 0, true), {{{0, 0}, {5, 0}}}},
+        {"top and slope, not the steep drop", cliff, {{{0, 2}, {4, 2}}, {{4, 2}, {6, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto tops = GroundTopEdges(*c.mesh);
+        ASSERT_EQ(tops.size(), c.tops.size());
+        for (const auto& want : c.tops) {
+            bool found = false;
+            for (const auto& got : tops) found |= got.first == want.first && got.second == want.second;
+            EXPECT_TRUE(found) << "missing (" << want.first.x << ", " << want.first.y << ") -> (" << want.second.x
+                               << ", " << want.second.y << ")";
+        }
+    }
+}
+
+class WorldArtTest : public render_test::RenderFixture {};
+
+// Distinct colours, so each band can be told at a glance.
+GroundStyle BandStyle() {
+    GroundStyle s;
+    s.edge = {1, 1, 1, 1};
+    s.surface = {0, 1, 0, 1};
+    s.shadow = {0, 0.5f, 0, 1};
+    s.body = {1, 0, 0, 1};
+    s.deep = {0.2f, 0, 0, 1};
+    s.side = {1, 0, 1, 1};
+    s.edgeWidth = 0.3f;
+    s.surfaceDepth = 0.6f;
+    s.shadowDepth = 0.2f;
+    s.sideWidth = 0.5f;
+    s.deepDepth = 5;
+    s.speckDensity = 0;
+    return s;
+}
+
+TEST_F(WorldArtTest, GroundIsDrawnInBandsAndReachesBelowItsMesh) {
+    SceneObject* o = scene.CreateObject("Ground");
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Block(-3, -4, 8, 0));
+    auto* ground = o->AddComponent<GroundRenderer>();
+    ground->style = BandStyle();
+    ground->reach = 5;
+    Capture();
+    EXPECT_TRUE(ColorNear(At({1, 0.15f}), ground->style.edge)) << "light edge above the surface line";
+    EXPECT_TRUE(ColorNear(At({1, -0.3f}), ground->style.surface)) << "surface strip";
+    // The body darkens with depth, then keeps the deep colour down to `reach` below the mesh.
+    Color high = At({1, -1.5f}), low = At({1, -4.5f});
+    EXPECT_GT(high.r, low.r + 0.3f);
+    EXPECT_TRUE(ColorNear(At({1, -8.5f}), ground->style.deep));
+    EXPECT_TRUE(ColorNear(At({1, -9.5f}), render_test::kBackground)) << "nothing below the reach";
+    EXPECT_TRUE(ColorNear(At({-2.85f, -6}), ground->style.side)) << "the steep left face has its side band";
+    EXPECT_TRUE(ColorNear(At({-3.3f, -2}), render_test::kBackground)) << "nothing outside the left face";
+}
+
+TEST_F(WorldArtTest, KillZoneStripesAlternateAndCostOnlyWhatIsOnScreen) {
+    SceneObject* o = scene.CreateObject("Zone");
+    o->transform().SetPosition({0, -6, 0});
+    auto* hazard = o->AddComponent<HazardRenderer>();
+    hazard->size = {400, 4};  // a long zone: only its part on screen is cut into stripes
+    hazard->style.stripeWidth = 0.5f;
+    Capture();
+    std::set<int> seen;
+    int changes = 0;
+    bool lastWarning = false;
+    for (float x = -4.5f; x <= 4.5f; x += 0.05f) {
+        Color c = At({x, -6});
+        bool warning = ColorNear(c, hazard->style.warning, 0.05f);
+        bool stripe = ColorNear(c, hazard->style.stripe, 0.05f);
+        EXPECT_TRUE(warning || stripe) << "at x " << x << ": (" << c.r << ", " << c.g << ", " << c.b << ")";
+        if (x > -4.5f && warning != lastWarning) ++changes;
+        lastWarning = warning;
+        seen.insert(warning ? 1 : stripe ? 2 : 0);
+    }
+    EXPECT_GE(changes, 10) << "stripes about every 0.7 m across 9 m";
+    EXPECT_TRUE(seen.count(1) && seen.count(2));
+    // Teeth stand on the top edge (at y = -4), in the warning colour on their left flank.
+    EXPECT_TRUE(ColorNear(At({0.1f, -3.8f}), hazard->style.warning, 0.05f) ||
+                ColorNear(At({0.35f, -3.8f}), hazard->style.warning, 0.05f));
+    EXPECT_LT(rs->lastFrame().triangleCount(), 1500u);
+}
+
+TEST_F(WorldArtTest, BackdropFillsTheScreenAndEachLayerMovesByItsParallax) {
+    auto theme = std::make_shared<WorldTheme>();
+    theme->skyTop = {0, 0, 1, 1};
+    theme->skyHorizon = {0.5f, 0.5f, 1, 1};
+    HillLayer far, near;
+    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
+    far.parallax = 0.1f;
+    far.baseline = -2;
+    far.height = 3;
+    near.color = near.rimColor = {0, 0.6f, 0, 1};
+    near.parallax = 0.4f;
+    near.baseline = -6;
+    near.height = 2;
+    theme->hills = {far, near};
+    SceneObject* o = scene.CreateObject("Backdrop");
+    o->AddComponent<WorldBackdrop>()->theme = theme;
+    Capture();
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 1), theme->skyTop, 0.02f));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 399), near.color)) << "the near hills reach the bottom";
+
+    // The camera climbs 5 m: the far layer's foot goes down 0.5 m on screen, the near one's 2 m,
+    // so in the world the near foot now shows at -6 + (1 - 0.4) x 5 = -3.
+    float horizon = WorldBackdrop::HorizonRow(*theme, rs->lastView());
+    camera->transform().SetPosition({0, 5, -10});
+    Capture();
+    EXPECT_NEAR(WorldBackdrop::HorizonRow(*theme, rs->lastView()) - horizon, 5 * 0.1f * 20, 0.5f);
+    EXPECT_TRUE(ColorNear(At({0, -3.3f}), near.color));
+    EXPECT_TRUE(ColorNear(At({0, 13}), theme->skyTop, 0.2f)) << "sky above every crest";
+}
+
+TEST_F(WorldArtTest, WaterSurfaceRollsWithTimeWithinItsWaveHeight) {
+    SceneObject* o = scene.CreateObject("Water");
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Block(-5, -4, 5, 0));
+    auto* water = o->AddComponent<WaterRenderer>();
+    float lo = 0, hi = 0;
+    bool moved = false;
+    for (int i = 0; i < 50; ++i) {
+        float now = water->Wave(1.3f, i * 0.1);
+        lo = std::min(lo, now);
+        hi = std::max(hi, now);
+        moved |= std::fabs(now - water->Wave(1.3f, 0)) > water->style.waveHeight * 0.3f;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_GE(lo, -water->style.waveHeight);
+    EXPECT_LE(hi, water->style.waveHeight);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0, -3.9f}), water->style.deep, 0.08f)) << "deep colour at the bottom";
+    EXPECT_TRUE(ColorNear(At({0, 1}), render_test::kBackground)) << "nothing above the waves";
+}
+
+// A value a loop steps by, or a count, out of range would draw without end: the theme is refused
+// and the error names the field.
+TEST(WorldThemeTest, RefusesSizesThatWouldDrawWithoutEnd) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("hills": [{ "wavelength": 0 }])", "hills/0/wavelength"},
+        {R"("decorSpacing": [0, 0])", "decorSpacing/x"},
+        {R"("hazard": { "stripeWidth": 0 })", "hazard/stripeWidth"},
+        {R"("cloudCount": 100000)", "cloudCount"},
+        {R"("water": { "waveLength": -1 })", "water/waveLength"},
+        {R"("ground": { "deepDepth": 0 })", "ground/deepDepth"},
+    };
+    for (const auto& [field, name] : cases) {
+        SCOPED_TRACE(field);
+        TempResources res;
+        res.Write("Theme.json", std::string(R"({ "type": "WorldTheme", )") + field + " }");
+        std::string error;
+        EXPECT_FALSE(Resources::TryLoadAsset("Theme", error));
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+    TempResources res;
+    res.Write("Theme.json", R"({ "type": "WorldTheme", "hills": [{ "wavelength": 10 }] })");
+    std::string error;
+    EXPECT_TRUE(std::dynamic_pointer_cast<WorldTheme>(Resources::TryLoadAsset("Theme", error))) << error;
+}
+
+}  // namespace
