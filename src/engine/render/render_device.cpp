@@ -177,9 +177,9 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
         }
         i = j;
         if (indices.empty()) continue;
-        SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
-                             : opaque                     ? SDL_BLENDMODE_NONE
-                                                          : SDL_BLENDMODE_BLEND;
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
+        else if (opaque) mode = SDL_BLENDMODE_NONE;
         SDL_Texture* sdlTex = tex ? Upload(*tex) : nullptr;
         if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
         else SDL_SetRenderDrawBlendMode(_renderer, mode);
