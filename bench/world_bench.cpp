@@ -20,8 +20,10 @@
 #include "engine/render/renderer.h"
 #include "engine/render/water_renderer.h"
 #include "engine/render/world_backdrop.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "flow/game.h"
+#include "flow/map.h"
 #include "shipped_game.h"
 
 namespace {
@@ -74,27 +76,39 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Whole frames (simulation, every system, drawing and the wait for the target).
-void BM_BusiestLevelFullFrame(benchmark::State& state) {
+// Whole frames (simulation, every system, drawing and the wait for the target); `bare` takes the
+// map's theme off, for the cost of the flat look it replaces.
+void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
     int map = BusiestMap();
+    auto prefab = engine::Resources::LoadPrefab("Maps/Map" + std::to_string(map));
+    game::Map* authored = prefab ? prefab->root->GetComponent<game::Map>() : nullptr;
+    std::shared_ptr<engine::WorldTheme> theme = authored ? authored->theme : nullptr;
+    if (bare && authored) authored->theme = nullptr;
     std::string error;
     auto game = Driving(map, &error);
+    if (authored) authored->theme = theme;
     if (!game) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto* device = engine::RenderSystem::Of(game->scene()).device();
-    std::vector<double> frames;
+    auto& rs = engine::RenderSystem::Of(game->scene());
+    game::Game* g = game::Game::instance.get();
+    std::vector<double> frames, triangles;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game->Frames(1, 1.0f / 60.0f);
-        device->Finish();
-        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        rs.device()->Finish();
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        // Only frames of play count: a level finished early shows another screen.
+        if (g && g->state() != game::Game::States::Playing) continue;
+        frames.push_back(ms);
+        triangles.push_back(static_cast<double>(rs.lastFrame().triangleCount()));
     }
     state.counters["map"] = map;
     state.counters["frame_ms"] = Median(frames);
-    state.counters["triangles"] = static_cast<double>(FrameTriangles(*game));
-    state.SetLabel(device->rendererName());
+    state.counters["played_frames"] = static_cast<double>(frames.size());
+    state.counters["triangles"] = Median(triangles);
+    state.SetLabel(rs.device()->rendererName());
 }
 
 enum class Layer { Clear, Sky, Hills, Ground, Decor, Elements, Vehicles, Ui };
@@ -191,4 +205,5 @@ const bool kRegistered = [] {
 
 }  // namespace
 
-BENCHMARK(BM_BusiestLevelFullFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BusiestLevelFullFrame, dressed, false)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BusiestLevelFullFrame, bare, true)->Iterations(240)->Unit(benchmark::kMillisecond);

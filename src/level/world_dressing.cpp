@@ -103,7 +103,8 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
             ++counts.ground;
         } else if (o.layer == engine::Layers::Water && filter && renderer && !o.GetComponent<engine::WaterRenderer>()) {
             auto* water = o.AddComponent<engine::WaterRenderer>();
-            water->sortingOrder = renderer->sortingOrder;
+            // In front of what swims or sinks in it, which shows through.
+            water->sortingOrder = std::max(renderer->sortingOrder, 2);
             water->style = theme.water;
             renderer->SetEnabled(false);
             if (const auto& mesh = filter->sharedMesh(); mesh && !mesh->vertices.empty()) {
