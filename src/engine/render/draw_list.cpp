@@ -12,6 +12,7 @@ void DrawList::Clear() {
     _items.clear();
     _vertices.clear();
     _indices.clear();
+    _coversTarget = false;
 }
 
 void DrawList::Begin(std::shared_ptr<Texture> texture, DrawKey key, BlendMode blend) {

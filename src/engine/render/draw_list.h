@@ -53,6 +53,10 @@ public:
 
     // Stable: band, then order, then depth (farther first), then addition order.
     void Sort();
+    // Said by a source that paints every pixel of the target with opaque triangles (a backdrop):
+    // the device then needs no clear first. Cleared with the list.
+    void MarkCoversTarget() { _coversTarget = true; }
+    bool coversTarget() const { return _coversTarget; }
 
     const std::vector<DrawItem>& items() const { return _items; }
     const std::vector<RenderVertex>& vertices() const { return _vertices; }
@@ -63,6 +67,7 @@ private:
     std::vector<DrawItem> _items;
     std::vector<RenderVertex> _vertices;
     std::vector<uint32_t> _indices;
+    bool _coversTarget = false;
 };
 
 // Adds the triangle (a, b, c) to the current item of `list`, cut along whole texture-coordinate

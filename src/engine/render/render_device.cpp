@@ -145,7 +145,8 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
     DropDeadTextures();
     SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderClear(_renderer);
+    // A frame whose backdrop paints every pixel needs no clear (a full-screen pass saved).
+    if (!list.coversTarget()) SDL_RenderClear(_renderer);
 
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;

@@ -113,67 +113,106 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         }
     }
 
-    // Columns across the screen; each pixel of the backdrop is filled once: the sky down to the
-    // far crest, each layer from its crest down to the crest of the layer in front of it, the
-    // nearest one to the bottom of the screen.
-    const float step = std::max(6.0f, w / 110.0f);
+    // Each pixel of the backdrop is filled once: the sky down to the far crest, each layer from
+    // its crest down to the crest of the layer in front of it, the nearest one to the bottom of
+    // the screen. Columns follow the crests only where they wave; between the lowest point of a
+    // region's top and the highest point of its bottom, one rectangle fills it (tall thin
+    // triangles cost a software rasteriser far more than one large one).
+    const float step = std::max(6.0f, w / 64.0f);
     const int columns = std::min(kMaxColumns, static_cast<int>(std::ceil(w / step)) + 1);
     const size_t layers = std::min(t.hills.size(), kMaxLayers);
-    std::array<std::array<float, kMaxColumns>, kMaxLayers> crest;
+    std::array<std::array<float, kMaxColumns>, kMaxLayers + 1> crest;
     for (size_t li = 0; li < layers; ++li) {
         const HillLayer& layer = t.hills[li];
         for (int c = 0; c < columns; ++c) {
             float x = std::min(w, static_cast<float>(c) * step);
             float s = (x - w * 0.5f) / ppu + view.position.x * layer.parallax;
-            crest[li][static_cast<size_t>(c)] = LayerRow(view, layer.baseline + CrestHeight(layer, s), layer.parallax);
+            float row = LayerRow(view, layer.baseline + CrestHeight(layer, s), layer.parallax);
+            // A layer never shows above the one behind it.
+            if (li > 0) row = std::max(row, crest[li - 1][static_cast<size_t>(c)]);
+            crest[li][static_cast<size_t>(c)] = std::clamp(row, 0.0f, h);
         }
     }
-    auto bottomOf = [&](size_t li, int c) {
-        float below = li + 1 < layers ? crest[li + 1][static_cast<size_t>(c)] : h;
-        return std::clamp(below, 0.0f, h);
+    crest[layers].fill(h);
+    auto columnX = [&](int c) { return std::min(w, static_cast<float>(c) * step); };
+    // Three rows a column (top, a middle one, bottom) with their colours, joined column to column.
+    auto strip = [&](auto&& rows) {
+        uint32_t prev = 0;
+        for (int c = 0; c < columns; ++c) {
+            float r[3];
+            Color k[3];
+            rows(c, r, k);
+            float x = columnX(c);
+            uint32_t i0 = list.AddVertex({{x, r[0]}, k[0], {}});
+            list.AddVertex({{x, r[1]}, k[1], {}});
+            list.AddVertex({{x, r[2]}, k[2], {}});
+            if (c > 0)
+                for (uint32_t j : {0u, 1u}) {
+                    list.AddTriangle(prev + j, i0 + j, prev + j + 1);
+                    list.AddTriangle(prev + j + 1, i0 + j, i0 + j + 1);
+                }
+            prev = i0;
+        }
+    };
+    auto rect = [&](float top, float bottom, Color a, Color b) {
+        if (bottom <= top) return;
+        list.AddQuad({{0, top}, a, {}}, {{w, top}, a, {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
+    };
+    auto highest = [&](size_t li) {
+        float m = h;
+        for (int c = 0; c < columns; ++c) m = std::min(m, crest[li][static_cast<size_t>(c)]);
+        return m;
     };
     auto skyAt = [&](float row) {
         return Color::Lerp(t.skyTop, t.skyHorizon, horizon > 0 ? Clamp01(row / horizon) : 1.0f);
     };
 
     list.Begin(nullptr, {DrawBand::World, sortingOrder, 0});
-    uint32_t prev = 0;
-    for (int c = 0; c < columns; ++c) {
-        float x = std::min(w, static_cast<float>(c) * step);
-        float end = layers > 0 ? std::clamp(crest[0][static_cast<size_t>(c)], 0.0f, h) : h;
-        float mid = std::min(end, horizon);
-        uint32_t i0 = list.AddVertex({{x, 0}, t.skyTop, {}});
-        list.AddVertex({{x, mid}, skyAt(mid), {}});
-        list.AddVertex({{x, end}, skyAt(end), {}});
-        if (c > 0)
-            for (uint32_t k : {0u, 1u}) {
-                list.AddTriangle(prev + k, i0 + k, prev + k + 1);
-                list.AddTriangle(prev + k + 1, i0 + k, i0 + k + 1);
-            }
-        prev = i0;
-    }
+    // Sky and hills together paint every pixel with opaque colours; translucent ones might not.
+    if (t.skyTop.a >= 1 && t.skyHorizon.a >= 1 && std::all_of(t.hills.begin(), t.hills.end(), [](const HillLayer& l) {
+            return l.color.a >= 1 && l.rimColor.a >= 1;
+        }))
+        list.MarkCoversTarget();
+    float skyRect = highest(0);
+    rect(0, skyRect, t.skyTop, skyAt(skyRect));
+    strip([&](int c, float* r, Color* k) {
+        float end = std::max(skyRect, crest[0][static_cast<size_t>(c)]);
+        r[0] = skyRect;
+        r[1] = std::clamp(horizon, skyRect, end);
+        r[2] = end;
+        for (int i = 0; i < 3; ++i) k[i] = skyAt(r[i]);
+    });
 
+    const float rim = std::max(2.0f, 0.6f * ppu);
     for (size_t li = 0; li < layers; ++li) {
         const HillLayer& layer = t.hills[li];
+        const auto& top = crest[li];
+        const auto& bottom = crest[li + 1];
         list.Begin(nullptr, {DrawBand::World, sortingOrder + 2 + static_cast<int>(li), 0});
-        float rim = std::max(2.0f, 0.6f * ppu);
+        // The rim's colour fades over `rim` pixels below the crest, cut short where the next
+        // layer begins; `cut` is the lowest end of that band over the screen.
+        float cut = 0;
         for (int c = 0; c < columns; ++c) {
-            float x = std::min(w, static_cast<float>(c) * step);
-            float top = std::clamp(crest[li][static_cast<size_t>(c)], 0.0f, h);
-            float bottom = std::max(top, bottomOf(li, c));
-            // The rim's colour fades over `rim` pixels; cut short where the next layer begins.
-            float band = std::min(bottom, top + rim);
-            float f = rim > 0 ? (band - top) / rim : 1.0f;
-            uint32_t i0 = list.AddVertex({{x, top}, layer.rimColor, {}});
-            list.AddVertex({{x, band}, Color::Lerp(layer.rimColor, layer.color, f), {}});
-            list.AddVertex({{x, bottom}, layer.color, {}});
-            if (c > 0)
-                for (uint32_t k : {0u, 1u}) {
-                    list.AddTriangle(prev + k, i0 + k, prev + k + 1);
-                    list.AddTriangle(prev + k + 1, i0 + k, i0 + k + 1);
-                }
-            prev = i0;
+            auto u = static_cast<size_t>(c);
+            cut = std::max(cut, std::min(bottom[u], top[u] + rim));
         }
+        strip([&](int c, float* r, Color* k) {
+            auto u = static_cast<size_t>(c);
+            float band = std::min(bottom[u], top[u] + rim);
+            r[0] = top[u];
+            r[1] = band;
+            r[2] = std::min(bottom[u], cut);
+            k[0] = layer.rimColor;
+            k[1] = Color::Lerp(layer.rimColor, layer.color, rim > 0 ? (band - top[u]) / rim : 1.0f);
+            k[2] = layer.color;
+        });
+        float fill = std::max(cut, highest(li + 1));
+        rect(cut, fill, layer.color, layer.color);
+        strip([&](int c, float* r, Color* k) {
+            r[0] = r[1] = fill;
+            r[2] = std::max(fill, bottom[static_cast<size_t>(c)]);
+            k[0] = k[1] = k[2] = layer.color;
+        });
     }
 }
 

@@ -131,11 +131,20 @@ TEST_F(WorldArtTest, BackdropFillsTheScreenAndEachLayerMovesByItsParallax) {
     near.baseline = -6;
     near.height = 2;
     theme->hills = {far, near};
+    // Frames of the camera's background first: a pixel the backdrop missed would keep it.
+    Capture();
+    Capture();
     SceneObject* o = scene.CreateObject("Backdrop");
     o->AddComponent<WorldBackdrop>()->theme = theme;
     Capture();
     EXPECT_TRUE(ColorNear(frame->GetPixel(100, 1), theme->skyTop, 0.02f));
     EXPECT_TRUE(ColorNear(frame->GetPixel(100, 399), near.color)) << "the near hills reach the bottom";
+    // It paints every pixel, so the frame is drawn without a clear: nothing of the camera's
+    // background may show anywhere, edges included.
+    EXPECT_TRUE(rs->lastFrame().coversTarget());
+    for (int y = 0; y < 400; y += (y == 392 ? 7 : 8))
+        for (int x = 0; x < 200; x += (x == 192 ? 7 : 8))
+            ASSERT_FALSE(ColorNear(frame->GetPixel(x, y), render_test::kBackground)) << x << ", " << y;
 
     // The camera climbs 5 m: the far layer's foot goes down 0.5 m on screen, the near one's 2 m,
     // so in the world the near foot now shows at -6 + (1 - 0.4) x 5 = -3.
