@@ -169,14 +169,15 @@ void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* play
 void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
     int map = BusiestMap();
     std::string error;
-    static std::unique_ptr<bench::ShippedGame> game;
-    if (!game) game = Driving(map, &error);
+    auto game = Driving(map, &error);
     if (!game) {
         state.SkipWithError(error.c_str());
         return;
     }
     auto& rs = engine::RenderSystem::Of(game->scene());
-    engine::SceneObject* player = game->scene().Find("Player");
+    engine::SceneObject* player = nullptr;
+    for (const auto& root : game->scene().roots())
+        if (!player) player = root->Find("Player");
     engine::DrawList list;
     std::vector<double> times;
     for (auto _ : state) {
