@@ -61,9 +61,10 @@ bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
 }  // namespace
 
 namespace {
-// Outline edges of a mesh whose vertices are `v`, split into upward faces and steep ones.
+// Outline edges of a mesh whose vertices are `v`: upward faces, steep ones, and every edge that
+// looks up at all (the upper outline, under which the body lies).
 void ClassifyEdges(const std::vector<Vec2>& v, const std::vector<int>& t, std::vector<Edge>& tops,
-                   std::vector<Edge>& sides) {
+                   std::vector<Edge>& sides, std::vector<Edge>* uppers = nullptr) {
     std::map<std::pair<int, int>, std::pair<int, int>> uses;  // edge -> (count, the third vertex)
     for (size_t i = 0; i + 2 < t.size(); i += 3)
         for (int k = 0; k < 3; ++k) {
@@ -84,6 +85,7 @@ void ClassifyEdges(const std::vector<Vec2>& v, const std::vector<int>& t, std::v
         Edge e = a.x <= b.x ? Edge{key.first, key.second, n} : Edge{key.second, key.first, n};
         if (n.y >= 0.5f) tops.push_back(e);
         else if (std::fabs(n.x) >= 0.6f) sides.push_back(e);
+        if (uppers && n.y > 0.02f) uppers->push_back(e);
     }
 }
 }  // namespace
@@ -118,19 +120,36 @@ void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uin
     }
 
     const auto& t = mesh.triangles;
-    std::vector<Edge> tops, sides;
-    ClassifyEdges(v, t, tops, sides);
+    std::vector<Edge> tops, sides, uppers;
+    ClassifyEdges(v, t, tops, sides, &uppers);
     auto at = [&](int i) { return v[static_cast<size_t>(i)]; };
 
     ArtBuilder out(art);
-    // 1. The body in its deep colour.
-    for (size_t i = 0; i < v.size(); ++i) out.Vertex(v[i], style.deep);
-    art.triangles = mesh.triangles;
-
-    // 2. Under each top face, the body colour fading to the deep one.
-    for (const Edge& e : tops) {
-        Vec2 a = at(e.a), b = at(e.b), down{0, style.deepDepth};
-        out.Quad(a, b, b - down, a - down, style.body, style.body, style.deep, style.deep);
+    if (reach > 0) {
+        // 1-2. The body as columns under the upper outline down to `reach` below the lowest point:
+        // the body colour fading to the deep one over deepDepth, then deep. Each pixel once, where
+        // the mesh's own triangles under a fading band would be drawn twice.
+        const float floor = minY - reach;
+        auto low = [&](Vec2 p) { return std::max(floor, p.y - style.deepDepth); };
+        auto shade = [&](Vec2 p, float y) {
+            return Color::Lerp(style.body, style.deep, Clamp01((p.y - y) / style.deepDepth));
+        };
+        for (const Edge& e : uppers) {
+            Vec2 a = at(e.a), b = at(e.b);
+            Vec2 la{a.x, low(a)}, lb{b.x, low(b)};
+            out.Quad(a, b, lb, la, style.body, style.body, shade(b, lb.y), shade(a, la.y));
+            if (la.y > floor || lb.y > floor)
+                out.Quad(la, lb, {b.x, floor}, {a.x, floor}, shade(a, la.y), shade(b, lb.y), style.deep, style.deep);
+        }
+    } else {
+        // 1. The mesh's body in its deep colour (a piece that ends where its mesh does).
+        for (size_t i = 0; i < v.size(); ++i) out.Vertex(v[i], style.deep);
+        art.triangles = mesh.triangles;
+        // 2. Under each top face, the body colour fading to the deep one.
+        for (const Edge& e : tops) {
+            Vec2 a = at(e.a), b = at(e.b), down{0, style.deepDepth};
+            out.Quad(a, b, b - down, a - down, style.body, style.body, style.deep, style.deep);
+        }
     }
 
     // 3. Stones in the body, kept inside the mesh.
