@@ -24,6 +24,7 @@
 #include "engine/scene/scene.h"
 #include "flow/game.h"
 #include "flow/map.h"
+#include "paired_timing.h"
 #include "shipped_game.h"
 
 namespace {
@@ -31,9 +32,15 @@ namespace {
 constexpr int kWidth = 1248, kHeight = 2688;
 constexpr int kWarmUpFrames = 125;  // 2.5 s of driving before the frame is measured
 
-// The game on `map`, played and driven right for a while, drawing on the reference target.
-std::unique_ptr<bench::ShippedGame> Driving(int map, std::string* error) {
+// The game on `map`, played and driven right for a while, drawing on the reference target;
+// `bare`: with the map's theme taken off (the flat look the theme replaces).
+std::unique_ptr<bench::ShippedGame> Driving(int map, std::string* error, bool bare = false) {
+    auto prefab = engine::Resources::LoadPrefab("Maps/Map" + std::to_string(map));
+    game::Map* authored = prefab ? prefab->root->GetComponent<game::Map>() : nullptr;
+    std::shared_ptr<engine::WorldTheme> theme = authored ? authored->theme : nullptr;
+    if (bare && authored) authored->theme = nullptr;
     auto game = std::make_unique<bench::ShippedGame>(map);
+    if (authored) authored->theme = theme;
     if (!game->ok() || !game->Play()) {
         *error = "the game does not start on map " + std::to_string(map);
         return nullptr;
@@ -80,13 +87,8 @@ double Median(std::vector<double> v) {
 // map's theme off, for the cost of the flat look it replaces.
 void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
     int map = BusiestMap();
-    auto prefab = engine::Resources::LoadPrefab("Maps/Map" + std::to_string(map));
-    game::Map* authored = prefab ? prefab->root->GetComponent<game::Map>() : nullptr;
-    std::shared_ptr<engine::WorldTheme> theme = authored ? authored->theme : nullptr;
-    if (bare && authored) authored->theme = nullptr;
     std::string error;
-    auto game = Driving(map, &error);
-    if (authored) authored->theme = theme;
+    auto game = Driving(map, &error, bare);
     if (!game) {
         state.SkipWithError(error.c_str());
         return;
@@ -109,6 +111,27 @@ void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
     state.counters["played_frames"] = static_cast<double>(frames.size());
     state.counters["triangles"] = Median(triangles);
     state.SetLabel(rs.device()->rendererName());
+}
+
+// The dressed level and the bare one framed in turn in one process: `dressed_vs_bare` is the
+// median ratio of their frames, which what the machine does to both cancels out of.
+void BM_BusiestLevelDressedVsBare(benchmark::State& state) {
+    int map = BusiestMap();
+    std::string error;
+    auto dressed = Driving(map, &error);
+    auto bare = dressed ? Driving(map, &error, true) : nullptr;
+    if (!dressed || !bare) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto frame = [](bench::ShippedGame& game) {
+        game.Frames(1, 1.0f / 60.0f);
+        engine::RenderSystem::Of(game.scene()).device()->Finish();
+    };
+    bench::PairedTiming timing;
+    timing.Run(
+        state, [&] { frame(*dressed); }, [&] { frame(*bare); });
+    timing.Report(state, "dressed_vs_bare", "dressed_us");
 }
 
 enum class Layer { Clear, Sky, Hills, Ground, Decor, Elements, Vehicles, Ui };
@@ -208,3 +231,4 @@ const bool kRegistered = [] {
 
 BENCHMARK_CAPTURE(BM_BusiestLevelFullFrame, dressed, false)->Iterations(240)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BusiestLevelFullFrame, bare, true)->Iterations(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BusiestLevelDressedVsBare)->Iterations(240)->Unit(benchmark::kMillisecond);
