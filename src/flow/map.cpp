@@ -22,7 +22,9 @@ void Map::Reflect(engine::Reflector& r) {
 }
 
 void Map::OnStart() {
-    if (theme) DressWorld(*gameObject(), theme, static_cast<uint32_t>(decorSeed), spawnpoint.get(), gameObject()->Find("Finish"));
+    if (theme)
+        DressWorld(*gameObject(), theme, static_cast<uint32_t>(decorSeed), spawnpoint.get(),
+                   gameObject()->Find("Finish"));
     RespawnPlayer();
 }
 

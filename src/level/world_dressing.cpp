@@ -126,7 +126,8 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
             hazard->style = theme.hazard;
             hazard->size = box->size();
             hazard->offset = box->offset();
-            hazard->sortingOrder = 1;  // over the ground it lies in, under what falls into it
+            // Behind the ground it lies in and whatever falls into it, in front of the decor.
+            hazard->sortingOrder = -1;
             Vec2 c = o.transform().TransformPoint({box->offset().x, box->offset().y, 0}).xy();
             engine::Vec3 s = o.transform().lossyScale();
             Vec2 half{std::fabs(box->size().x * s.x) / 2, std::fabs(box->size().y * s.y) / 2};
