@@ -79,11 +79,7 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
     if (!themePtr) return counts;
     const engine::WorldTheme& theme = *themePtr;
 
-    struct Piece {
-        engine::SceneObject* object;
-        const engine::GroundStyle* style;
-    };
-    std::vector<Piece> pieces;
+    std::vector<engine::SceneObject*> pieces;  // the ground pieces, where decor may stand
     std::vector<Box> hazards, waters;
     Walk(map, [&](engine::SceneObject& o) {
         auto* filter = o.GetComponent<engine::MeshFilter>();
@@ -99,7 +95,7 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
             if (ground->reach < 0) ground->reach = theme.groundReach;
             ground->Invalidate();
             renderer->SetEnabled(false);
-            pieces.push_back({&o, &ground->style});
+            pieces.push_back(&o);
             ++counts.ground;
         } else if (o.layer == engine::Layers::Water && filter && renderer && !o.GetComponent<engine::WaterRenderer>()) {
             auto* water = o.AddComponent<engine::WaterRenderer>();
@@ -146,12 +142,12 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
     if (total <= 0 || pieces.empty()) return counts;
 
     std::vector<Solid> solids;
-    for (const Piece& p : pieces) {
+    for (engine::SceneObject* p : pieces) {
         Solid s;
-        const auto& mesh = p.object->GetComponent<engine::MeshFilter>()->sharedMesh();
+        const auto& mesh = p->GetComponent<engine::MeshFilter>()->sharedMesh();
         if (!mesh) continue;
         for (int index : mesh->triangles)
-            s.points.push_back(p.object->transform().TransformPoint(mesh->vertices[static_cast<size_t>(index)]).xy());
+            s.points.push_back(p->transform().TransformPoint(mesh->vertices[static_cast<size_t>(index)]).xy());
         if (s.points.empty()) continue;
         s.bounds = {s.points[0], s.points[0]};
         for (Vec2 q : s.points) {
@@ -167,11 +163,11 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
     engine::Random rnd(seed);
     auto* layer = scenery->AddComponent<engine::DecorLayer>();
     engine::Mat4 toScenery = scenery->transform().worldToLocal();
-    for (const Piece& p : pieces) {
-        const auto& mesh = p.object->GetComponent<engine::MeshFilter>()->sharedMesh();
+    for (engine::SceneObject* p : pieces) {
+        const auto& mesh = p->GetComponent<engine::MeshFilter>()->sharedMesh();
         if (!mesh) continue;
         for (auto [la, lb] : engine::GroundTopEdges(*mesh)) {
-            Vec2 a = p.object->transform().TransformPoint(la).xy(), b = p.object->transform().TransformPoint(lb).xy();
+            Vec2 a = p->transform().TransformPoint(la).xy(), b = p->transform().TransformPoint(lb).xy();
             float length = (b - a).Length();
             if (length < 0.5f) continue;
             float slope = std::atan2(std::fabs(b.y - a.y), std::fabs(b.x - a.x)) * engine::kRad2Deg;
