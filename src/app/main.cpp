@@ -385,6 +385,7 @@ int main(int argc, char** argv) {
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
     if (overlay) engine::RenderSystem::Of(scene).debugDraw().enabled = true;
     scene.random.Seed(seed);
+    scene.effectsRandom.Seed(seed);
     // Every run of a level is recorded into the data folder. Made before the services hub starts,
     // so that the first run starts from the saved values as they were before the hub touched them.
     replay::RunRecorder recorder(scene, engine::DataDirectory::Path() / "replays", seed);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "engine/common/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/save_store.h"
@@ -78,6 +79,10 @@ void Game::set_state(States value) {
     if (value == _state) return;
     _state = value;
     _winScreenPending = false;
+    // The world stands still under the win and lose screens: the picture behind the panel is the
+    // moment the level ended, not a vehicle rolling on past the flag or falling through nothing.
+    if (engine::Scene* s = scene())
+        engine::PhysicsWorld::Of(*s).SetPaused(value == States::Win || value == States::Lose);
     onStateChange.Invoke(value);
     zorvan::kitbag::ZVManager* hub = zvManager();
     switch (value) {

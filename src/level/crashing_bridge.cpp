@@ -4,6 +4,7 @@
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tweens.h"
 #include "services/sound_manager.h"
@@ -19,6 +20,7 @@ void CrashingBridge::Reflect(engine::Reflector& r) {
     r("model", model);
     r("rb", rb);
     r("fallSpeed", fallSpeed);
+    r("fxCrumble", fxCrumble);
 }
 
 void CrashingBridge::OnCollisionEnter2D(const engine::Collision2D& collision) {
@@ -49,6 +51,20 @@ void CrashingBridge::Shake() {
 void CrashingBridge::Fall() {
     if (auto* sound = Sound()) sound->PlayEffect("crumble", 1, "", 0.2f);
     _fallen = true;
+    if (fxCrumble && fxCrumble->root) {
+        // Along the whole deck: the collider's width, at its top.
+        const engine::Collider2D* deck = GetComponent<engine::Collider2D>();
+        engine::Vec3 at = transform().position();
+        float width = 1;
+        if (deck) {
+            const engine::ColliderBounds b = deck->bounds();
+            at = {b.center.x, b.max().y, at.z - 0.05f};
+            width = 2 * b.extents.x;
+        }
+        if (engine::SceneObject* fx = scene()->Instantiate(*fxCrumble->root, gameObject()->parent(), at, engine::Quat{}))
+            for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+                p->boxSize.x = width;
+    }
     if (engine::RigidBody2D* body = rb.get()) {
         body->SetConstraints(engine::Constraints2D::None);
         body->AddForce({0, kFallForce});

@@ -1,6 +1,10 @@
 #pragma once
 // A bridge that shakes when a car first touches it and then falls: its body loses its
-// constraints and gets a downward push. It happens once per lifetime; Activation does nothing.
+// constraints and gets a downward push, and `fxCrumble` bursts along it. It happens once per
+// lifetime; Activation does nothing.
+#include <memory>
+
+#include "engine/resources/resources.h"
 #include "engine/scene/ref.h"
 #include "engine/tween/sequence.h"
 #include "level/a_activable.h"
@@ -20,6 +24,7 @@ public:
     engine::Ref<engine::SceneObject> model;
     engine::Ref<engine::RigidBody2D> rb;
     float fallSpeed = 0.4f;
+    std::shared_ptr<engine::Prefab> fxCrumble;  // cloned as the bridge falls, its box as wide as the bridge
     bool _shaking = false;
 
     void Reflect(engine::Reflector& r) override;

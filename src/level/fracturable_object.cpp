@@ -3,6 +3,7 @@
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/render/particle_system.h"
 #include "engine/scene/scene.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
@@ -11,6 +12,11 @@
 namespace game {
 
 ENGINE_REGISTER_COMPONENT(FracturableObject, "FracturableObject", engine::priority::kDefault);
+
+void FracturableObject::Reflect(engine::Reflector& r) {
+    AActivable::Reflect(r);
+    r("fxBreak", fxBreak);
+}
 
 void FracturableObject::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!other) return;
@@ -21,7 +27,20 @@ void FracturableObject::OnTriggerEnter2D(engine::Collider2D* other) {
 }
 
 void FracturableObject::DestroyObject() {
-    if (auto* trigger = GetComponent<engine::Collider2D>()) trigger->SetEnabled(false);
+    auto* trigger = GetComponent<engine::Collider2D>();
+    if (fxBreak && fxBreak->root) {
+        engine::Vec3 at = transform().position();
+        float width = 1;
+        if (trigger) {
+            const engine::ColliderBounds b = trigger->bounds();
+            at = {b.center.x, b.center.y, at.z - 0.05f};
+            width = 2 * b.extents.x;
+        }
+        if (engine::SceneObject* fx = scene()->Instantiate(*fxBreak->root, gameObject()->parent(), at, engine::Quat{}))
+            for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+                p->boxSize.x = width;
+    }
+    if (trigger) trigger->SetEnabled(false);
     if (auto* sound = Sound()) sound->PlayEffect("burst");
     if (auto* vibration = Vibration()) vibration->HeavyImpact();
     engine::Random& random = scene()->random;

@@ -5,6 +5,8 @@
 #include "engine/camera/camera.h"
 #include "engine/camera/follow_camera.h"
 #include "engine/common/log.h"
+#include "engine/physics/box_collider_2d.h"
+#include "engine/physics/circle_collider_2d.h"
 #include "engine/platform/screen.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
@@ -193,6 +195,135 @@ TEST_F(CameraTest, AuthoredRigLoadsAndEachCloneFollowsItsOwnTarget) {
         EXPECT_NEAR(seen.y, 0.7f * 1344, 0.5f);
         EXPECT_NEAR(seen.z, 20, 1e-4f);
     }
+}
+
+class FollowCameraZoomTest : public FollowCameraTest {
+protected:
+    FollowCameraZoomTest() {
+        rig->follow = car;
+        rig->screenPosition = {0.5f, 0.55f};
+        rig->zoomSizes = {9, 14};
+        rig->zoomPerSpeed = 0.2f;
+        rig->groundMargin = 2;
+    }
+    // World y of the view's bottom and top edges.
+    float Bottom() const { return cam->ScreenToWorldPoint({0, 1344, 10}).y; }
+    float Top() const { return cam->ScreenToWorldPoint({0, 0, 10}).y; }
+};
+
+TEST_F(FollowCameraZoomTest, WantedSizeGrowsWithSpeedAndHeightWithinItsBounds) {
+    // Below the target lies 2 * (1 - 0.55) = 0.9 of the view's half-height: the ground at h
+    // metres with a margin of 2 needs a size of (h + 2) / 0.9.
+    struct Case {
+        float speed, height, size;
+    } cases[] = {
+        {0, 0.5f, 9},  // at rest on the ground: the rest size
+        {10, 0.5f, 11},  // speed widens the view
+        {100, 0.5f, 14},  // never past the widest
+        {0, 10, 12 / 0.9f},  // high above the ground: as far as it takes to see it
+        {15, 10, 12 / 0.9f},  // the larger need wins
+        {0, 100, 14},
+        {-5, -3, 9},  // nonsense reads as rest
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(rig->WantedSize(c.speed, c.height), c.size, 1e-4f) << c.speed << " m/s, " << c.height << " m";
+    rig->groundMargin = 0;
+    EXPECT_FLOAT_EQ(rig->WantedSize(0, 100), 9) << "no ground keeping: height does not zoom";
+}
+
+TEST_F(FollowCameraZoomTest, ZoomIsSmoothedTheSameAtAnyFrameRateAndReturnsToRest) {
+    auto sizeAfter = [&](float dt, float seconds) {
+        Scene s;
+        SceneObject* view = s.CreateObject("View");
+        Camera* c = view->AddComponent<Camera>();
+        auto* r = view->AddComponent<FollowCamera>();
+        SceneObject* target = s.CreateObject("Car");
+        r->follow = target;
+        r->zoomSizes = {9, 14};
+        r->zoomPerSpeed = 0.2f;
+        r->lookAheadSmoothing = 0.1f;
+        s.Frame(dt);
+        EXPECT_FLOAT_EQ(c->orthographicSize, 9) << "starts at rest";
+        int frames = static_cast<int>(seconds / dt + 0.5f);
+        for (int i = 0; i < frames; ++i) {
+            target->transform().SetPosition(target->transform().position() + Vec3{20 * dt, 0, 0});
+            s.Frame(dt);
+        }
+        return c->orthographicSize;
+    };
+    float early = sizeAfter(kFrame, 0.3f);
+    EXPECT_GT(early, 9.5f);
+    EXPECT_LT(early, 13) << "no jump to the wanted size";
+    EXPECT_NEAR(sizeAfter(0.01f, 0.3f), early, 0.25f);
+    EXPECT_NEAR(sizeAfter(0.04f, 0.3f), early, 0.25f);
+    EXPECT_NEAR(sizeAfter(kFrame, 6), 13, 0.05f) << "20 m/s: 9 + 0.2 * 20";
+
+    Drive({20, 0, 0}, 300);
+    EXPECT_NEAR(cam->orthographicSize, 13, 0.05f);
+    Drive({}, 400);
+    EXPECT_NEAR(cam->orthographicSize, 9, 0.05f);
+}
+
+TEST_F(FollowCameraZoomTest, KeepsTheGroundInViewUnderAHighTargetButNotItsOwnWheels) {
+    SceneObject* ground = scene.CreateObject("Ground");
+    ground->transform().SetPosition({0, -5, 0});
+    ground->AddComponent<BoxCollider2D>()->SetSize({400, 10});  // surface at y = 0
+    SceneObject* wheel = scene.CreateObject("Wheel", car);
+    wheel->transform().SetLocalPosition({0, -0.8f, 0});
+    wheel->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
+
+    car->transform().SetPosition({0, 0.8f, 0});
+    for (int i = 0; i < 60; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(rig->heightAboveGround(), 0.8f, 1e-3f) << "the wheel under the target is not the ground";
+    EXPECT_NEAR(cam->orthographicSize, 9, 1e-3f);
+
+    // Thrown 8 m up: the view widens until the ground shows below the target.
+    car->transform().SetPosition({0, 8, 0});
+    for (int i = 0; i < 200; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(cam->orthographicSize, 10 / 0.9f, 0.05f);
+    EXPECT_LE(Bottom(), -2 + 0.05f);
+    EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y, 0.55f * 1344, 2);
+
+    // Far up (a drone at 30 m): the widest view, lowered until the ground shows, the target no
+    // higher than a quarter of the screen from the top.
+    car->transform().SetPosition({0, 18, 0});
+    for (int i = 0; i < 300; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(cam->orthographicSize, 14, 1e-3f);
+    EXPECT_NEAR(Bottom(), -2, 0.05f) << "two metres of ground, not only sky";
+    float onScreen = cam->WorldToScreenPoint(car->transform().position()).y / 1344;
+    EXPECT_GT(onScreen, 0.25f - 1e-3f);
+    EXPECT_LT(onScreen, 0.55f);
+    car->transform().SetPosition({0, 35, 0});
+    for (int i = 0; i < 300; ++i) scene.Frame(kFrame);
+    EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y / 1344, 0.25f, 2e-3f)
+        << "higher still: the target stays in view, the ground gives way";
+}
+
+TEST_F(FollowCameraZoomTest, NeverShowsBelowTheFloorWhileTheTargetIsAboveIt) {
+    rig->floorY = -3;
+    car->transform().SetPosition({0, 0, 0});
+    scene.Frame(kFrame);
+    EXPECT_NEAR(Bottom(), -3, 1e-3f) << "the view rises to the floor";
+    EXPECT_GT(Top(), 0);
+    car->transform().SetPosition({0, 30, 0});
+    for (int i = 0; i < 300; ++i) scene.Frame(kFrame);
+    EXPECT_LT(Bottom(), 30) << "no floor rule when the floor is far below";
+    EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y, 0.55f * 1344, 2);
+    car->transform().SetPosition({0, -6, 0});  // fallen below the floor: followed, not lost
+    scene.Frame(kFrame);
+    scene.Frame(kFrame);
+    float seen = cam->WorldToScreenPoint(car->transform().position()).y;
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(seen, 1344);
+}
+
+TEST_F(FollowCameraZoomTest, LookAheadIsCappedToAShareOfTheView) {
+    rig->lookAheadShare = 0.5f;
+    rig->maxLookAhead = 100;
+    Drive({30, 0, 0}, 300);
+    EXPECT_NEAR(rig->lookAhead().x, 0.5f * cam->halfWidth(), 0.05f);
+    Drive({-30, 0, 0}, 300);
+    EXPECT_NEAR(rig->lookAhead().x, -0.5f * cam->halfWidth(), 0.05f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/camera/camera.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
@@ -23,6 +24,14 @@ float ApplyDeadZone(float gap, float half) {
     return 0;
 }
 
+bool IsWithin(const SceneObject* object, const SceneObject& root) {
+    for (; object; object = object->parent())
+        if (object == &root) return true;
+    return false;
+}
+
+constexpr float kNoGround = std::numeric_limits<float>::quiet_NaN();
+
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(FollowCamera, "FollowCamera", engine::priority::kDefault);
@@ -40,23 +49,75 @@ void FollowCamera::Reflect(Reflector& r) {
     r("lookAheadSmoothing", lookAheadSmoothing);
     r("lookAheadVertical", lookAheadVertical);
     r("snapDistance", snapDistance);
+    r("lookAheadShare", lookAheadShare);
+    r("zoomSizes", zoomSizes);
+    r("zoomPerSpeed", zoomPerSpeed);
+    r("zoomSmoothing", zoomSmoothing);
+    r("groundMargin", groundMargin);
+    r("groundLayers", groundLayers);
+    r("groundProbe", groundProbe);
+    r("highestOnScreen", highestOnScreen);
+    r("floorY", floorY);
 }
 
 void FollowCamera::OnEnable() {
     _snapNext = true;
     _hasLast = false;
     _lookAhead = {};
+    _speed = 0;
+}
+
+float FollowCamera::WantedSize(float speed, float heightAboveGround) const {
+    float rest = zoomSizes.x;
+    float widest = std::max(rest, zoomSizes.y);
+    float wanted = rest + zoomPerSpeed * std::max(0.0f, speed);
+    // The share of the view's height below the target must reach the ground and a margin of it.
+    float below = 2 * (1 - std::clamp(screenPosition.y, 0.0f, 0.95f));
+    if (groundMargin > 0) wanted = std::max(wanted, (std::max(0.0f, heightAboveGround) + groundMargin) / below);
+    return std::clamp(wanted, rest, widest);
+}
+
+Vec2 FollowCamera::CentreFor(Vec3 aim, Vec2 lookAhead, float size, float aspect, float groundY) const {
+    Vec2 framing{(screenPosition.x - 0.5f) * 2 * size * aspect, -(screenPosition.y - 0.5f) * 2 * size};
+    Vec2 centre = aim.xy() + offset.xy() + lookAhead - framing;
+    if (groundMargin > 0 && !std::isnan(groundY)) {
+        // Ground out of view below: lower the view until it shows, the target rising on screen
+        // no higher than highestOnScreen.
+        float showsGround = groundY - groundMargin + size;
+        if (centre.y > showsGround) {
+            float targetHighest = aim.y - (0.5f - std::clamp(highestOnScreen, 0.0f, 0.5f)) * 2 * size;
+            centre.y = std::max(showsGround, std::min(centre.y, targetHighest));
+        }
+    }
+    if (std::isfinite(floorY) && aim.y > floorY) {
+        // Nothing below the world's lowest ground, as long as the target stays in view.
+        centre.y = std::max(centre.y, std::min(floorY + size, aim.y + 0.9f * size));
+    }
+    return centre;
+}
+
+float FollowCamera::GroundBelow(const SceneObject& aim) const {
+    if (groundMargin <= 0 || groundProbe <= 0 || !scene()) return kNoGround;
+    Vec2 from = aim.transform().position().xy();
+    float left = groundProbe;
+    // The target's own colliders (wheels, a chassis part) are not ground: cast again below them.
+    for (int tries = 0; tries < 4 && left > 0; ++tries) {
+        RaycastHit2D hit = Physics2D::Raycast(*scene(), from, {0, -1}, left, groundLayers);
+        if (!hit) return kNoGround;
+        if (!IsWithin(hit.collider->gameObject(), aim)) return hit.point.y;
+        float step = hit.distance + 0.05f;
+        from.y -= step;
+        left -= step;
+    }
+    return kNoGround;
 }
 
 Vec2 FollowCamera::DesiredFor(Vec3 aim) const {
     const Camera* cam = GetComponent<Camera>();
-    float halfHeight = cam ? cam->orthographicSize : 5.0f;
-    float halfWidth = cam
-        ? cam->halfWidth()
-        : halfHeight * static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
-    // Where the aim point sits relative to the view's centre, in metres (screen y grows downwards).
-    Vec2 framing{(screenPosition.x - 0.5f) * 2 * halfWidth, -(screenPosition.y - 0.5f) * 2 * halfHeight};
-    return aim.xy() + offset.xy() + _lookAhead - framing;
+    float size = cam ? cam->orthographicSize : 5.0f;
+    float aspect = cam ? cam->aspect()
+                       : static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    return CentreFor(aim, _lookAhead, size, aspect, _groundY);
 }
 
 void FollowCamera::OnLateUpdate() {
@@ -77,11 +138,28 @@ void FollowCamera::OnLateUpdate() {
     _lastHandle = aim->handle();
     _hasLast = true;
 
+    Camera* cam = GetComponent<Camera>();
     Vec2 wanted = velocity * lookAheadTime;
     if (!lookAheadVertical) wanted.y = 0;
-    if (float len = wanted.Length(); len > maxLookAhead && len > 0) wanted = wanted * (maxLookAhead / len);
-    if (snap) _lookAhead = {};
-    else _lookAhead += (wanted - _lookAhead) * Smoothing(dt, lookAheadSmoothing);
+    float cap = maxLookAhead;
+    if (lookAheadShare > 0 && cam) cap = std::min(cap, lookAheadShare * cam->halfWidth());
+    if (float len = wanted.Length(); len > cap && len > 0) wanted = wanted * (cap / len);
+    if (snap) {
+        _lookAhead = {};
+        _speed = velocity.Length();
+    } else {
+        float share = Smoothing(dt, lookAheadSmoothing);
+        _lookAhead += (wanted - _lookAhead) * share;
+        _speed += (velocity.Length() - _speed) * share;
+    }
+
+    _groundY = GroundBelow(*aim);
+    _height = std::isnan(_groundY) ? 0.0f : aimPos.y - _groundY;
+    if (cam && zoomSizes.x > 0) {
+        float size = WantedSize(_speed, _height);
+        if (!snap) size = cam->orthographicSize + (size - cam->orthographicSize) * Smoothing(dt, zoomSmoothing);
+        cam->orthographicSize = size;
+    }
 
     _desired = DesiredFor(aimPos);
     Vec3 pos = transform().position();

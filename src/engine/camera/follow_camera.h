@@ -4,7 +4,18 @@
 // damped motion and an optional dead zone. Follow also sets the camera's depth (its z plus
 // offset.z). Suited to a portrait side view: by default the target sits below the centre, with
 // more room above it and look-ahead only along x.
+//
+// Zoom (on when zoomSizes.x > 0): the camera's orthographicSize widens from zoomSizes.x with the
+// target's speed, and as far as needed to keep `groundMargin` metres of the ground below the
+// target in view while it is high above it (found by a ray cast down on `groundLayers` that skips
+// the target's own colliders), never past zoomSizes.y, smoothed over `zoomSmoothing` seconds.
+// Once at the widest, a target still too high for the ground rises on screen, up to
+// `highestOnScreen`. The view's bottom edge never goes below `floorY` (the lowest ground of the
+// world) while the target is above it.
+#include <limits>
+
 #include "engine/common/math.h"
+#include "engine/physics/physics_2d.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
 
@@ -23,12 +34,33 @@ public:
     float lookAheadSmoothing = 0.5f;  // seconds
     bool lookAheadVertical = false;
     float snapDistance = 25;  // a target moving further than this in one frame is jumped to, not chased
+    float lookAheadShare = 0;  // when > 0, look-ahead is also capped to this share of the view's half-width
+
+    Vec2 zoomSizes{0, 0};  // orthographicSize at rest and at the widest; x <= 0: no zoom
+    float zoomPerSpeed = 0.15f;  // metres of half-height added per m/s of the target's speed
+    float zoomSmoothing = 0.6f;  // seconds
+    float groundMargin = 2;  // metres of ground kept in view below a target above it; 0: off
+    int groundLayers = Physics2D::kDefaultRaycastLayers;  // what counts as ground for that
+    float groundProbe = 40;  // metres the ground is looked for below the target
+    float highestOnScreen = 0.25f;  // highest the target may be moved on screen, fraction from the top
+    float floorY = -std::numeric_limits<float>::infinity();
+
+    // The orthographicSize the zoom aims for (before smoothing) at a speed and a height of the
+    // target above the ground.
+    float WantedSize(float speed, float heightAboveGround) const;
+    // Where the view's centre goes for a target at `aim` with the look-ahead `lookAhead`, at the
+    // orthographicSize `size` and width over height `aspect`, with the ground at `groundY`
+    // (NaN: none found).
+    Vec2 CentreFor(Vec3 aim, Vec2 lookAhead, float size, float aspect, float groundY) const;
 
     // The next update places the camera on its target at once.
     void Snap() { _snapNext = true; }
     // Where the camera would sit this frame with no damping (x, y only).
     Vec2 desiredPosition() const { return _desired; }
     Vec2 lookAhead() const { return _lookAhead; }
+    float speed() const { return _speed; }
+    // Height of the target above the ground last found under it (0 when none was found).
+    float heightAboveGround() const { return _height; }
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -36,6 +68,7 @@ public:
 
 private:
     Vec2 DesiredFor(Vec3 aim) const;
+    float GroundBelow(const SceneObject& aim) const;  // y of the ground, NaN when none
 
     bool _snapNext = true;
     bool _hasLast = false;
@@ -43,6 +76,9 @@ private:
     Handle _lastHandle;
     Vec2 _lookAhead;
     Vec2 _desired;
+    float _speed = 0;
+    float _height = 0;
+    float _groundY = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace engine

@@ -373,6 +373,13 @@ void PhysicsWorld::QueueStays() {
 void PhysicsWorld::PhysicsStep() {
     float dt = _scene.time.fixedDeltaTime;
     if (dt <= 0) return;
+    if (_paused) {
+        for (RigidBody2D* b : _bodies) {
+            b->SetTotalForce({});
+            b->SetTotalTorque(0);
+        }
+        return;
+    }
     SyncBeforeStep();
     ++_stepCount;
     _stepping = true;

@@ -50,6 +50,10 @@ public:
     Scene& scene() const { return _scene; }
     int64_t stepCount() const { return _stepCount; }
     bool stepping() const { return _stepping; }
+    // A paused world stands still: its steps move nothing, deliver no contact and drop the forces
+    // and torques asked of them, so nothing is saved up for when it runs again.
+    bool paused() const { return _paused; }
+    void SetPaused(bool paused) { _paused = paused; }
 
     // Physics layer internals.
     b2World& world();
@@ -90,6 +94,7 @@ private:
     uint64_t _changesAfterWriteBack = ~0ull;
     bool _stepping = false;
     bool _dispatching = false;
+    bool _paused = false;
 };
 
 }  // namespace engine

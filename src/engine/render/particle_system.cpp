@@ -23,6 +23,10 @@ std::span<const EnumName> ReflectEnumNames(BlendMode) {
     static const EnumName names[] = {{"alpha", 0}, {"additive", 1}};
     return names;
 }
+std::span<const EnumName> ReflectEnumNames(DrawBand) {
+    static const EnumName names[] = {{"world", 0}, {"screen", 1}};
+    return names;
+}
 
 namespace {
 constexpr float kGravity = -9.81f;
@@ -55,6 +59,8 @@ void ParticleSystem::Reflect(Reflector& r) {
     r("simulationSpace", simulationSpace);
     ReflectTexture(r, "texture", texture);
     r("blendMode", blendMode);
+    r("band", band);
+    r("destroyWhenDone", destroyWhenDone);
     r.Op("Play", [this] { Play(); });
     r.Op("Stop", [this] { Stop(); });
 }
@@ -62,7 +68,7 @@ void ParticleSystem::Reflect(Reflector& r) {
 Random& ParticleSystem::Rng() {
     static Random detached;  // only for effects driven by hand outside a scene
     Scene* s = scene();
-    return s ? s->random : detached;
+    return s ? s->effectsRandom : detached;
 }
 
 void ParticleSystem::OnEnable() {
@@ -79,6 +85,7 @@ void ParticleSystem::Play(bool withChildren) {
     for (ParticleSystem* p : WithChildren(withChildren)) {
         if (p->_playing && p->_emitting) continue;
         p->_playing = true;
+        p->_played = true;
         p->_emitting = true;
         p->_time = 0;
         p->_rateCarry = 0;
@@ -99,6 +106,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    _played = true;
     Mat4 toWorld = transform().localToWorld();
     for (int i = 0; i < count; ++i) SpawnOne(toWorld, {});
 }
@@ -140,7 +148,10 @@ void ParticleSystem::SpawnOne(const Mat4& toWorld, Vec3 emitterShift) {
 }
 
 void ParticleSystem::OnUpdate() {
-    if (Scene* s = scene()) Simulate(s->time.deltaTime);
+    Scene* s = scene();
+    if (!s) return;
+    Simulate(s->time.deltaTime);
+    if (destroyWhenDone && _played && isStopped() && gameObject()) s->Destroy(gameObject());
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -197,7 +208,7 @@ void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
     const auto& tex = texture && texture->width() > 0 ? texture : Texture::SoftDot();
     float depth = 0;
     view.WorldToPixel(transform().position(), &depth);
-    list.Begin(tex, {DrawBand::World, sortingOrder, depth}, blendMode);
+    list.Begin(tex, {band, sortingOrder, depth}, blendMode);
     Mat4 toWorld = transform().localToWorld();
     bool local = simulationSpace == SimulationSpace::Local;
     float ppu = view.pixelsPerUnit();

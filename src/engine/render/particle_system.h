@@ -3,7 +3,8 @@
 // bursts from a cone, circle or box, moving under gravity and drag, growing or shrinking and
 // changing colour over their life, drawn as camera-facing quads. Enough for a boost flame, a
 // friction trail, a coin burst or a water jet. Play, Stop and Clear act on child effects too
-// unless told otherwise. Randomness comes from the scene's seeded generator.
+// unless told otherwise. Randomness comes from the scene's seeded effects generator, apart from
+// the game's own, so effects never change how a run plays.
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ enum class ParticleStopBehavior { StopEmitting = 0, StopEmittingAndClear = 1 };
 std::span<const EnumName> ReflectEnumNames(EmitterShape);
 std::span<const EnumName> ReflectEnumNames(SimulationSpace);
 std::span<const EnumName> ReflectEnumNames(BlendMode);
+std::span<const EnumName> ReflectEnumNames(DrawBand);
 
 struct ParticleBurst {
     float time = 0;  // seconds after the start of each cycle
@@ -67,6 +69,11 @@ public:
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::shared_ptr<Texture> texture;  // null: a soft round dot
     BlendMode blendMode = BlendMode::Alpha;
+    // "world": among the scene's objects; "screen": over the game's canvases (sortingOrder among
+    // them), for a celebration in front of a screen.
+    DrawBand band = DrawBand::World;
+    // A one-shot effect clone removes its object once it has played and its last particle died.
+    bool destroyWhenDone = false;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -105,6 +112,7 @@ private:
     float _rateCarry = 0;
     Vec3 _lastPosition;
     bool _hasLastPosition = false;
+    bool _played = false;
 };
 
 }  // namespace engine

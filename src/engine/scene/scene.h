@@ -41,6 +41,9 @@ public:
 
     Time time;
     Random random;
+    // Draws of what is only seen (particles): effects never shift the game's own draws, so a
+    // run plays the same with or without them.
+    Random effectsRandom;
 
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     // Deep copy of `source` (a template or a live object) under `parent`, named "<name>(Clone)",

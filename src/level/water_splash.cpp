@@ -1,0 +1,39 @@
+#include "level/water_splash.h"
+
+#include <cmath>
+
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(WaterSplash, "WaterSplash", engine::priority::kDefault);
+
+void WaterSplash::Reflect(engine::Reflector& r) {
+    Component::Reflect(r);
+    r("fxSplash", fxSplash);
+    r("minSpeed", minSpeed);
+    r("spacing", spacing);
+    r("quiet", quiet);
+}
+
+void WaterSplash::OnTriggerEnter2D(engine::Collider2D* other) {
+    engine::RigidBody2D* body = other ? other->attachedRigidbody() : nullptr;
+    if (!body || body->velocity().y > -minSpeed || !fxSplash || !fxSplash->root) return;
+    const engine::Collider2D* water = GetComponent<engine::Collider2D>();
+    if (!water) return;
+    const float x = other->bounds().center.x;
+    const double now = scene()->time.time;
+    if (now - _lastTime < quiet && std::abs(x - _lastX) < spacing) return;
+    _lastTime = now;
+    _lastX = x;
+    ++_splashes;
+    const engine::ColliderBounds surface = water->bounds();
+    // Just in front of the water, so the spray is not hidden behind its surface.
+    engine::Vec3 at{x, surface.max().y, transform().position().z - 0.05f};
+    scene()->Instantiate(*fxSplash->root, gameObject()->parent(), at, engine::Quat{});
+}
+
+}  // namespace game

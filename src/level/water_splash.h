@@ -1,0 +1,33 @@
+#pragma once
+// A splash where a body drops into water: on the water's trigger, a body entering it faster than
+// `minSpeed` downwards gets `fxSplash` cloned where it meets the surface (the trigger's top
+// edge). The parts of one vehicle (chassis, wheels) landing together make one splash. It only
+// draws: it never pushes anything.
+#include <memory>
+
+#include "engine/physics/collider_2d.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class WaterSplash : public engine::Component {
+public:
+    std::shared_ptr<engine::Prefab> fxSplash;
+    float minSpeed = 1.5f;  // m/s downwards
+    // A second entry within this distance and time of the last splash makes none.
+    float spacing = 1.5f;  // metres along the surface
+    float quiet = 0.4f;  // seconds
+
+    void Reflect(engine::Reflector& r) override;
+    void OnTriggerEnter2D(engine::Collider2D* other) override;
+
+    int splashCount() const { return _splashes; }
+
+private:
+    int _splashes = 0;
+    float _lastX = 0;
+    double _lastTime = -1e9;
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "screens/win_celebration.h"
+
+#include "engine/camera/camera.h"
+#include "engine/reflection/type_registry.h"
+#include "engine/render/particle_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "flow/cam.h"
+#include "flow/game.h"
+
+namespace game {
+
+ENGINE_REGISTER_COMPONENT(WinCelebration, "WinCelebration", engine::priority::kDefault);
+
+void WinCelebration::Reflect(engine::Reflector& r) {
+    ZVBehaviour::Reflect(r);
+    r("fxConfetti", fxConfetti);
+    r("fxCoinBurst", fxCoinBurst);
+    r("burstAt", burstAt);
+    r.Op("Celebrate", [this] { Celebrate(); });
+}
+
+void WinCelebration::OnStart() {
+    Game* g = game();
+    if (!g) return;
+    _listened = g;
+    _listener = g->onStateChange.AddListener([this](Game::States s) {
+        if (s == Game::States::Win) Celebrate();
+    });
+}
+
+void WinCelebration::OnDestroy() {
+    if (Game* g = _listened.get()) g->onStateChange.RemoveListener(_listener);
+    _listened = nullptr;
+    ZVBehaviour::OnDestroy();
+}
+
+void WinCelebration::Celebrate() {
+    engine::Camera* view = GetComponent<engine::Camera>();
+    if (!view && cam()) view = cam()->zvCamera.get();
+    if (!view || !scene()) return;
+    engine::SceneObject* rig = view->gameObject();
+    const float size = view->orthographicSize;
+    const float halfWidth = view->halfWidth();
+    const float ahead = view->nearClip + 9;  // in front of the camera, well inside its range
+    if (fxConfetti && fxConfetti->root) {
+        if (engine::SceneObject* fx = scene()->Instantiate(*fxConfetti->root, rig)) {
+            fx->transform().SetLocalPosition({0, size * 1.02f, ahead});
+            // As wide as the view on this screen, whatever its shape.
+            for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
+                p->boxSize.x = 2 * halfWidth;
+        }
+    }
+    if (fxCoinBurst && fxCoinBurst->root) {
+        if (engine::SceneObject* fx = scene()->Instantiate(*fxCoinBurst->root, rig))
+            fx->transform().SetLocalPosition(
+                {(burstAt.x - 0.5f) * 2 * halfWidth, -(burstAt.y - 0.5f) * 2 * size, ahead});
+    }
+}
+
+}  // namespace game

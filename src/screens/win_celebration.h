@@ -1,0 +1,34 @@
+#pragma once
+// The reward moment of a won level: confetti falls over the whole screen and coins burst from its
+// middle, in front of the win screen, as the level is won. The effects ride with the scene camera
+// (its own object, or CAM's), so they stay on screen whatever the camera does; they only draw.
+#include <memory>
+
+#include "base/zv_behaviour.h"
+#include "engine/common/event.h"
+#include "engine/resources/resources.h"
+#include "engine/scene/ref.h"
+
+namespace game {
+
+class Game;
+
+class WinCelebration : public ZVBehaviour {
+public:
+    std::shared_ptr<engine::Prefab> fxConfetti;  // cloned along the top edge, as wide as the view
+    std::shared_ptr<engine::Prefab> fxCoinBurst;  // cloned at `burstAt`
+    engine::Vec2 burstAt{0.5f, 0.42f};  // where the coins burst, in fractions of the screen from top-left
+
+    void Reflect(engine::Reflector& r) override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    // Starts both effects now (the win does it).
+    void Celebrate();
+
+private:
+    engine::Ref<Game> _listened;
+    engine::ListenerId _listener = 0;
+};
+
+}  // namespace game
