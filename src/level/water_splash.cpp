@@ -33,7 +33,43 @@ void WaterSplash::OnTriggerEnter2D(engine::Collider2D* other) {
     const engine::ColliderBounds surface = water->bounds();
     // Just in front of the water, so the spray is not hidden behind its surface.
     engine::Vec3 at{x, surface.max().y, transform().position().z - 0.05f};
-    scene()->Instantiate(*fxSplash->root, gameObject()->parent(), at, engine::Quat{});
+    Clone* clone = Next();
+    if (!clone) return;
+    clone->root->transform().SetPosition(at);
+    for (auto& fx : clone->effects)
+        if (engine::ParticleSystem* p = fx.get()) {
+            p->Stop(false, engine::ParticleStopBehavior::StopEmittingAndClear);
+            p->Play(false);
+        }
+}
+
+bool WaterSplash::Clone::Done() const {
+    for (const auto& fx : effects)
+        if (const engine::ParticleSystem* p = fx.get(); p && !p->isStopped()) return false;
+    return true;
+}
+
+WaterSplash::Clone* WaterSplash::Next() {
+    for (Clone& c : _clones)
+        if (c.root && c.Done()) return &c;
+    for (Clone& c : _clones) {
+        if (c.root) continue;
+        engine::SceneObject* made = scene()->Instantiate(*fxSplash->root, gameObject()->parent());
+        if (!made) return nullptr;
+        c.root = made;
+        c.effects.clear();
+        for (engine::ParticleSystem* p : made->GetComponentsInChildren<engine::ParticleSystem>(true)) {
+            p->destroyWhenDone = false;  // kept for the next splash
+            p->playOnAwake = false;
+            p->Stop(false, engine::ParticleStopBehavior::StopEmittingAndClear);
+            c.effects.push_back(p);
+        }
+        return &c;
+    }
+    // Every clone still splashing: the oldest starts again.
+    Clone& c = _clones[_oldest];
+    _oldest = (_oldest + 1) % kClones;
+    return c.root ? &c : nullptr;
 }
 
 }  // namespace game

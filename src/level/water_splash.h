@@ -2,10 +2,14 @@
 // A splash where a body drops into water: on the water's trigger, a body entering it faster than
 // `minSpeed` downwards gets `fxSplash` cloned where it meets the surface (the trigger's top
 // edge). The parts of one vehicle (chassis, wheels) landing together make one splash. It only
-// draws: it never pushes anything.
+// draws: it never pushes anything. The splashes are a few clones played again and again (a
+// fountain's ball splashes every second or two), so a steady level allocates nothing for them.
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/physics/collider_2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/component.h"
 
@@ -24,7 +28,18 @@ public:
 
     int splashCount() const { return _splashes; }
 
+    static constexpr int kClones = 3;
+
 private:
+    struct Clone {
+        engine::Ref<engine::SceneObject> root;
+        std::vector<engine::Ref<engine::ParticleSystem>> effects;
+        bool Done() const;
+    };
+    Clone* Next();
+
+    std::array<Clone, kClones> _clones;
+    int _oldest = 0;
     int _splashes = 0;
     float _lastX = 0;
     double _lastTime = -1e9;

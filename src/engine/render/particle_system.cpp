@@ -76,33 +76,37 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake && !_playing) Play(false);
 }
 
-std::vector<ParticleSystem*> ParticleSystem::WithChildren(bool withChildren) {
-    if (!withChildren || !gameObject()) return {this};
-    return gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+template <class F> void ParticleSystem::ForEach(bool withChildren, F&& f) {
+    // This effect alone makes no list: replaying a pooled effect allocates nothing.
+    if (!withChildren || !gameObject()) {
+        f(this);
+        return;
+    }
+    for (ParticleSystem* p : gameObject()->GetComponentsInChildren<ParticleSystem>(true)) f(p);
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* p : WithChildren(withChildren)) {
-        if (p->_playing && p->_emitting) continue;
+    ForEach(withChildren, [](ParticleSystem* p) {
+        if (p->_playing && p->_emitting) return;
         p->_playing = true;
         p->_played = true;
         p->_emitting = true;
         p->_time = 0;
         p->_rateCarry = 0;
         p->_hasLastPosition = false;
-    }
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    for (ParticleSystem* p : WithChildren(withChildren)) {
+    ForEach(withChildren, [behavior](ParticleSystem* p) {
         p->_playing = false;
         p->_emitting = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) p->_particles.clear();
-    }
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* p : WithChildren(withChildren)) p->_particles.clear();
+    ForEach(withChildren, [](ParticleSystem* p) { p->_particles.clear(); });
 }
 
 void ParticleSystem::Emit(int count) {

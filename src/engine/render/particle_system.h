@@ -101,7 +101,7 @@ public:
     float time() const { return _time; }
 
 private:
-    std::vector<ParticleSystem*> WithChildren(bool withChildren);
+    template <class F> void ForEach(bool withChildren, F&& f);
     void SpawnOne(const Mat4& toWorld, Vec3 emitterShift);
     Random& Rng();
 

@@ -152,10 +152,11 @@ TEST_F(ParticleTest, GravityDragAndTheParticleCapApply) {
     EXPECT_NEAR(p->particles()[0].velocity.y, 0.0f, 1e-4f);
 }
 
-TEST_F(ParticleTest, TheSceneSeedMakesEffectsRepeatable) {
-    auto run = [](uint32_t seed) {
+TEST_F(ParticleTest, TheSceneSeedMakesEffectsRepeatableAndLeavesTheGamesDrawsAlone) {
+    auto run = [](uint32_t seed, float* nextGameDraw = nullptr) {
         Scene s;
-        s.random.Seed(seed);
+        s.random.Seed(99);
+        s.effectsRandom.Seed(seed);
         auto* p = s.CreateObject("Fx")->AddComponent<ParticleSystem>();
         p->startSpeed = {1, 4};
         p->angle = 40;
@@ -163,10 +164,17 @@ TEST_F(ParticleTest, TheSceneSeedMakesEffectsRepeatable) {
         for (int i = 0; i < 20; ++i) s.Frame(0.02f);
         std::vector<float> xs;
         for (auto& q : p->particles()) xs.push_back(q.position.x);
+        if (nextGameDraw) *nextGameDraw = s.random.Value();
         return xs;
     };
     EXPECT_EQ(run(7), run(7));
     EXPECT_NE(run(7), run(8));
+    // Emitting hundreds of particles drew nothing from the game's generator: game code that
+    // draws next (a breakable's throw, a random map) gets what it would without the effect.
+    float afterEffects = 0;
+    EXPECT_FALSE(run(7, &afterEffects).empty());
+    Random untouched(99);
+    EXPECT_EQ(afterEffects, untouched.Value());
 }
 
 TEST_F(ParticleTest, ConeEmitsWithinItsAngleAroundTheObjectsUp) {
@@ -179,6 +187,32 @@ TEST_F(ParticleTest, ConeEmitsWithinItsAngleAroundTheObjectsUp) {
         EXPECT_LT(q.velocity.x, -0.98f);  // cos(10 degrees)
         EXPECT_LE(std::abs(q.velocity.y), 0.1737f);
     }
+}
+
+TEST_F(ParticleTest, AOneShotCloneRemovesItselfOnceItsLastParticleDied) {
+    auto* once = AddEffect("Burst");
+    once->looping = false;
+    once->duration = 0.2f;
+    once->bursts = {{0, 5}};
+    once->startLifetime = {0.5f, 0.5f};
+    once->destroyWhenDone = true;
+    auto* loop = AddEffect("Trail");
+    loop->rateOverTime = 20;
+    loop->destroyWhenDone = true;
+    auto made = std::make_unique<ParticleSystem>();  // waits to be played, however long
+    made->playOnAwake = false;
+    made->destroyWhenDone = true;
+    auto* idle = static_cast<ParticleSystem*>(scene.CreateObject("NeverPlayed")->AddComponent(std::move(made)));
+    Ref<SceneObject> burst = once->gameObject(), trail = loop->gameObject(), waiting = idle->gameObject();
+    once->Play();
+    loop->Play();
+    for (int i = 0; i < 20; ++i) scene.Frame(0.02f);  // 0.4 s: particles still alive
+    ASSERT_TRUE(burst);
+    EXPECT_GT(once->particleCount(), 0);
+    for (int i = 0; i < 30; ++i) scene.Frame(0.02f);
+    EXPECT_FALSE(burst) << "gone once its cycle ended and its particles died";
+    EXPECT_TRUE(trail) << "a looping effect never ends by itself";
+    EXPECT_TRUE(waiting);
 }
 
 }  // namespace
