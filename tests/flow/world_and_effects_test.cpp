@@ -1,0 +1,158 @@
+// The shipped game's world under its end screens and its effects: the world stands still under
+// the win and lose screens, and the effects (trails, boost flames, coin bursts, splashes, crumbles,
+// the win's confetti) change nothing of how a level plays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/common/log.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body_2d.h"
+#include "engine/render/particle_system.h"
+#include "engine/resources/resources.h"
+#include "engine/save_store_fixture.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "flow/game.h"
+#include "flow/game_scene_fixture.h"
+#include "flow/map.h"
+#include "level/water_splash.h"
+#include "screens/win_celebration.h"
+#include "vehicles/a_vehicle_controller.h"
+#include "vehicles/player.h"
+#include "vehicles/vehicle_selector.h"
+#include "vehicles/wheel_vfx.h"
+
+using namespace engine;
+using States = game::Game::States;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class ShippedLevel {
+public:
+    explicit ShippedLevel(int level) {
+        Log::SetEcho(false);
+        saves.store.SetInt("LEVEL1", level);
+        root = game_testing::StartShippedGame(scene);
+        if (!root) return;
+        scene.Frame(0.02f);
+        game = root->GetComponent<game::Game>();
+    }
+    bool Play() {
+        auto* play = root ? root->Find("Canvas/MenuHome/bPlay") : nullptr;
+        if (!game || !play) return false;
+        play->GetComponent<Button>()->Click();
+        Input::Of(scene).SetAxisOverride("Horizontal", 1);
+        return game->state() == States::Playing;
+    }
+    RigidBody2D* vehicleBody() const {
+        game::VehicleSelector* selector = game::ZVBehaviour::PLAYER->vehicleSelector();
+        auto* vehicle = selector ? selector->activeVehicle() : nullptr;
+        return vehicle ? vehicle->rbody2D.get() : nullptr;
+    }
+    // Every body of the scene, bit for bit.
+    uint64_t BodiesHash() const {
+        uint64_t h = 14695981039346656037ull;
+        auto mix = [&h](float v) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+        };
+        int n = 0;
+        for (auto& r : scene.roots())
+            for (RigidBody2D* b : r->GetComponentsInChildren<RigidBody2D>(true)) {
+                mix(b->position().x), mix(b->position().y), mix(b->rotation());
+                mix(b->velocity().x), mix(b->velocity().y), mix(b->angularVelocity());
+                ++n;
+            }
+        return h ^ static_cast<uint64_t>(n);
+    }
+    // Turns off everything that only shows: particle effects and what starts them.
+    void SilenceEffects() {
+        for (auto& r : scene.roots()) {
+            for (auto* c : r->GetComponentsInChildren<ParticleSystem>(true)) {
+                c->SetEnabled(false);
+                c->Clear(false);
+            }
+            for (auto* c : r->GetComponentsInChildren<game::WheelVfx>(true)) c->SetEnabled(false);
+            for (auto* c : r->GetComponentsInChildren<game::WaterSplash>(true)) c->SetEnabled(false);
+            for (auto* c : r->GetComponentsInChildren<game::WinCelebration>(true)) c->SetEnabled(false);
+        }
+    }
+    int LiveParticles() const {
+        int n = 0;
+        for (auto& r : scene.roots())
+            for (auto* p : r->GetComponentsInChildren<ParticleSystem>(true)) n += p->particleCount();
+        return n;
+    }
+
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = nullptr;
+    game::Game* game = nullptr;
+};
+
+TEST(WorldUnderEndScreensTest, TheWorldStandsStillUnderTheWinAndLoseScreensAndRunsAgainAtHome) {
+    for (States end : {States::Win, States::Lose}) {
+        SCOPED_TRACE(end == States::Win ? "win" : "lose");
+        ShippedLevel level(1);
+        ASSERT_TRUE(level.Play());
+        for (int i = 0; i < 90; ++i) level.scene.Frame(kFrame);  // driving at speed
+        RigidBody2D* body = level.vehicleBody();
+        ASSERT_NE(body, nullptr);
+        ASSERT_GT(body->velocity().x, 2) << "moving when the level ends";
+        if (end == States::Win) level.game->Win();
+        else level.game->Lose();
+        ASSERT_EQ(level.game->state(), end);
+        const uint64_t atTheEnd = level.BodiesHash();
+        const Vec3 shown = body->transform().position();
+        for (int i = 0; i < 120; ++i) level.scene.Frame(kFrame);  // gas still held
+        EXPECT_EQ(level.BodiesHash(), atTheEnd) << "nothing moved behind the screen";
+        EXPECT_EQ(body->transform().position(), shown);
+
+        level.game->set_state(States::Home);
+        const int64_t steps = PhysicsWorld::Of(level.scene).stepCount();
+        Input::Of(level.scene).SetAxisOverride("Horizontal", 0);
+        for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+        EXPECT_GT(PhysicsWorld::Of(level.scene).stepCount(), steps + 20) << "the next level's world runs";
+        EXPECT_FALSE(PhysicsWorld::Of(level.scene).paused());
+    }
+}
+
+// Levels with a boost pad, crumbling bridges and water with a fountain, and a breakable prop in
+// the car's way: played with every effect
+// on, and again with every effect off (a burst cloned during a frame is turned off after it),
+// every body ends bit for bit the same.
+TEST(EffectsTest, EffectsChangeNothingOfHowALevelPlays) {
+    for (int level : {4, 5, 11}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        uint64_t hashes[2] = {};
+        int particles[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            const bool effects = run == 0;
+            ShippedLevel played(level);
+            ASSERT_TRUE(played.Play());
+            // A breakable prop on the road ahead: its pieces fly by random throws.
+            auto prop = Resources::LoadPrefab("Elements/Fracturable");
+            ASSERT_TRUE(prop && played.vehicleBody());
+            Vec3 ahead = played.vehicleBody()->transform().position() + Vec3{5, -0.3f, 0};
+            played.scene.Instantiate(*prop->root, played.game->map()->gameObject(), ahead, Quat{});
+            for (int i = 0; i < 8 * 60; ++i) {
+                if (!effects) played.SilenceEffects();
+                played.scene.Frame(kFrame);
+                // A burst cloned during the frame has had that one frame.
+                if (!effects) played.SilenceEffects();
+                particles[run] = std::max(particles[run], played.LiveParticles());
+            }
+            hashes[run] = played.BodiesHash();
+        }
+        EXPECT_GT(particles[0], 20) << "the effects played";
+        EXPECT_EQ(particles[1], 0) << "and were all off in the second run";
+        EXPECT_EQ(hashes[0], hashes[1]);
+    }
+}
+
+}  // namespace
