@@ -1,6 +1,5 @@
 #include "level/water_splash.h"
 
-#include <cmath>
 
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/reflection/type_registry.h"
@@ -15,7 +14,6 @@ void WaterSplash::Reflect(engine::Reflector& r) {
     Component::Reflect(r);
     r("fxSplash", fxSplash);
     r("minSpeed", minSpeed);
-    r("spacing", spacing);
     r("quiet", quiet);
 }
 
@@ -24,12 +22,17 @@ void WaterSplash::OnTriggerEnter2D(engine::Collider2D* other) {
     if (!body || body->velocity().y > -minSpeed || !fxSplash || !fxSplash->root) return;
     const engine::Collider2D* water = GetComponent<engine::Collider2D>();
     if (!water) return;
-    const float x = other->bounds().center.x;
+    // The whole of what entered: the outermost object with a body (a vehicle, for its wheels).
+    engine::SceneObject* whole = body->gameObject();
+    for (engine::SceneObject* o = whole->parent(); o; o = o->parent())
+        if (o->GetComponent<engine::RigidBody2D>()) whole = o;
     const double now = scene()->time.time;
-    if (now - _lastTime < quiet && std::abs(x - _lastX) < spacing) return;
-    _lastTime = now;
-    _lastX = x;
+    for (const Recent& r : _recent)
+        if (r.body == whole->handle() && now - r.time < quiet) return;
+    _recent[_nextRecent] = {whole->handle(), now};
+    _nextRecent = (_nextRecent + 1) % static_cast<int>(_recent.size());
     ++_splashes;
+    const float x = other->bounds().center.x;
     const engine::ColliderBounds surface = water->bounds();
     // Just in front of the water, so the spray is not hidden behind its surface.
     engine::Vec3 at{x, surface.max().y, transform().position().z - 0.05f};

@@ -19,9 +19,9 @@ class WaterSplash : public engine::Component {
 public:
     std::shared_ptr<engine::Prefab> fxSplash;
     float minSpeed = 1.5f;  // m/s downwards
-    // A second entry within this distance and time of the last splash makes none.
-    float spacing = 1.5f;  // metres along the surface
-    float quiet = 0.4f;  // seconds
+    // Another part of a body that splashed (its wheels: bodies under the same outermost body)
+    // entering within this time makes no second splash.
+    float quiet = 0.5f;  // seconds
 
     void Reflect(engine::Reflector& r) override;
     void OnTriggerEnter2D(engine::Collider2D* other) override;
@@ -38,11 +38,16 @@ private:
     };
     Clone* Next();
 
+    struct Recent {
+        engine::Handle body;
+        double time = -1e9;
+    };
+
     std::array<Clone, kClones> _clones;
+    std::array<Recent, 4> _recent;
     int _oldest = 0;
+    int _nextRecent = 0;
     int _splashes = 0;
-    float _lastX = 0;
-    double _lastTime = -1e9;
 };
 
 }  // namespace game
