@@ -45,7 +45,7 @@ void WinCelebration::Celebrate() {
     const float ahead = view->nearClip + 9;  // in front of the camera, well inside its range
     if (fxConfetti && fxConfetti->root) {
         if (engine::SceneObject* fx = scene()->Instantiate(*fxConfetti->root, rig)) {
-            fx->transform().SetLocalPosition({0, size * 1.02f, ahead});
+            fx->transform().SetLocalPosition({0, size, ahead});
             // As wide as the view on this screen, whatever its shape.
             for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
                 p->boxSize.x = 2 * halfWidth;

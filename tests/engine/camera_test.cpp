@@ -227,6 +227,11 @@ TEST_F(FollowCameraZoomTest, WantedSizeGrowsWithSpeedAndHeightWithinItsBounds) {
     };
     for (const Case& c : cases)
         EXPECT_NEAR(rig->WantedSize(c.speed, c.height), c.size, 1e-4f) << c.speed << " m/s, " << c.height << " m";
+    // A floor 12 m under the target leaves room for 12 / (2 * (1 - 0.65)) = 17.1: no limit; at
+    // 8 m (11.4) the speed zoom stops there; at 3 m the rest size still holds.
+    EXPECT_NEAR(rig->WantedSize(25, 0.5f, 12), 14, 1e-4f);
+    EXPECT_NEAR(rig->WantedSize(25, 0.5f, 8), 8 / 0.7f, 1e-4f);
+    EXPECT_NEAR(rig->WantedSize(25, 0.5f, 3), 9, 1e-4f);
     rig->groundMargin = 0;
     EXPECT_FLOAT_EQ(rig->WantedSize(0, 100), 9) << "no ground keeping: height does not zoom";
 }

@@ -57,6 +57,7 @@ void FollowCamera::Reflect(Reflector& r) {
     r("groundLayers", groundLayers);
     r("groundProbe", groundProbe);
     r("highestOnScreen", highestOnScreen);
+    r("lowestOnScreen", lowestOnScreen);
     r("floorY", floorY);
 }
 
@@ -67,13 +68,16 @@ void FollowCamera::OnEnable() {
     _speed = 0;
 }
 
-float FollowCamera::WantedSize(float speed, float heightAboveGround) const {
+float FollowCamera::WantedSize(float speed, float heightAboveGround, float roomBelow) const {
     float rest = zoomSizes.x;
     float widest = std::max(rest, zoomSizes.y);
     float wanted = rest + zoomPerSpeed * std::max(0.0f, speed);
     // The share of the view's height below the target must reach the ground and a margin of it.
     float below = 2 * (1 - std::clamp(screenPosition.y, 0.0f, 0.95f));
     if (groundMargin > 0) wanted = std::max(wanted, (std::max(0.0f, heightAboveGround) + groundMargin) / below);
+    // A floor close under the target: a wider view would only push the target down the screen.
+    if (roomBelow > 0 && std::isfinite(roomBelow))
+        wanted = std::min(wanted, roomBelow / (2 * (1 - std::clamp(lowestOnScreen, 0.5f, 0.95f))));
     return std::clamp(wanted, rest, widest);
 }
 
@@ -156,7 +160,7 @@ void FollowCamera::OnLateUpdate() {
     _groundY = GroundBelow(*aim);
     _height = std::isnan(_groundY) ? 0.0f : aimPos.y - _groundY;
     if (cam && zoomSizes.x > 0) {
-        float size = WantedSize(_speed, _height);
+        float size = WantedSize(_speed, _height, aimPos.y - floorY);
         if (!snap) size = cam->orthographicSize + (size - cam->orthographicSize) * Smoothing(dt, zoomSmoothing);
         cam->orthographicSize = size;
     }

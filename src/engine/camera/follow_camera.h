@@ -11,7 +11,9 @@
 // the target's own colliders), never past zoomSizes.y, smoothed over `zoomSmoothing` seconds.
 // Once at the widest, a target still too high for the ground rises on screen, up to
 // `highestOnScreen`. The view's bottom edge never goes below `floorY` (the lowest ground of the
-// world) while the target is above it.
+// world) while the target is above it; where the floor is near, the zoom widens no further than
+// keeps the target from being pushed below `lowestOnScreen` by that rule (never below the rest
+// size).
 #include <limits>
 
 #include "engine/common/math.h"
@@ -43,11 +45,13 @@ public:
     int groundLayers = Physics2D::kDefaultRaycastLayers;  // what counts as ground for that
     float groundProbe = 40;  // metres the ground is looked for below the target
     float highestOnScreen = 0.25f;  // highest the target may be moved on screen, fraction from the top
+    float lowestOnScreen = 0.65f;  // lowest the floor may push the target while zoomed out
     float floorY = -std::numeric_limits<float>::infinity();
 
     // The orthographicSize the zoom aims for (before smoothing) at a speed and a height of the
-    // target above the ground.
-    float WantedSize(float speed, float heightAboveGround) const;
+    // target above the ground, with `roomBelow` metres between the target and floorY.
+    float WantedSize(float speed, float heightAboveGround,
+                     float roomBelow = std::numeric_limits<float>::infinity()) const;
     // Where the view's centre goes for a target at `aim` with the look-ahead `lookAhead`, at the
     // orthographicSize `size` and width over height `aspect`, with the ground at `groundY`
     // (NaN: none found).
