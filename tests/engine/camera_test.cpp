@@ -304,22 +304,27 @@ TEST_F(FollowCameraZoomTest, KeepsTheGroundInViewUnderAHighTargetButNotItsOwnWhe
         << "higher still: the target stays in view, the ground gives way";
 }
 
-TEST_F(FollowCameraZoomTest, NeverShowsBelowTheFloorWhileTheTargetIsAboveIt) {
-    rig->floorY = -3;
-    car->transform().SetPosition({0, 0, 0});
-    scene.Frame(kFrame);
-    EXPECT_NEAR(Bottom(), -3, 1e-3f) << "the view rises to the floor";
-    EXPECT_GT(Top(), 0);
-    car->transform().SetPosition({0, 30, 0});
-    for (int i = 0; i < 300; ++i) scene.Frame(kFrame);
-    EXPECT_LT(Bottom(), 30) << "no floor rule when the floor is far below";
-    EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y, 0.55f * 1344, 2);
-    car->transform().SetPosition({0, -6, 0});  // fallen below the floor: followed, not lost
-    scene.Frame(kFrame);
-    scene.Frame(kFrame);
-    float seen = cam->WorldToScreenPoint(car->transform().position()).y;
-    EXPECT_GT(seen, 0);
-    EXPECT_LT(seen, 1344);
+TEST_F(FollowCameraZoomTest, NeverShowsBelowTheFloorUnlessThatPushesTheTargetTooLow) {
+    // At rest (size 9) the view's bottom lies 0.45 * 18 = 8.1 m under the target at y = 0; the
+    // target may be pushed down to 0.65 of the screen, 6.3 m above the bottom.
+    struct Case {
+        float floor, bottom, onScreen;
+    } cases[] = {
+        {-20, -8.1f, 0.55f},  // far below: nothing to do
+        {-7, -7, 0.5f + 2 / 18.0f},  // the view rises to the floor
+        {-5, -6.3f, 0.65f},  // a shallow floor: the target stays clear of the bottom
+        {3, -6.3f, 0.65f},  // fallen below the floor: followed, not lost
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.floor);
+        rig->floorY = c.floor;
+        car->transform().SetPosition({0, 0, 0});
+        rig->Snap();
+        scene.Frame(kFrame);
+        EXPECT_NEAR(cam->orthographicSize, 9, 1e-4f);
+        EXPECT_NEAR(Bottom(), c.bottom, 1e-3f);
+        EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y / 1344, c.onScreen, 1e-4f);
+    }
 }
 
 TEST_F(FollowCameraZoomTest, LookAheadIsCappedToAShareOfTheView) {

@@ -3,12 +3,15 @@
 // the win's confetti) change nothing of how a level plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/camera/camera.h"
 #include "engine/common/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
 #include "engine/resources/resources.h"
 #include "engine/save_store_fixture.h"
@@ -153,6 +156,44 @@ TEST(EffectsTest, EffectsChangeNothingOfHowALevelPlays) {
         EXPECT_EQ(particles[1], 0) << "and were all off in the second run";
         EXPECT_EQ(hashes[0], hashes[1]);
     }
+}
+
+// The win's reward moment: confetti over the whole width and a coin burst, drawn in front of the
+// win screen, seen on screen, gone once played.
+TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThenTheyGo) {
+    ShippedLevel level(1);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+    level.game->Win();
+    for (int i = 0; i < 60; ++i) level.scene.Frame(kFrame);
+    Camera* view = Camera::main();
+    ASSERT_NE(view, nullptr);
+    SceneObject* confetti = view->gameObject()->Find("ConfettiFx(Clone)");
+    SceneObject* coins = view->gameObject()->Find("WinCoinsFx(Clone)");
+    ASSERT_TRUE(confetti && coins);
+    float left = 1e9f, right = -1e9f;
+    int seen = 0, total = 0;
+    for (SceneObject* fx : {confetti, coins})
+        for (ParticleSystem* p : fx->GetComponentsInChildren<ParticleSystem>()) {
+            if (p->maxParticles == 0) continue;  // the keeper of the clone
+            EXPECT_EQ(p->band, DrawBand::Screen) << fx->name << " in front of the screens";
+            const Mat4 toWorld = p->transform().localToWorld();
+            for (const Particle& q : p->particles()) {
+                Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
+                ++total;
+                if (at.x < 0 || at.x > Screen::width() || at.y < 0 || at.y > Screen::height()) continue;
+                ++seen;
+                if (fx == confetti) left = std::min(left, at.x), right = std::max(right, at.x);
+            }
+        }
+    EXPECT_GT(total, 40);
+    EXPECT_GT(seen, total * 3 / 4) << "on screen, not flying off it";
+    EXPECT_LT(left, Screen::width() * 0.2f) << "confetti across the whole width";
+    EXPECT_GT(right, Screen::width() * 0.8f);
+    Ref<SceneObject> gone[] = {confetti, coins};
+    for (int i = 0; i < 7 * 60; ++i) level.scene.Frame(kFrame);
+    EXPECT_FALSE(gone[0]);
+    EXPECT_FALSE(gone[1]);
 }
 
 }  // namespace

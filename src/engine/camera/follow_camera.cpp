@@ -93,9 +93,11 @@ Vec2 FollowCamera::CentreFor(Vec3 aim, Vec2 lookAhead, float size, float aspect,
             centre.y = std::max(showsGround, std::min(centre.y, targetHighest));
         }
     }
-    if (std::isfinite(floorY) && aim.y > floorY) {
-        // Nothing below the world's lowest ground, as long as the target stays in view.
-        centre.y = std::max(centre.y, std::min(floorY + size, aim.y + 0.9f * size));
+    if (std::isfinite(floorY)) {
+        // Nothing below the world's lowest ground, as long as the target stays no lower on
+        // screen than lowestOnScreen (not behind the pedals, not lost while falling).
+        float targetLowest = aim.y + (2 * std::clamp(lowestOnScreen, 0.5f, 0.95f) - 1) * size;
+        centre.y = std::max(centre.y, std::min(floorY + size, targetLowest));
     }
     return centre;
 }

@@ -11,9 +11,8 @@
 // the target's own colliders), never past zoomSizes.y, smoothed over `zoomSmoothing` seconds.
 // Once at the widest, a target still too high for the ground rises on screen, up to
 // `highestOnScreen`. The view's bottom edge never goes below `floorY` (the lowest ground of the
-// world) while the target is above it; where the floor is near, the zoom widens no further than
-// keeps the target from being pushed below `lowestOnScreen` by that rule (never below the rest
-// size).
+// world) unless that would push the target lower on screen than `lowestOnScreen`; where the floor
+// is near, the zoom widens no further than keeps the target there (never below the rest size).
 #include <limits>
 
 #include "engine/common/math.h"
@@ -45,7 +44,7 @@ public:
     int groundLayers = Physics2D::kDefaultRaycastLayers;  // what counts as ground for that
     float groundProbe = 40;  // metres the ground is looked for below the target
     float highestOnScreen = 0.25f;  // highest the target may be moved on screen, fraction from the top
-    float lowestOnScreen = 0.65f;  // lowest the floor may push the target while zoomed out
+    float lowestOnScreen = 0.65f;  // lowest the floor rule may push the target on screen
     float floorY = -std::numeric_limits<float>::infinity();
 
     // The orthographicSize the zoom aims for (before smoothing) at a speed and a height of the
