@@ -4,6 +4,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/camera/follow_camera.h"
+#include "engine/camera/view_anchor.h"
 #include "engine/common/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
@@ -334,6 +335,28 @@ TEST_F(FollowCameraZoomTest, LookAheadIsCappedToAShareOfTheView) {
     EXPECT_NEAR(rig->lookAhead().x, 0.5f * cam->halfWidth(), 0.05f);
     Drive({-30, 0, 0}, 300);
     EXPECT_NEAR(rig->lookAhead().x, -0.5f * cam->halfWidth(), 0.05f);
+}
+
+TEST_F(CameraTest, AViewAnchorKeepsItsObjectInPlaceOnScreenWhateverTheZoom) {
+    cam->orthographicSize = 9;
+    SceneObject* stage = scene.CreateObject("Stage", camObject);
+    stage->transform().SetLocalPosition({1, 6.4f, 7});
+    stage->transform().SetLocalScale({1.4f, 1.4f, 1.4f});
+    stage->AddComponent<ViewAnchor>()->referenceSize = 9;
+    SceneObject* corner = scene.CreateObject("Corner", stage);
+    corner->transform().SetLocalPosition({0.5f, 0.5f, 0});
+    scene.Frame(kFrame);
+    const Vec3 centre = cam->WorldToScreenPoint(stage->transform().position());
+    const Vec3 edge = cam->WorldToScreenPoint(corner->transform().position());
+    for (float size : {6.0f, 13.0f, 9.0f}) {
+        cam->orthographicSize = size;
+        scene.Frame(kFrame);
+        EXPECT_NEAR(cam->WorldToScreenPoint(stage->transform().position()).x, centre.x, 0.01f) << size;
+        EXPECT_NEAR(cam->WorldToScreenPoint(stage->transform().position()).y, centre.y, 0.01f) << size;
+        EXPECT_NEAR(cam->WorldToScreenPoint(corner->transform().position()).x, edge.x, 0.01f) << "same size on screen";
+        EXPECT_NEAR(cam->WorldToScreenPoint(corner->transform().position()).y, edge.y, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(stage->transform().localPosition().z, 7) << "depth kept";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/camera/camera.h"
+#include "engine/camera/follow_camera.h"
 #include "engine/common/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
@@ -17,6 +18,7 @@
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "flow/cam.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
 #include "flow/map.h"
@@ -194,6 +196,24 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     for (int i = 0; i < 7 * 60; ++i) level.scene.Frame(kFrame);
     EXPECT_FALSE(gone[0]);
     EXPECT_FALSE(gone[1]);
+}
+
+// The camera never looks below the world: the game's camera rig learns each map's floor, the
+// bottom of its lowest solid ground (not its kill zones, not the bodies that fall), map by map.
+TEST(CamTest, TheRigLearnsTheFloorOfEachMapAsItComes) {
+    ShippedLevel level(1);
+    auto* rig = Camera::main()->GetComponent<FollowCamera>();
+    ASSERT_NE(rig, nullptr);
+    level.scene.Frame(kFrame);
+    level.scene.Frame(kFrame);
+    EXPECT_NEAR(rig->floorY, -7.5f, 0.01f) << "Map0's ground reaches 7.5 m down";
+    EXPECT_EQ(rig->floorY, game::Cam::FloorOf(*level.game->map()));
+    ASSERT_TRUE(level.Play());
+    level.game->Win();
+    level.game->set_state(States::Home);  // the next map: Map1, its ground 6 m deep
+    for (int i = 0; i < 4; ++i) level.scene.Frame(kFrame);
+    EXPECT_EQ(level.game->map()->gameObject()->name, "Map1(Clone)");
+    EXPECT_NEAR(rig->floorY, -6, 0.01f);
 }
 
 }  // namespace
