@@ -31,7 +31,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 int LiveParticles(engine::Scene& scene) {
     int n = 0;
     for (auto& root : scene.roots())
-        for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>()) n += p->particleCount();
+        for (engine::ParticleSystem* p : root->GetComponentsInChildren<engine::ParticleSystem>())
+            n += p->particleCount();
     return n;
 }
 

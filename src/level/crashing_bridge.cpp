@@ -61,7 +61,8 @@ void CrashingBridge::Fall() {
             at = {b.center.x, b.max().y, at.z - 0.05f};
             width = 2 * b.extents.x;
         }
-        if (engine::SceneObject* fx = scene()->Instantiate(*fxCrumble->root, gameObject()->parent(), at, engine::Quat{}))
+        if (engine::SceneObject* fx =
+                scene()->Instantiate(*fxCrumble->root, gameObject()->parent(), at, engine::Quat{}))
             for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
                 p->boxSize.x = width;
     }

@@ -1,6 +1,5 @@
 #include "level/water_splash.h"
 
-
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"

@@ -223,7 +223,7 @@ TEST_F(FollowCameraZoomTest, WantedSizeGrowsWithSpeedAndHeightWithinItsBounds) {
         {100, 0.5f, 14},  // never past the widest
         {0, 10, 12 / 0.9f},  // high above the ground: as far as it takes to see it
         {15, 10, 12 / 0.9f},  // the larger need wins
-        {0, 100, 14},
+        {0, 100, 14},  // very high: the widest
         {-5, -3, 9},  // nonsense reads as rest
     };
     for (const Case& c : cases)

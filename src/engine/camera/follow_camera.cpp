@@ -121,8 +121,8 @@ float FollowCamera::GroundBelow(const SceneObject& aim) const {
 Vec2 FollowCamera::DesiredFor(Vec3 aim) const {
     const Camera* cam = GetComponent<Camera>();
     float size = cam ? cam->orthographicSize : 5.0f;
-    float aspect = cam ? cam->aspect()
-                       : static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
+    float aspect =
+        cam ? cam->aspect() : static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
     return CentreFor(aim, _lookAhead, size, aspect, _groundY);
 }
 
