@@ -1,6 +1,7 @@
 #include "flow/cam.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/physics/collider_2d.h"
@@ -9,6 +10,7 @@
 #include "engine/scene/scene_object.h"
 #include "flow/game.h"
 #include "flow/map.h"
+#include "level/collider_creator.h"
 
 namespace game {
 
@@ -36,18 +38,49 @@ float Cam::FloorOf(const Map& map) {
     return std::isfinite(floor) ? floor : -std::numeric_limits<float>::infinity();
 }
 
+void Cam::Survey(const Map& map) {
+    _floor = FloorOf(map);
+    _grounds.clear();
+    for (engine::Collider2D* c : map.gameObject()->GetComponentsInChildren<engine::Collider2D>()) {
+        if (c->isTrigger() || !c->GetComponent<ColliderCreator>()) continue;
+        const engine::ColliderBounds b = c->bounds();
+        if (b.extents.x <= 0) continue;  // no outline yet
+        _grounds.push_back({b.min().x, b.max().x, b.min().y});
+    }
+}
+
+float Cam::FloorUnder(float left, float right) const {
+    float floor = std::numeric_limits<float>::infinity();
+    for (const Ground& g : _grounds)
+        if (g.right >= left && g.left <= right) floor = std::min(floor, g.bottom);
+    return std::isfinite(floor) ? floor : _floor;
+}
+
 void Cam::OnUpdate() {
     Game* g = game();
     Map* current = g ? g->map() : nullptr;
     if (current != _framed.get()) {
         _framed = current;
         // A new map's terrain gets its colliders in its first frames: look again for a few.
-        _floorFrames = 3;
+        _surveyFrames = 3;
     }
-    if (_floorFrames <= 0) return;
-    --_floorFrames;
     engine::FollowCamera* r = rig ? rig.get() : GetComponent<engine::FollowCamera>();
-    if (r) r->floorY = current ? FloorOf(*current) : -std::numeric_limits<float>::infinity();
+    if (!r) return;
+    if (!current) {
+        r->floorY = -std::numeric_limits<float>::infinity();
+        return;
+    }
+    if (_surveyFrames > 0) {
+        --_surveyFrames;
+        Survey(*current);
+    }
+    const engine::Camera* view = r->GetComponent<engine::Camera>();
+    if (!view) {
+        r->floorY = _floor;
+        return;
+    }
+    const float x = view->transform().position().x, half = view->halfWidth();
+    r->floorY = FloorUnder(x - half, x + half);
 }
 
 }  // namespace game

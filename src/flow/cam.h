@@ -1,7 +1,9 @@
 #pragma once
 // Publishes the scene camera in CAM for the components that place things on screen, and tells
-// the camera rig where each level's world ends below: the bottom of its lowest solid ground, under
-// which the view never goes.
+// the camera rig where the world ends below the view: the bottom of the lowest terrain piece the
+// view spans (a map's ground meshes are only so deep), under which the view does not go.
+#include <vector>
+
 #include "base/zv_behaviour.h"
 #include "engine/camera/camera.h"
 #include "engine/camera/follow_camera.h"
@@ -23,10 +25,20 @@ public:
     // The bottom of the lowest solid, unmoving collider under `map` (not triggers, not bodies
     // that move); -infinity when it has none.
     static float FloorOf(const Map& map);
+    // The floor under the view from x = `left` to `right`: the bottom of the lowest terrain piece
+    // (a ground with a ColliderCreator) that reaches into it, else FloorOf the map.
+    float FloorUnder(float left, float right) const;
 
 private:
+    struct Ground {
+        float left, right, bottom;
+    };
+    void Survey(const Map& map);
+
     engine::Ref<Map> _framed;
-    int _floorFrames = 0;
+    int _surveyFrames = 0;
+    std::vector<Ground> _grounds;
+    float _floor = 0;
 };
 
 }  // namespace game

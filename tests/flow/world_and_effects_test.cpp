@@ -198,22 +198,34 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     EXPECT_FALSE(gone[1]);
 }
 
-// The camera never looks below the world: the game's camera rig learns each map's floor, the
-// bottom of its lowest solid ground (not its kill zones, not the bodies that fall), map by map.
-TEST(CamTest, TheRigLearnsTheFloorOfEachMapAsItComes) {
+// The camera never looks below the ground it shows: the game's camera rig learns, map by map, the
+// bottom of the lowest terrain piece under the view (not kill zones, not bodies that fall).
+TEST(CamTest, TheRigLearnsTheFloorUnderTheViewMapByMap) {
+    struct Case {
+        int level;
+        float floor;  // under the view at the spawn point
+        float lowest;  // of the whole map
+    } cases[] = {
+        {1, -7.5f, -7.5f},  // Map0: one ground piece, 7.5 m deep
+        {7, -6, -8.8f},  // Map6: its start is 6 m deep; the ledge far off reaches 8.8 m down
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ShippedLevel level(c.level);
+        auto* rig = Camera::main()->GetComponent<FollowCamera>();
+        ASSERT_NE(rig, nullptr);
+        for (int i = 0; i < 3; ++i) level.scene.Frame(kFrame);
+        EXPECT_NEAR(rig->floorY, c.floor, 0.01f);
+        EXPECT_NEAR(game::Cam::FloorOf(*level.game->map()), c.lowest, 0.01f);
+    }
+    // The next map brings its own floor: Map1's ground is 6 m deep.
     ShippedLevel level(1);
-    auto* rig = Camera::main()->GetComponent<FollowCamera>();
-    ASSERT_NE(rig, nullptr);
-    level.scene.Frame(kFrame);
-    level.scene.Frame(kFrame);
-    EXPECT_NEAR(rig->floorY, -7.5f, 0.01f) << "Map0's ground reaches 7.5 m down";
-    EXPECT_EQ(rig->floorY, game::Cam::FloorOf(*level.game->map()));
     ASSERT_TRUE(level.Play());
     level.game->Win();
-    level.game->set_state(States::Home);  // the next map: Map1, its ground 6 m deep
+    level.game->set_state(States::Home);
     for (int i = 0; i < 4; ++i) level.scene.Frame(kFrame);
     EXPECT_EQ(level.game->map()->gameObject()->name, "Map1(Clone)");
-    EXPECT_NEAR(rig->floorY, -6, 0.01f);
+    EXPECT_NEAR(Camera::main()->GetComponent<FollowCamera>()->floorY, -6, 0.01f);
 }
 
 }  // namespace
