@@ -94,7 +94,7 @@ Vec2 FollowCamera::CentreFor(Vec3 aim, Vec2 lookAhead, float size, float aspect,
         }
     }
     if (std::isfinite(floorY)) {
-        // Nothing below the world's lowest ground, as long as the target stays no lower on
+        // Nothing below the floor (where the ground ends), as long as the target stays no lower on
         // screen than lowestOnScreen (not behind the pedals, not lost while falling).
         float targetLowest = aim.y + (2 * std::clamp(lowestOnScreen, 0.5f, 0.95f) - 1) * size;
         centre.y = std::max(centre.y, std::min(floorY + size, targetLowest));
