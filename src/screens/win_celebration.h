@@ -17,7 +17,8 @@ class WinCelebration : public ZVBehaviour {
 public:
     std::shared_ptr<engine::Prefab> fxConfetti;  // cloned along the top edge, as wide as the view
     std::shared_ptr<engine::Prefab> fxCoinBurst;  // cloned at `burstAt`
-    engine::Vec2 burstAt{0.5f, 0.42f};  // where the coins burst, in fractions of the screen from top-left
+    // Where the coins burst, in fractions of the screen from top-left: below the win screen's panels.
+    engine::Vec2 burstAt{0.5f, 0.66f};
 
     void Reflect(engine::Reflector& r) override;
     void OnStart() override;
