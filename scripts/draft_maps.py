@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The designs of maps 11 to 19, written out with scripts/mapkit.py (scripts/draft_maps.py 11 12 ...,
+or no argument for all). Each function is one hand-made map; docs/levels.md says its idea."""
+import sys
+
+import mapkit as k
+
+ROCK, ROCK_DARK = "#8C7F73", "#5E554D"
+
+
+def map11():
+    """Drone over a spike valley, past blades that start spinning as the drone takes off."""
+    m = k.MapDraft(11)
+    m.spawn(0, 1.2)
+    m.finish(72, 0)
+    m.ground("Pad", [(-12, 0), (4, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
+    m.ground("Valley", [(4, -4), (62, -4)], bottom=-8, top_color=ROCK_DARK, body_color=ROCK_DARK)
+    m.ground("Ceiling", [(14, 14), (56, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK)
+    m.ground("Post", [(37.6, -0.5), (38.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
+    m.ground("Landing", [(62, 0), (80, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
+    m.spikes(4, 62, -4)
+    # The blades hang from the ceiling or stand on posts in the valley: the line between them is at
+    # a height of about 2.5 m.
+    for name, x, y in (("Blade0", 22, 7.5), ("Blade1", 38, -0.5), ("Blade2", 52, 7.5)):
+        m.element(name, "Rotor", x, y)
+    m.trigger("TakeOff", 1.5, 0, 1, 12, [
+        {"target": "Blade0#RotorMove", "op": "Activation", "arg": True},
+        {"target": "Blade1#RotorMove", "op": "Activation", "arg": True},
+        {"target": "Blade2#RotorMove", "op": "Activation", "arg": True}])
+    m.kill(34, -14, 140, 4)
+    m.coins([(6 + 4.5 * i, 3.4) for i in range(12)])
+    m.decor("Opening", [([(-5, 0), (-2.6, 0), (-3.8, 3.5)], ROCK), ([(-3, 0), (-1.2, 0), (-2.1, 2.0)], ROCK_DARK)])
+    m.write()
+
+
+def map12():
+    """Helicopter: a budget of climb time for two cliffs, a lift sweeping the gap between them."""
+    m = k.MapDraft(12)
+    m.spawn(0, 1.4)
+    m.finish(74, 14)
+    m.ground("Start", [(-12, 0), (8, 0)], bottom=-6)
+    m.ground("CliffA", [(8, 10), (24, 10)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.ground("CliffB", [(42, 18), (56, 18)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.ground("Landing", [(56, 14), (80, 14)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.element("Sweeper", "MovingPlatform", 33, 2, set={
+        ".#BoxCollider2D": {"size": [5, 0.5]},
+        ".#MovingPlatform": {"localNodes": [[0, 0, 0], [0, 14, 0]], "waitTimes": [0.5, 0.5], "speed": 3},
+        "Art": {"scale": [5, 0.5, 1]}})
+    m.element("Blade", "Rotor", 49, 21, set={".#RotorMove": {"_alreadyActive": True}})
+    m.kill(33, -14, 160, 4)
+    m.kill(33, -4, 18, 2)
+    m.coins([(2, 4), (6, 8), (12, 13), (18, 14), (26, 16), (33, 19), (40, 22), (46, 24.5), (52, 24.5), (60, 19), (66, 16)])
+    m.decor("Opening", [([(-4, 0), (-1.6, 0), (-1.6, 2.2), (-4, 2.2)], "#C0392B"), ([(-4.3, 2.2), (-1.3, 2.2), (-2.8, 3.6)], "#7B241C"), ([(-3.2, 0), (-2.4, 0), (-2.4, 1.2), (-3.2, 1.2)], "#4A2B12")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12}
+
+if __name__ == "__main__":
+    for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
+        MAPS[n]()
+        print(f"Map{n} written")
