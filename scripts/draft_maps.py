@@ -54,7 +54,47 @@ def map12():
     m.write()
 
 
-MAPS = {11: map11, 12: map12}
+# The wall bursts as the car comes within 6 m, so its bricks are thrown up before the car arrives and
+# come down behind it.
+EARLY_BURST = {".#BoxCollider2D": {"size": [8, 2.0], "offset": [-3, 0.8]}}
+
+
+def map13():
+    """Walls that burst when something heavy enters them: the car rams them; a speed pad gives the
+    jump over the gap between them, and the bursting walls throw their bricks across the road."""
+    m = k.MapDraft(13)
+    m.spawn(0, 1.5)
+    m.finish(136, 1)
+    m.ground("Road", [(-12, 0), (8, 0), (12, -1), (26, -1), (32, 1.2), (33, 1.2)], bottom=-7,
+             top_color="#E0A458", body_color="#8E5B2C")
+    m.ground("Middle", [(41, 0.5), (62, 0.5), (70, 1.5), (78, 1.5), (84, 0.5), (92, 0.5), (97, 2.4), (98, 2.4)],
+             bottom=-7, top_color="#E0A458", body_color="#8E5B2C")
+    m.ground("Far", [(103, 1.8), (110, 0.8), (146, 0.8)], bottom=-7, top_color="#E0A458", body_color="#8E5B2C")
+    m.element("Wall0", "Fracturable", 16, -1, set=EARLY_BURST)
+    m.element("Pad", "SpeedUp", 23, -0.92, set={
+        ".#BoxCollider2D": {"size": [5, 1.2], "offset": [0, 0.5]},
+        ".#SpeedUp": {"_forceAccel": 50},
+        "Pad": {"scale": [5, 0.06, 1]}})
+    m.element("Wall1", "Fracturable", 50, 0.5, set=EARLY_BURST)
+    m.element("Wall2", "Fracturable", 74, 1.5, set=EARLY_BURST)
+    m.element("Pad2", "SpeedUp", 89, 0.58, set={
+        ".#BoxCollider2D": {"size": [5, 1.2], "offset": [0, 0.5]},
+        ".#SpeedUp": {"_forceAccel": 50},
+        "Pad": {"scale": [5, 0.06, 1]}})
+    m.element("Wall3", "Fracturable", 131, 0.8, set=EARLY_BURST)
+    m.kill(37, -5, 8, 2)
+    m.kill(100.5, -5, 5, 2)
+    m.kill(70, -16, 200, 4)
+    m.coins([(5, 1), (10, 0.5), (20, 0.2), (26, 0.5), (31, 2.8), (36, 4.0), (44, 2.2), (56, 1.4), (74, 2.8), (89, 1.6),
+             (95, 3.8), (100, 5.0), (108, 2.6), (119, 1.9), (130, 1.9)])
+    m.decor("Opening", [([(-4.5, 0), (-0.8, 0), (-0.8, 0.5), (-4.5, 0.5)], "#6D4C2F"),
+                        ([(-4.2, 0.5), (-3.0, 0.5), (-3.0, 1.7), (-4.2, 1.7)], "#C68642"),
+                        ([(-2.8, 0.5), (-1.6, 0.5), (-1.6, 1.7), (-2.8, 1.7)], "#A86B32"),
+                        ([(-3.5, 1.7), (-2.3, 1.7), (-2.3, 2.9), (-3.5, 2.9)], "#C68642")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
