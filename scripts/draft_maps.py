@@ -94,7 +94,34 @@ def map13():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13}
+def map14():
+    """Fork-lift: raise the fork into a button under a beam to lower the drawbridge, lower it again
+    for the tunnel, whose brick wall only something heavy bursts."""
+    m = k.MapDraft(14)
+    m.spawn(0, 1.5)
+    m.finish(74, 0)
+    concrete, concrete_dark = "#B8B8B0", "#6E6E68"
+    m.ground("Floor", [(-12, 0), (38.1, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
+    m.ground("Beam", [(10, 3.3), (16, 3.3)], bottom=2.7, top_color="#E67E22", body_color="#A04000")
+    m.ground("Far", [(41.9, 0), (84, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
+    m.ground("Tunnel", [(50, 5), (62, 5)], bottom=1.7, top_color=concrete, body_color=concrete_dark)
+    # Hung under the beam, the button is out of reach of anything driving on the floor.
+    m.button("Button", 13, 2.7, "Drawbridge#RotorMove", stay=False, rotation=180)
+    m.element("Drawbridge", "Rotor", 40, -0.15, rotation=90,
+              set={"Blade#HingeJoint2D": {"useLimits": True, "limits": {"min": -90, "max": 0}}})
+    m.element("Wall", "Fracturable", 56, 0, set=EARLY_BURST)
+    m.kill(40, -5, 3.8, 2)
+    m.kill(36, -16, 140, 4)
+    m.coins([(4, 0.8), (8, 0.8), (13, 1.6), (20, 0.8), (26, 0.8), (32, 0.8), (40, 1.0), (46, 0.8), (53, 0.8), (59, 0.8), (66, 0.8)])
+    m.decor("Opening", [([(-4.6, 0), (-4.3, 0), (-4.3, 4), (-4.6, 4)], "#34495E"), ([(-1.9, 0), (-1.6, 0), (-1.6, 4), (-1.9, 4)], "#34495E"),
+                        ([(-4.6, 1.3), (-1.6, 1.3), (-1.6, 1.45), (-4.6, 1.45)], "#E67E22"),
+                        ([(-4.6, 2.7), (-1.6, 2.7), (-1.6, 2.85), (-4.6, 2.85)], "#E67E22"),
+                        ([(-4.2, 1.45), (-3.2, 1.45), (-3.2, 2.3), (-4.2, 2.3)], "#C68642"),
+                        ([(-3.0, 2.85), (-2.0, 2.85), (-2.0, 3.6), (-3.0, 3.6)], "#A86B32")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
