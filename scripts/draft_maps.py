@@ -121,7 +121,53 @@ def map14():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13, 14: map14}
+def on_slope(x0, y0, x1, y1, x, lift=0.08):
+    """Position and rotation of a pad lying on the slope from (x0, y0) to (x1, y1) at x."""
+    import math
+    a = math.atan2(y1 - y0, x1 - x0)
+    y = y0 + (x - x0) * (y1 - y0) / (x1 - x0)
+    return x - lift * math.sin(a), y + lift * math.cos(a), math.degrees(a)
+
+
+def map15():
+    """Free-wheel descent: the controls go away at the summit and come back after the bridge at the
+    top of the next climb; the pads on the climb keep the speed the crumbling bridge needs."""
+    m = k.MapDraft(15)
+    m.spawn(0, 21.5)
+    m.finish(134, 15.5)
+    snow, stone = "#F4F6F7", "#7F8C8D"
+    m.ground("Summit", [(-12, 20), (6, 20), (10, 19), (46, 1), (50, 0), (56, 0), (60, 1), (96, 15), (98, 15.5), (100, 15.5)],
+             bottom=[14, 14, 12, -6, -6, -6, -6, 8, 8, 8], top_color=snow, body_color=stone)
+    m.ground("Far", [(118.5, 15.5), (146, 15.5)], bottom=8, top_color=k.GRASS, body_color=k.SOIL)
+    m.element("FreeWheel", "FreeWheel", 7, 19.6, set={
+        # The scene shows the controls on `true`: the zone's first trigger hides them, its second
+        # (past the bridge) shows them again.
+        "End": {"position": [0, 0, 0]},
+        "Start": {"position": [113, -4.1, 0]}})
+    for name, x in (("Pad0", 68), ("Pad1", 84)):
+        px, py, rot = on_slope(60, 1, 96, 15, x)
+        m.element(name, "SpeedUp", px, py, rotation=rot, set={
+            ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]},
+            ".#SpeedUp": {"_forceAccel": 26},
+            "Pad": {"scale": [6, 0.06, 1]}})
+    for i in range(3):
+        m.element(f"Plank{i}", "CrashingBridge", 103.5 + 6 * i, 15.3)
+    m.kill(109.25, 2, 18, 2)
+    m.kill(60, -16, 200, 4)
+    coins = [(3, 20.8), (12, 19.6)]
+    for x in (20, 30, 40):
+        coins.append((x, 19 - (x - 10) * 18 / 36 + 1.0))
+    for x in (66, 76, 88):
+        coins.append((x, 1 + (x - 60) * 14 / 36 + 1.0))
+    coins += [(103, 16.6), (109, 16.6), (115, 16.6), (124, 16.4)]
+    m.coins(coins)
+    m.decor("Opening", [([(-5, 20), (-2, 20), (-3.5, 23.5)], "#95A5A6"), ([(-4.3, 22.2), (-2.7, 22.2), (-3.5, 23.5)], snow),
+                        ([(-1.8, 20), (-1.6, 20), (-1.6, 22.6), (-1.8, 22.6)], "#5D4037"),
+                        ([(-1.6, 22.6), (-0.4, 22.3), (-1.6, 22.0)], "#E74C3C")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
