@@ -37,26 +37,26 @@ def map12():
     """Helicopter: a budget of climb time for two cliffs, a lift sweeping the gap between them."""
     m = k.MapDraft(12)
     m.spawn(0, 1.4)
-    m.finish(74, 14)
+    m.finish(74, 13)
     m.ground("Start", [(-12, 0), (8, 0)], bottom=-6)
     m.ground("CliffA", [(8, 10), (24, 10)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
-    m.ground("CliffB", [(42, 18), (56, 18)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
-    m.ground("Landing", [(56, 14), (80, 14)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.ground("CliffB", [(42, 17), (56, 17)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.ground("Landing", [(56, 13), (80, 13)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
     m.element("Sweeper", "MovingPlatform", 33, 2, set={
         ".#BoxCollider2D": {"size": [5, 0.5]},
         ".#MovingPlatform": {"localNodes": [[0, 0, 0], [0, 14, 0]], "waitTimes": [0.5, 0.5], "speed": 3},
         "Art": {"scale": [5, 0.5, 1]}})
-    m.element("Blade", "Rotor", 49, 21, set={".#RotorMove": {"_alreadyActive": True}})
+    m.element("Blade", "Rotor", 49, 20, set={".#RotorMove": {"_alreadyActive": True}})
     m.kill(33, -14, 160, 4)
     m.kill(33, -4, 18, 2)
-    m.coins([(2, 4), (6, 8), (12, 13), (18, 14), (26, 16), (33, 19), (40, 22), (46, 24.5), (52, 24.5), (60, 19), (66, 16)])
+    m.coins([(2, 4), (6, 8), (12, 13), (18, 14), (26, 16), (33, 19), (40, 21), (46, 23.5), (52, 23.5), (60, 18), (66, 15)])
     m.decor("Opening", [([(-4, 0), (-1.6, 0), (-1.6, 2.2), (-4, 2.2)], "#C0392B"), ([(-4.3, 2.2), (-1.3, 2.2), (-2.8, 3.6)], "#7B241C"), ([(-3.2, 0), (-2.4, 0), (-2.4, 1.2), (-3.2, 1.2)], "#4A2B12")])
     m.write()
 
 
 # The wall bursts as the car comes within 6 m, so its bricks are thrown up before the car arrives and
 # come down behind it.
-EARLY_BURST = {".#BoxCollider2D": {"size": [8, 2.0], "offset": [-3, 0.8]}}
+EARLY_BURST = {".#BoxCollider2D": {"size": [10, 2.0], "offset": [-4, 0.8]}}
 
 
 def map13():

@@ -31,6 +31,7 @@ GAME_SCENE = ROOT / "assets/Resources/Scenes/Game.json"
 DOC = ROOT / "docs/levels.md"
 CAMPAIGN_SEED = 3
 CAROUSEL = "vehicleCarousel/Content/"
+VERBOSE = False
 INPUT_STEPS = ("axis", "key", "down", "up", "hold", "drag", "input")
 
 
@@ -281,6 +282,17 @@ def shifted(steps, gaps, shifts):
     return out
 
 
+def reacting(steps, gaps, delays):
+    """The recorded steps with each input that follows a wait (the steps at `gaps`) late by its
+    delay in frames."""
+    out, delay_of = [], dict(zip(gaps, delays))
+    for i, s in enumerate(steps):
+        out.append(copy.deepcopy(s))
+        if i in delay_of and delay_of[i] > 0:
+            out.append({"frames": delay_of[i]})
+    return out
+
+
 def par_time(journal):
     """Game seconds from the last start of play to the win."""
     playing, won = None, None
@@ -302,17 +314,22 @@ def forgiveness_of(game, n, shift, extra_seeds):
     base, gaps = open_loop(sol["steps"], journal)
     seeds = [sol.get("seed", 0)] + list(extra_seeds)
     rng = random.Random(1000 + n)
-    patterns = [[-shift] * len(gaps), [shift] * len(gaps)]
-    for _ in range(2):
-        patterns.append([rng.choice((-shift, -shift // 2, shift // 2, shift)) for _ in gaps])
-    scenario = dict(sol, steps=shifted(base, gaps, [0] * len(gaps)))
-    if run(game, scenario)[0] != 0:
-        return n, par, None, "the solution replayed frame by frame does not win"
-    runs = [(seed, p) for seed in seeds for p in patterns]
-    wins = 0
-    for seed, p in runs:
-        c, _ = run(game, dict(sol, steps=shifted(base, gaps, p)), seed=seed)
+    # Open loop: every input a few frames early, or late, at the frames of the recorded run.
+    # Reacting: the recorded conditions kept, each input after one late by 1 to `shift` frames,
+    # drawn anew for each input, as a player who watches the game and reacts a little late.
+    patterns = [("early", [-shift] * len(gaps)), ("late", [shift] * len(gaps))]
+    for name in ("react1", "react2"):
+        patterns.append((name, [rng.randint(1, shift) for _ in gaps]))
+    runs = [(seed, name, p) for seed in seeds for name, p in patterns]
+    wins, lost = 0, []
+    for seed, name, p in runs:
+        steps = shifted(base, gaps, p) if name in ("early", "late") else reacting(sol["steps"], gaps, p)
+        c, _ = run(game, dict(sol, steps=steps), seed=seed)
         wins += c == 0
+        if c != 0:
+            lost.append(f"seed {seed} {name}")
+    if lost and VERBOSE:
+        print(f"Map{n} lost: {', '.join(lost)}", file=sys.stderr)
     return n, par, (wins, len(runs)), None
 
 
@@ -374,6 +391,7 @@ def main():
     f.add_argument("--seeds", type=int, nargs="*", default=[1001, 2002], help="seeds besides the solution's own")
     f.add_argument("--jobs", type=int, default=4)
     f.add_argument("--update-doc", action="store_true")
+    f.add_argument("--verbose", action="store_true", help="name the runs that did not win")
     args = parser.parse_args()
     try:
         if args.command == "check":
@@ -385,6 +403,8 @@ def main():
             else:
                 sys.stdout.write(text)
             return 0
+        global VERBOSE
+        VERBOSE = args.verbose
         return forgiveness(args)
     except Problem as e:
         print(e, file=sys.stderr)
