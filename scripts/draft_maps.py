@@ -167,7 +167,31 @@ def map15():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15}
+def map16():
+    """Park a car on the button: the pad before the wall runs only while something stays on it, so
+    the first car is left there (respawn) and the next one gets the speed to jump the gap."""
+    m = k.MapDraft(16)
+    m.spawn(0, 1.5)
+    m.finish(64, 0)
+    clay, clay_dark = "#D35400", "#873600"
+    m.ground("Road", [(-16, 0), (30, 0), (34, 1.5)], bottom=-6, top_color="#F0B27A", body_color=clay_dark)
+    m.ground("Far", [(50, 0), (76, 0)], bottom=-6, top_color="#F0B27A", body_color=clay_dark)
+    m.button("Button", -9, 0, "Pads#SpeedUp", stay=True)
+    m.element("Pads", "SpeedUpOff", 23, 0.08, set={
+        ".#BoxCollider2D": {"size": [10, 1.2], "offset": [0, 0.5]},
+        ".#SpeedUp": {"_forceAccel": 90},
+        "Pad": {"scale": [10, 0.06, 1]}})
+    m.kill(42.0, -5, 16.0, 2)
+    m.kill(30, -16, 140, 4)
+    m.coins([(-6, 0.8), (-3, 0.8), (4, 0.8), (10, 0.8), (16, 0.8), (22, 0.8), (28, 0.8), (34, 3.0), (39, 5.0), (44, 4.6), (52, 0.8), (58, 0.8)])
+    m.decor("Opening", [([(-5, 0), (-4.6, 0), (-4.6, 3), (-5, 3)], "#5D4037"),
+                        ([(-5.2, 3), (-1.8, 3), (-1.8, 3.9), (-5.2, 3.9)], "#F4D03F"),
+                        ([(-5.0, 3.15), (-4.0, 3.15), (-4.5, 3.75)], "#2B2B2B"),
+                        ([(-3.6, 3.45), (-2.2, 3.15), (-2.2, 3.75)], clay)])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
