@@ -191,7 +191,35 @@ def map16():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16}
+def map17():
+    """Switch vehicle for the section ahead: a heavy crate blocks the low tunnel through the
+    mountain, too heavy for the drone to move; the car shoves it out, a respawn, and the drone flies
+    through the tunnel, past the blades and across the spike valley."""
+    m = k.MapDraft(17)
+    m.spawn(0, 1.5)
+    m.finish(82, 0)
+    slate, slate_dark = "#5D6D7E", "#2E4053"
+    m.ground("Road", [(-12, 0), (36, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
+    m.ground("Tunnel", [(6, 1.6), (8, 26), (17, 26), (19, 1.6)], bottom=[1.6, 1.6, 1.6, 1.6], top_color=slate, body_color=slate_dark)
+    m.ground("Valley", [(36, -4), (72, -4)], bottom=-8, top_color=slate_dark, body_color=slate_dark)
+    m.ground("Landing", [(72, 0), (92, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
+    m.prop("Crate", 10, 0.6, 1.2, 1.2, 8, material="Elements/Materials/Block")
+    m.spikes(36, 72, -4)
+    for name, x, y in (("Blade0", 46, 8.0), ("Blade1", 60, 8.0)):
+        m.element(name, "Rotor", x, y)
+    m.ground("Ceiling", [(40, 14), (66, 14)], bottom=[10.5, 10.5], top_color=slate, body_color=slate_dark)
+    m.trigger("Blades", 34, 0, 1, 12, [
+        {"target": "Blade0#RotorMove", "op": "Activation", "arg": True},
+        {"target": "Blade1#RotorMove", "op": "Activation", "arg": True}])
+    m.kill(50, -14, 160, 4)
+    m.coins([(4, 0.8), (8, 0.8), (14, 0.8), (22, 0.8), (30, 2.5), (39, 3.4), (46, 3.4), (53, 3.4), (60, 3.4), (67, 3.4), (76, 1.0)])
+    m.decor("Opening", [([(-4.8, 0), (-1.6, 0), (-1.6, 1.6), (-4.8, 1.6)], slate_dark),
+                        ([(-4.4, 1.6), (-2.0, 1.6), (-3.2, 3.2)], "#F4D03F"),
+                        ([(-3.5, 1.9), (-2.9, 1.9), (-2.9, 2.6), (-3.5, 2.6)], "#2B2B2B")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
