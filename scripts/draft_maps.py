@@ -219,7 +219,43 @@ def map17():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17}
+def map18():
+    """A brick from the spawner on the button: driving under the shelf drops the brick into the
+    slot, where it holds the button that runs the pad for the long jump; the button by the start puts
+    a fresh brick back on the spawner (and the brick falls into the slot again)."""
+    m = k.MapDraft(18)
+    m.spawn(0, 1.5)
+    m.finish(84, 0)
+    brick, brick_dark = "#C0392B", "#78281F"
+    m.ground("Road", [(-12, 0), (8, 0), (8, -1.1), (10.6, -1.1), (10.6, 0), (30, 0), (34, 1.5)], bottom=-6,
+             top_color="#D5DBDB", body_color=brick_dark)
+    m.ground("Far", [(50, 0), (60, 0), (66, 1.5), (72, 1.5), (78, 0), (92, 0)], bottom=-6, top_color="#D5DBDB",
+             body_color=brick_dark)
+    m.add({"name": "Shelf", "position": [9.3, 2.6, 0], "components": [{"type": "BoxCollider2D", "size": [2.0, 0.3]}],
+           "children": [{"name": "Art", "scale": [2.0, 0.3, 1], "components": [
+               {"type": "MeshFilter", "mesh": "Elements/Meshes/Quad"},
+               {"type": "MeshRenderer", "materials": ["Elements/Materials/Block"]}]}]})
+    m.element("Bricks", "BrickSpawner", 9.3, 2.75)
+    m.trigger("DropBrick", 3, 0, 1, 2.2, [{"target": "Shelf", "op": "SetActive", "arg": False}])
+    m.button("Slot", 9.3, -1.1, "Pad#SpeedUp", stay=True)
+    m.button("Refill", -9, 0, "Bricks#BrickSpawner", stay=False)
+    m.element("Pad", "SpeedUpOff", 21, 0.08, set={
+        ".#BoxCollider2D": {"size": [10, 1.2], "offset": [0, 0.5]},
+        ".#SpeedUp": {"_forceAccel": 90},
+        "Pad": {"scale": [10, 0.06, 1]}})
+    m.kill(42, -5, 16, 2)
+    m.kill(30, -16, 140, 4)
+    m.coins([(2, 0.8), (9.3, 0.6), (14, 0.8), (19, 0.8), (24, 0.8), (29, 1.0), (34, 3.0), (39, 5.0), (44, 4.6), (52, 0.8), (60, 0.8), (66, 2.3), (72, 2.3), (78, 0.8)])
+    m.decor("Opening", [([(-4.6, 0), (-3.6, 0), (-3.6, 0.5), (-4.6, 0.5)], brick),
+                        ([(-3.5, 0), (-2.5, 0), (-2.5, 0.5), (-3.5, 0.5)], brick),
+                        ([(-2.4, 0), (-1.4, 0), (-1.4, 0.5), (-2.4, 0.5)], brick),
+                        ([(-4.1, 0.5), (-3.1, 0.5), (-3.1, 1.0), (-4.1, 1.0)], brick_dark),
+                        ([(-3.0, 0.5), (-2.0, 0.5), (-2.0, 1.0), (-3.0, 1.0)], brick_dark),
+                        ([(-3.6, 1.0), (-2.6, 1.0), (-2.6, 1.5), (-3.6, 1.5)], brick)])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17, 18: map18}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
