@@ -255,7 +255,38 @@ def map18():
     m.write()
 
 
-MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17, 18: map18}
+def map19():
+    """Roll down into the shaft onto the lift when it is down, ride it up pressed against the far wall,
+    drive off at the top and keep the speed over the crumbling bridge; the sign rides the lift."""
+    m = k.MapDraft(19)
+    m.spawn(0, 2.5)
+    m.finish(90, 8.2)
+    quay, quay_dark = "#A6ACAF", "#515A5A"
+    m.ground("Quay", [(-12, 1), (6, 1), (14, -0.8)], bottom=-8, top_color=quay, body_color=quay_dark)
+    m.ground("Shaft", [(14, -3.5), (20, -3.5)], bottom=-8, top_color=quay_dark, body_color=quay_dark)
+    m.ground("High", [(20, 8.2), (56, 8.2)], bottom=-8, top_color=quay, body_color=quay_dark)
+    m.ground("Far", [(72, 8.2), (100, 8.2)], bottom=2, top_color=k.GRASS, body_color=k.SOIL)
+    m.element("Lift", "MovingPlatform", 17, -1.0, set={
+        ".#RigidBody2D": {"mass": 50},
+        ".#BoxCollider2D": {"size": [5.8, 0.4]},
+        ".#MovingPlatform": {"localNodes": [[0, 0, 0], [0, 9, 0]], "waitTimes": [2.5, 2.5], "speed": 3},
+        "Art": {"scale": [5.8, 0.4, 1]}})
+    m.element("LiftSign", "PlatformRider", 17, -1.0, components=[{"type": "PlatformUpdate", "posPlatf": "Lift"}])
+    for i in range(4):
+        m.element(f"Plank{i}", "CrashingBridge", 58 + 4 * i, 8.0, set={
+            ".#RigidBody2D": {"mass": 5}, ".#BoxCollider2D": {"size": [4, 0.4]}, "Model/Art": {"scale": [4, 0.4, 1]}})
+    m.kill(17, -3.2, 6, 0.6, name="ShaftFloor")
+    m.kill(64, 0, 16, 2)
+    m.kill(40, -16, 160, 4)
+    m.coins([(3, 1.8), (8, 1.8), (11, 1.0), (17, 1.0), (17, 5.0), (24, 9.0), (30, 9.0), (38, 9.0), (46, 9.0), (52, 9.0), (59, 9.4), (65, 9.4), (71, 9.4), (80, 9.0)])
+    m.decor("Opening", [([(-4.8, 1), (-4.3, 1), (-4.3, 6.5), (-4.8, 6.5)], "#D4AC0D"),
+                        ([(-4.8, 6.5), (0.5, 6.5), (0.5, 6.9), (-4.8, 6.9)], "#D4AC0D"),
+                        ([(-0.1, 6.5), (0.1, 6.5), (0.1, 4.6), (-0.1, 4.6)], "#2B2B2B"),
+                        ([(-0.4, 4.6), (0.4, 4.6), (0.4, 4.1), (-0.4, 4.1)], "#2B2B2B")])
+    m.write()
+
+
+MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17, 18: map18, 19: map19}
 
 if __name__ == "__main__":
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
