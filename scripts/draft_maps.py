@@ -286,9 +286,81 @@ def map19():
     m.write()
 
 
+def rect(x0, y0, x1, y1, color):
+    return ([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], color)
+
+
+def disc(cx, cy, r, color, n=10):
+    import math
+    return ([(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n)) for i in range(n)], color)
+
+
+# What each of the first maps shows around its spawn, so that no two open on the same view (the
+# art has no collider: the recorded solutions play as before).
+OPENINGS = {
+    0: [rect(-3.7, 0, -3.4, 3.3, "#ECF0F1"), rect(3.4, 0, 3.7, 3.3, "#ECF0F1")]
+       + [rect(-3.7 + 0.62 * i, 3.3, -3.7 + 0.62 * (i + 1), 3.8, "#2B2B2B" if i % 2 else "#FDFEFE") for i in range(12)],
+    1: [rect(-3.7, 0, -3.3, 1.6, "#6E2C00"), ([(-4.9, 1.4), (-2.1, 1.4), (-3.5, 3.4)], "#1E8449"),
+        ([(-4.6, 2.4), (-2.4, 2.4), (-3.5, 4.2)], "#27AE60"), disc(3.2, 0.3, 0.6, "#229954")],
+    2: [disc(-3.4, 0.7, 0.75, "#FDFEFE"), disc(-3.4, 1.8, 0.5, "#FDFEFE"), ([(-3.1, 1.85), (-2.5, 1.75), (-3.1, 1.65)], "#E67E22"),
+        ([(2.6, 0), (3.2, 0), (2.9, 1.6)], "#AED6F1"), ([(3.3, 0), (3.8, 0), (3.55, 1.1)], "#D6EAF8")],
+    3: [rect(-3.1, 0, -2.9, 2.0, "#5D4037"), ([(-4.4, 2.0), (-2.0, 2.0), (-2.0, 1.6), (-1.2, 2.45), (-2.0, 3.3), (-2.0, 2.9), (-4.4, 2.9)], "#F4D03F")],
+    4: [rect(-3.2, 0, -3.0, 1.9, "#5D4037"), ([(-4.0, 1.9), (-2.2, 1.9), (-3.1, 3.4)], "#F39C12"),
+        ([(-3.3, 2.2), (-2.9, 2.2), (-3.1, 2.9)], "#2B2B2B"), rect(2.8, 0, 3.2, 1.2, "#7E5109"), rect(3.6, 0, 4.0, 1.2, "#7E5109")],
+    5: [rect(-4.4, 0, -4.2, 5.0, "#7F8C8D"), rect(-2.6, 0, -2.4, 5.0, "#7F8C8D"), rect(-4.4, 4.8, -2.4, 5.2, "#7F8C8D"),
+        ([(-4.2, 0.4), (-2.6, 2.4), (-2.6, 2.7), (-4.2, 0.7)], "#95A5A6"), ([(-4.2, 2.6), (-2.6, 4.6), (-2.6, 4.9), (-4.2, 2.9)], "#95A5A6")],
+    6: [([(-5.0, 0), (-2.4, 0), (-3.0, 1.3), (-4.3, 1.6)], "#808B96"), ([(-3.2, 0), (-1.6, 0), (-2.2, 0.9)], "#ABB2B9"),
+        ([(2.4, 0), (3.6, 0), (3.1, 0.6)], "#808B96")],
+    7: [rect(-2.7, 0, -2.5, 1.8, "#5D4037"), ([(-1.4, 1.8), (-3.4, 1.8), (-3.4, 1.5), (-4.3, 2.25), (-3.4, 3.0), (-3.4, 2.7), (-1.4, 2.7)], "#3498DB")],
+    8: [rect(-4.4, 0, -2.0, 0.12, "#F4D03F"), rect(-3.6, 0.12, -3.4, 1.2, "#F4D03F"), rect(-3.0, 0.12, -2.8, 1.2, "#F4D03F"),
+        rect(-3.4, 0.56, -3.0, 0.76, "#F4D03F"), rect(2.9, 0, 3.05, 2.6, "#7F8C8D"), ([(3.05, 2.6), (4.2, 2.35), (4.2, 2.05), (3.05, 2.2)], "#E74C3C")],
+    9: [rect(-4.2, 0, -4.0, 0.8, "#6E2C00"), ([(-4.9, 0.8), (-3.3, 0.8), (-4.1, 3.0)], "#145A32"),
+        rect(-2.3, 0, -2.1, 0.6, "#6E2C00"), ([(-2.9, 0.6), (-1.5, 0.6), (-2.2, 2.4)], "#196F3D")],
+    10: [rect(-3.1, 0, -2.95, 2.6, "#FDFEFE"), ([(-4.6, 2.4), (-1.4, 2.4), (-3.0, 3.3)], "#E74C3C"), ([(-3.8, 2.4), (-2.2, 2.4), (-3.0, 3.3)], "#FDFEFE"),
+         rect(2.6, 0, 3.6, 0.3, "#F0B27A")],
+}
+
+
+# The second kind of element of maps 6, 8 and 10, out of the way of their recorded lines.
+EXTRA_ELEMENTS = {
+    6: {"name": "LedgePad", "instance": "Elements/SpeedUp", "position": [44, 2.88, 0], "set": {
+        ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 30},
+        "Pad": {"scale": [6, 0.06, 1]}}},
+    8: {"name": "PitBlade", "instance": "Elements/Rotor", "position": [30, -2.6, 0],
+        "set": {".#RotorMove": {"_alreadyActive": True}}},
+    10: {"name": "Current", "instance": "Elements/SpeedUp", "position": [44, 0.08, 0], "set": {
+        ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 20},
+        "Pad": {"scale": [6, 0.06, 1]}}},
+}
+
+
+def openings():
+    """Puts the opening art of maps 0 to 10, and the second element of 6, 8 and 10, into their
+    templates (replacing earlier ones)."""
+    import json
+    for n, shapes in OPENINGS.items():
+        path = k.RES / "Maps" / f"Map{n}.json"
+        doc = json.loads(path.read_text())
+        extra = EXTRA_ELEMENTS.get(n)
+        doc["children"] = [c for c in doc["children"] if c.get("name") not in ("Opening", extra and extra["name"])]
+        if extra:
+            at = next(i for i, c in enumerate(doc["children"]) if c.get("name") == "KillZones")
+            doc["children"].insert(at, extra)
+        at = next(i for i, c in enumerate(doc["children"]) if c.get("name") == "Finish") + 1
+        doc["children"].insert(at, {"name": "Opening", "position": [0, 0, 0.5], "components": [
+            {"type": "MeshFilter", "mesh": f"Level/Meshes/Map{n}Opening"},
+            {"type": "MeshRenderer", "materials": ["Level/Materials/Ground"]}]})
+        path.write_text(json.dumps(doc, indent=1))
+        (k.RES / "Level/Meshes" / f"Map{n}Opening.json").write_text(json.dumps(k.mesh_shapes(shapes), indent=1) + "\n")
+
+
 MAPS = {11: map11, 12: map12, 13: map13, 14: map14, 15: map15, 16: map16, 17: map17, 18: map18, 19: map19}
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["openings"]:
+        openings()
+        print("openings of maps 0 to 10 written")
+        sys.exit(0)
     for n in [int(a) for a in sys.argv[1:]] or sorted(MAPS):
         MAPS[n]()
         print(f"Map{n} written")
