@@ -40,7 +40,7 @@ def map12():
     m.finish(74, 13)
     m.ground("Start", [(-12, 0), (8, 0)], bottom=-6)
     m.ground("CliffA", [(8, 10), (24, 10)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
-    m.ground("CliffB", [(42, 17), (56, 17)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
+    m.block("CliffB", [(42, -6), (56, -6), (56, 17), (42, 17)], ROCK)
     m.ground("Landing", [(56, 13), (80, 13)], bottom=-6, top_color=k.GRASS, body_color=ROCK)
     m.element("Sweeper", "MovingPlatform", 33, 2, set={
         ".#BoxCollider2D": {"size": [5, 0.5]},
@@ -102,7 +102,7 @@ def map14():
     m.finish(74, 0)
     concrete, concrete_dark = "#B8B8B0", "#6E6E68"
     m.ground("Floor", [(-12, 0), (38.1, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
-    m.ground("Beam", [(10, 3.3), (16, 3.3)], bottom=2.7, top_color="#E67E22", body_color="#A04000")
+    m.block("Beam", [(10, 2.7), (16, 2.7), (16, 3.3), (10, 3.3)], "#E67E22")
     m.ground("Far", [(41.9, 0), (84, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
     m.ground("Tunnel", [(50, 5), (62, 5)], bottom=1.7, top_color=concrete, body_color=concrete_dark)
     # Hung under the beam, the button is out of reach of anything driving on the floor.

@@ -81,6 +81,7 @@ class MapDraft:
         self.children.append({"name": "Finish", "instance": "Elements/Flag", "position": [x, y, 0]})
 
     def ground(self, name, points, bottom=-6, ice=False, top_color=None, body_color=None, mesh=None):
+        """A ground piece whose collider ColliderCreator traces from its mesh."""
         mesh_name = f"{self.name}{name}"
         if mesh is None:
             top = top_color or ("#BFE8F7" if ice else GRASS)
@@ -94,6 +95,16 @@ class MapDraft:
             {"type": "MeshFilter", "mesh": f"Level/Meshes/{mesh_name}"},
             {"type": "MeshRenderer", "materials": ["Level/Materials/Ice" if ice else "Level/Materials/Ground"]},
             creator]})
+
+    def block(self, name, outline, color, z=0):
+        """A convex ground piece whose collider is its outline (ColliderScript: the mesh's vertices
+        in order), for shelves, beams and lone rocks."""
+        mesh_name = f"{self.name}{name}"
+        self.meshes[mesh_name] = mesh_polygon(outline, color)
+        self.ground_nodes.append({"name": name, "layer": "Default", "position": [0, 0, z], "components": [
+            {"type": "MeshFilter", "mesh": f"Level/Meshes/{mesh_name}"},
+            {"type": "MeshRenderer", "materials": ["Level/Materials/Ground"]},
+            {"type": "ColliderScript"}]})
 
     def decor(self, name, shapes, z=0.5):
         """Art without a collider behind the road (z > 0): shapes [(points, "#RRGGBB"), ...]."""
