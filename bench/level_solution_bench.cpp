@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ void BM_LevelSolution(benchmark::State& state, int map) {
     const std::string file = std::string(SLOPESHIFT_SCENARIOS_DIR) + "/levels/Map" + std::to_string(map) + ".json";
     const auto dataDir = std::filesystem::temp_directory_path() / ("level_solution_bench_" + std::to_string(map));
     double gameSeconds = 0;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         SolutionRun run = PlaySolution(file, dataDir);
         if (run.exitCode != 0) {
@@ -73,7 +75,10 @@ void BM_LevelSolution(benchmark::State& state, int map) {
         }
         gameSeconds += run.gameSeconds;
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::filesystem::remove_all(dataDir);
+    // A map whose solution simulates slower than 30 game seconds per wall second is flagged.
+    if (wall > 0 && gameSeconds / wall < 30) state.SetLabel("below 30x");
     state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
     state.counters["game_s"] = gameSeconds / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }

@@ -323,7 +323,7 @@ OPENINGS = {
 
 # The second kind of element of maps 6, 8 and 10, out of the way of their recorded lines.
 EXTRA_ELEMENTS = {
-    6: {"name": "LedgePad", "instance": "Elements/SpeedUp", "position": [44, 2.88, 0], "set": {
+    6: {"name": "LedgePad", "instance": "Elements/SpeedUp", "position": [44, 2.48, 0], "set": {
         ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 30},
         "Pad": {"scale": [6, 0.06, 1]}}},
     8: {"name": "PitBlade", "instance": "Elements/Rotor", "position": [30, -2.6, 0],
