@@ -24,7 +24,8 @@ struct SolutionRun {
     std::string error;
 };
 
-// One run from a fresh save folder, frame by frame as `slopeshift --headless --scenario` does.
+// One run from a fresh save folder, frame by frame as `slopeshift --headless --scenario` does
+// (the time spent waiting for a shown save between frames counts as wall time, as it does there).
 SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& dataDir) {
     SolutionRun run;
     std::filesystem::remove_all(dataDir);
@@ -36,6 +37,8 @@ SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& d
     // The store outlives the scene: its last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
     engine::SaveStore::SetCurrent(store.get());
+    // Paced as the headless game is: what a frame shows (a won level) is saved before the next.
+    store->SetPacedBetweenFrames(true);
     if (session->Prepare(*store, run.error)) {
         engine::Scene scene;
         scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
@@ -45,7 +48,11 @@ SolutionRun PlaySolution(const std::string& file, const std::filesystem::path& d
             scene.Instantiate(*prefab->root);
             session->Connect(scene);
             double clock = 0;
-            while (session->BeforeFrame(scene, clock)) {
+            auto nextFrame = [&] {
+                store->WaitForShown();
+                return session->BeforeFrame(scene, clock);
+            };
+            while (nextFrame()) {
                 if (!session->paused()) scene.Frame(static_cast<float>(sc.frameTime));
                 clock += sc.frameTime;
             }
