@@ -329,8 +329,11 @@ EXTRA_ELEMENTS = {
     6: {"name": "LedgePad", "instance": "Elements/SpeedUp", "position": [44, 2.48, 0], "set": {
         ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 30},
         "Pad": {"scale": [6, 0.06, 1]}}},
-    8: {"name": "PitBlade", "instance": "Elements/Rotor", "position": [30, -2.6, 0],
-        "set": {".#RotorMove": {"_alreadyActive": True}}},
+    8: [{"name": "PitBlade", "instance": "Elements/Rotor", "position": [30, -2.6, 0],
+         "set": {".#RotorMove": {"_alreadyActive": True}}},
+        {"name": "LandingPad", "instance": "Elements/SpeedUp", "position": [66, 0.08, 0], "set": {
+            ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 20},
+            "Pad": {"scale": [6, 0.06, 1]}}}],
     10: {"name": "Current", "instance": "Elements/SpeedUp", "position": [44, 0.08, 0], "set": {
         ".#BoxCollider2D": {"size": [6, 1.2], "offset": [0, 0.5]}, ".#SpeedUp": {"_forceAccel": 20},
         "Pad": {"scale": [6, 0.06, 1]}}},
@@ -344,11 +347,13 @@ def openings():
     for n, shapes in OPENINGS.items():
         path = k.RES / "Maps" / f"Map{n}.json"
         doc = json.loads(path.read_text())
-        extra = EXTRA_ELEMENTS.get(n)
-        doc["children"] = [c for c in doc["children"] if c.get("name") not in ("Opening", extra and extra["name"])]
-        if extra:
+        extra = EXTRA_ELEMENTS.get(n, [])
+        extra = extra if isinstance(extra, list) else [extra]
+        names = {"Opening"} | {e["name"] for e in extra}
+        doc["children"] = [c for c in doc["children"] if c.get("name") not in names]
+        for e in extra:
             at = next(i for i, c in enumerate(doc["children"]) if c.get("name") == "KillZones")
-            doc["children"].insert(at, extra)
+            doc["children"].insert(at, e)
         at = next(i for i, c in enumerate(doc["children"]) if c.get("name") == "Finish") + 1
         doc["children"].insert(at, {"name": "Opening", "position": [0, 0, 0.5], "components": [
             {"type": "MeshFilter", "mesh": f"Level/Meshes/Map{n}Opening"},

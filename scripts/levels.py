@@ -162,9 +162,58 @@ def campaign_text(count):
     return json.dumps(build_campaign(count), indent=1) + "\n"
 
 
+# Element templates that count as a kind of level element (the coin and the flag do not).
+ELEMENT_TEMPLATES = {"Bumper", "SpeedUp", "SpeedUpOff", "WaterBump", "Rotor", "FreeWheel", "Button", "MovingPlatform",
+                     "PlatformRider", "CrashingBridge", "Fracturable", "BrickSpawner", "TimedBlock"}
+# Components placed on a map's own nodes that count as one too.
+ELEMENT_COMPONENTS = {"ColliderScript": "ColliderScript", "MaterialTimeOffset": "MaterialTimeOffset"}
+
+
+def map_contents(n):
+    """(coins, kill zones bound to the game's Lose, element kinds, has Spawn and Finish) of map n."""
+    doc = json.loads((MAPS / f"Map{n}.json").read_text())
+    coins, kills, kinds = 0, 0, set()
+
+    def walk(node):
+        nonlocal coins, kills
+        template = Path(node.get("instance", "")).name
+        if template == "Coin":
+            coins += 1
+        elif template in ELEMENT_TEMPLATES:
+            kinds.add("SpeedUp" if template == "SpeedUpOff" else template)
+        for c in node.get("components", []):
+            if c.get("type") == "CarTrigger":
+                targets = [(b.get("target"), b.get("op")) for b in c.get("onCarTrigger", [])]
+                if ("/Game#Game", "Lose") in targets:
+                    kills += 1
+                elif targets:
+                    kinds.add("CarTrigger")
+            elif c.get("type") == "ColliderCreator" and c.get("roadType") == "ice":
+                kinds.add("Ice")
+            elif c.get("type") in ELEMENT_COMPONENTS:
+                kinds.add(c["type"])
+        for child in node.get("children", []):
+            walk(child)
+
+    walk(doc)
+    names = {c.get("name") for c in doc.get("children", [])}
+    return coins, kills, kinds, {"Spawn", "Finish"} <= names
+
+
 def check():
     problems = []
     count = map_count()
+    for n in range(count):
+        coins, kills, kinds, ends = map_contents(n)
+        where = f"Maps/Map{n}.json"
+        if not 5 <= coins <= 20:
+            problems.append(f"{where}: {coins} coins (a map has 5 to 20)")
+        if kills == 0:
+            problems.append(f"{where}: no kill zone bound to /Game#Game Lose")
+        if n >= 5 and len(kinds) < 2:
+            problems.append(f"{where}: {len(kinds)} kind(s) of level element {sorted(kinds)} (from map 5 on, at least two)")
+        if not ends:
+            problems.append(f"{where}: no Spawn or no Finish")
     _, vehicles, fills = game_catalogue()
     # Past the last map the levels go on (drawn at random) and the gauge with them.
     by_level = gauge_unlocks(fills, max(count + 1, max((f["maxLevel"] for f in fills), default=0)))
