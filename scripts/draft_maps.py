@@ -223,17 +223,29 @@ def map17():
 
 
 def map18():
-    """A brick from the spawner on the button: driving under the shelf drops the brick into the
-    slot, where it holds the button that runs the pad for the long jump; the button by the start puts
-    a fresh brick back on the spawner (and the brick falls into the slot again)."""
+    """Bricks from the spawners on the buttons: driving under a shelf drops its brick into the slot
+    below, where it holds the button: the first runs the pad for the long jump, the second lowers the
+    drawbridge. The button by the start puts a fresh first brick back (and it falls again)."""
     m = k.MapDraft(18)
     m.spawn(0, 1.5)
-    m.finish(84, 0)
+    m.finish(104, 0)
     brick, brick_dark = "#C0392B", "#78281F"
     m.ground("Road", [(-12, 0), (8, 0), (8, -1.1), (10.6, -1.1), (10.6, 0), (30, 0), (34, 1.5)], bottom=-6,
              top_color="#D5DBDB", body_color=brick_dark)
-    m.ground("Far", [(50, 0), (60, 0), (66, 1.5), (72, 1.5), (78, 0), (92, 0)], bottom=-6, top_color="#D5DBDB",
+    m.ground("Far", [(50, 0), (60, 0), (60, -1.1), (62.6, -1.1), (62.6, 0), (84, 0)], bottom=-6, top_color="#D5DBDB",
              body_color=brick_dark)
+    m.ground("Far2", [(88, 0), (112, 0)], bottom=-6, top_color="#D5DBDB", body_color=brick_dark)
+    # The second brick: dropped as the car lands, it holds the button that lowers the drawbridge.
+    m.add({"name": "Shelf2", "position": [61.3, 2.6, 0], "components": [{"type": "BoxCollider2D", "size": [2.0, 0.3]}],
+           "children": [{"name": "Art", "scale": [2.0, 0.3, 1], "components": [
+               {"type": "MeshFilter", "mesh": "Elements/Meshes/Quad"},
+               {"type": "MeshRenderer", "materials": ["Elements/Materials/Block"]}]}]})
+    m.element("Bricks2", "BrickSpawner", 61.3, 2.75)
+    m.trigger("DropBrick2", 50, 0, 1, 8, [{"target": "Shelf2", "op": "SetActive", "arg": False}])
+    m.button("Slot2", 61.3, -1.1, "Drawbridge#RotorMove", stay=False)
+    m.element("Drawbridge", "Rotor", 86, -0.15, rotation=90,
+              set={"Blade#HingeJoint2D": {"useLimits": True, "limits": {"min": -90, "max": 0}}})
+    m.kill(86, -5, 4, 2)
     m.add({"name": "Shelf", "position": [9.3, 2.6, 0], "components": [{"type": "BoxCollider2D", "size": [2.0, 0.3]}],
            "children": [{"name": "Art", "scale": [2.0, 0.3, 1], "components": [
                {"type": "MeshFilter", "mesh": "Elements/Meshes/Quad"},
@@ -248,7 +260,7 @@ def map18():
         "Pad": {"scale": [10, 0.06, 1]}})
     m.kill(42, -5, 16, 2)
     m.kill(30, -16, 140, 4)
-    m.coins([(2, 0.8), (9.3, 0.6), (14, 0.8), (19, 0.8), (24, 0.8), (29, 1.0), (34, 3.0), (39, 5.0), (44, 4.6), (52, 0.8), (60, 0.8), (66, 2.3), (72, 2.3), (78, 0.8)])
+    m.coins([(2, 0.8), (9.3, 0.6), (14, 0.8), (19, 0.8), (24, 0.8), (29, 1.0), (34, 3.0), (39, 5.0), (44, 4.6), (52, 0.8), (61.3, 0.8), (68, 0.8), (74, 0.8), (80, 0.8), (86, 1.0), (94, 0.8)])
     m.decor("Opening", [([(-4.6, 0), (-3.6, 0), (-3.6, 0.5), (-4.6, 0.5)], brick),
                         ([(-3.5, 0), (-2.5, 0), (-2.5, 0.5), (-3.5, 0.5)], brick),
                         ([(-2.4, 0), (-1.4, 0), (-1.4, 0.5), (-2.4, 0.5)], brick),
