@@ -12,24 +12,28 @@ def map11():
     """Drone over a spike valley, past blades that start spinning as the drone takes off."""
     m = k.MapDraft(11)
     m.spawn(0, 1.2)
-    m.finish(72, 0)
+    m.finish(110, 0)
     m.ground("Pad", [(-12, 0), (4, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
-    m.ground("Valley", [(4, -4), (62, -4)], bottom=-8, top_color=ROCK_DARK, body_color=ROCK_DARK)
-    m.ground("Ceiling", [(14, 14), (56, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK)
+    m.ground("Valley", [(4, -4), (100, -4)], bottom=-8, top_color=ROCK_DARK, body_color=ROCK_DARK)
+    m.ground("Ceiling", [(14, 14), (92, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK)
     m.ground("Post", [(37.6, -0.5), (38.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
-    m.ground("Landing", [(62, 0), (80, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
-    m.spikes(4, 62, -4)
+    m.ground("Post2", [(67.6, -0.5), (68.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
+    m.ground("Landing", [(100, 0), (118, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
+    m.spikes(4, 100, -4)
     # The blades hang from the ceiling or stand on posts in the valley: the line between them is at
     # a height of about 2.5 m.
-    for name, x, y in (("Blade0", 22, 7.5), ("Blade1", 38, -0.5), ("Blade2", 52, 7.5)):
+    for name, x, y in (("Blade0", 22, 7.5), ("Blade1", 38, -0.5), ("Blade2", 52, 7.5), ("Blade3", 68, -0.5),
+                       ("Blade4", 84, 7.5)):
         m.element(name, "Rotor", x, y)
     m.trigger("TakeOff", 1.5, 0, 1, 12, [
         {"target": "Blade0#RotorMove", "op": "Activation", "arg": True},
         {"target": "Blade1#RotorMove", "op": "Activation", "arg": True},
-        {"target": "Blade2#RotorMove", "op": "Activation", "arg": True}])
-    m.kill(34, -14, 140, 4)
+        {"target": "Blade2#RotorMove", "op": "Activation", "arg": True},
+        {"target": "Blade3#RotorMove", "op": "Activation", "arg": True},
+        {"target": "Blade4#RotorMove", "op": "Activation", "arg": True}])
+    m.kill(54, -14, 180, 4)
     # On the line the recorded solution flies or drives (where it turns, for the flyers).
-    m.coins([(0, 2.2), (4.9, 2.8), (13.1, 3.9), (22.1, 2.8), (29.8, 3.8), (38.4, 2.9), (46.0, 3.8), (54.6, 2.9), (62.2, 3.9), (66, 3.4)])
+    m.coins([(0, 2.2), (6.7, 2.8), (14.9, 3.8), (23.6, 2.9), (31.2, 3.9), (39.8, 2.9), (47.4, 3.9), (56.2, 2.8), (63.9, 3.8), (72.6, 2.8), (80.4, 3.9), (89.1, 2.8), (96.8, 3.9)])
     m.decor("Opening", [([(-5, 0), (-2.6, 0), (-3.8, 3.5)], ROCK), ([(-3, 0), (-1.2, 0), (-2.1, 2.0)], ROCK_DARK)])
     m.write()
 
