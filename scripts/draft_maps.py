@@ -10,12 +10,12 @@ ROCK, ROCK_DARK = "#8C7F73", "#5E554D"
 
 def map11():
     """Drone over a spike valley, past blades that start spinning as the drone takes off."""
-    m = k.MapDraft(11)
+    m = k.MapDraft(11, theme="Canyon")
     m.spawn(0, 1.2)
     m.finish(110, 0)
     m.ground("Pad", [(-12, 0), (4, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
     m.ground("Valley", [(4, -4), (100, -4)], bottom=-8, top_color=ROCK_DARK, body_color=ROCK_DARK)
-    m.ground("Ceiling", [(14, 14), (92, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK)
+    m.ground("Ceiling", [(14, 14), (92, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK, floating=True)
     m.ground("Post", [(37.6, -0.5), (38.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
     m.ground("Post2", [(67.6, -0.5), (68.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
     m.ground("Landing", [(100, 0), (118, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
@@ -40,7 +40,7 @@ def map11():
 
 def map12():
     """Helicopter: a budget of climb time for two cliffs, a lift sweeping the gap between them."""
-    m = k.MapDraft(12)
+    m = k.MapDraft(12, theme="Sunset")
     m.spawn(0, 1.4)
     m.finish(74, 13)
     m.ground("Start", [(-12, 0), (8, 0)], bottom=-6)
@@ -68,7 +68,7 @@ EARLY_BURST = {".#BoxCollider2D": {"size": [10, 2.0], "offset": [-4, 0.8]}}
 def map13():
     """Walls that burst when something heavy enters them: the car rams them; a speed pad gives the
     jump over the gap between them, and the bursting walls throw their bricks across the road."""
-    m = k.MapDraft(13)
+    m = k.MapDraft(13, theme="Dunes")
     m.spawn(0, 1.5)
     m.finish(136, 1)
     m.ground("Road", [(-12, 0), (8, 0), (12, -1), (26, -1), (32, 1.2), (33, 1.2)], bottom=-7,
@@ -103,14 +103,14 @@ def map13():
 def map14():
     """Fork-lift: raise the fork into a button under a beam to lower the drawbridge, lower it again
     for the tunnel, whose brick wall only something heavy bursts."""
-    m = k.MapDraft(14)
+    m = k.MapDraft(14, theme="Night")
     m.spawn(0, 1.5)
     m.finish(74, 0)
     concrete, concrete_dark = "#B8B8B0", "#6E6E68"
     m.ground("Floor", [(-12, 0), (38.1, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
     m.block("Beam", [(10, 2.7), (16, 2.7), (16, 3.3), (10, 3.3)], "#E67E22")
     m.ground("Far", [(41.9, 0), (84, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
-    m.ground("Tunnel", [(50, 5), (62, 5)], bottom=1.7, top_color=concrete, body_color=concrete_dark)
+    m.ground("Tunnel", [(50, 5), (62, 5)], bottom=1.7, top_color=concrete, body_color=concrete_dark, floating=True)
     # Hung under the beam, the button is out of reach of anything driving on the floor.
     m.button("Button", 13, 2.7, "Drawbridge#RotorMove", stay=False, rotation=180)
     m.element("Drawbridge", "Rotor", 40, -0.15, rotation=90,
@@ -138,7 +138,7 @@ def on_slope(x0, y0, x1, y1, x, lift=0.08):
 def map15():
     """Free-wheel descent: the controls go away at the summit and come back after the bridge at the
     top of the next climb; the pads on the climb keep the speed the crumbling bridge needs."""
-    m = k.MapDraft(15)
+    m = k.MapDraft(15, theme="Frost")
     m.spawn(0, 21.5)
     m.finish(134, 15.5)
     snow, stone = "#F4F6F7", "#7F8C8D"
@@ -176,7 +176,7 @@ def map15():
 def map16():
     """Park a car on the button: the pad before the wall runs only while something stays on it, so
     the first car is left there (respawn) and the next one gets the speed to jump the gap."""
-    m = k.MapDraft(16)
+    m = k.MapDraft(16, theme="Autumn")
     m.spawn(0, 1.5)
     m.finish(64, 0)
     clay, clay_dark = "#D35400", "#873600"
@@ -201,19 +201,20 @@ def map17():
     """Switch vehicle for the section ahead: a heavy crate blocks the low tunnel through the
     mountain, too heavy for the drone to move; the car shoves it out, a respawn, and the drone flies
     through the tunnel, past the blades and across the spike valley."""
-    m = k.MapDraft(17)
+    m = k.MapDraft(17, theme="Volcano")
     m.spawn(0, 1.5)
     m.finish(82, 0)
     slate, slate_dark = "#5D6D7E", "#2E4053"
     m.ground("Road", [(-12, 0), (36, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
-    m.ground("Tunnel", [(6, 1.6), (8, 26), (17, 26), (19, 1.6)], bottom=[1.6, 1.6, 1.6, 1.6], top_color=slate, body_color=slate_dark)
+    m.ground("Tunnel", [(6, 1.6), (8, 26), (17, 26), (19, 1.6)], bottom=[1.6, 1.6, 1.6, 1.6], top_color=slate, body_color=slate_dark,
+             floating=True)
     m.ground("Valley", [(36, -4), (72, -4)], bottom=-8, top_color=slate_dark, body_color=slate_dark)
     m.ground("Landing", [(72, 0), (92, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
     m.prop("Crate", 10, 0.6, 1.2, 1.2, 8, material="Elements/Materials/Block")
     m.spikes(36, 72, -4)
     for name, x, y in (("Blade0", 46, 8.0), ("Blade1", 60, 8.0)):
         m.element(name, "Rotor", x, y)
-    m.ground("Ceiling", [(40, 14), (66, 14)], bottom=[10.5, 10.5], top_color=slate, body_color=slate_dark)
+    m.ground("Ceiling", [(40, 14), (66, 14)], bottom=[10.5, 10.5], top_color=slate, body_color=slate_dark, floating=True)
     m.trigger("Blades", 34, 0, 1, 12, [
         {"target": "Blade0#RotorMove", "op": "Activation", "arg": True},
         {"target": "Blade1#RotorMove", "op": "Activation", "arg": True}])
@@ -230,7 +231,7 @@ def map18():
     """Bricks from the spawners on the buttons: driving under a shelf drops its brick into the slot
     below, where it holds the button: the first runs the pad for the long jump, the second lowers the
     drawbridge. The button by the start puts a fresh first brick back (and it falls again)."""
-    m = k.MapDraft(18)
+    m = k.MapDraft(18, theme="Forest")
     m.spawn(0, 1.5)
     m.finish(104, 0)
     brick, brick_dark = "#C0392B", "#78281F"
@@ -277,7 +278,7 @@ def map18():
 def map19():
     """Roll down into the shaft onto the lift when it is down, ride it up pressed against the far wall,
     drive off at the top and keep the speed over the crumbling bridge; the sign rides the lift."""
-    m = k.MapDraft(19)
+    m = k.MapDraft(19, theme="Lagoon")
     m.spawn(0, 2.5)
     m.finish(90, 8.2)
     quay, quay_dark = "#A6ACAF", "#515A5A"

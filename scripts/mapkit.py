@@ -63,8 +63,10 @@ def mesh_shapes(shapes):
 
 
 class MapDraft:
-    def __init__(self, number):
+    def __init__(self, number, theme=None, decor_seed=None):
         self.n = number
+        self.theme = theme
+        self.decor_seed = number + 1 if decor_seed is None else decor_seed
         self.name = f"Map{number}"
         self.children = []
         self.ground_nodes = []
@@ -80,8 +82,9 @@ class MapDraft:
     def finish(self, x, y):
         self.children.append({"name": "Finish", "instance": "Elements/Flag", "position": [x, y, 0]})
 
-    def ground(self, name, points, bottom=-6, ice=False, top_color=None, body_color=None, mesh=None):
-        """A ground piece whose collider ColliderCreator traces from its mesh."""
+    def ground(self, name, points, bottom=-6, ice=False, top_color=None, body_color=None, mesh=None, floating=False):
+        """A ground piece whose collider ColliderCreator traces from its mesh. A floating piece (a
+        ceiling, a tunnel roof: a way under it) is drawn by the theme down to its own bottom only."""
         mesh_name = f"{self.name}{name}"
         if mesh is None:
             top = top_color or ("#BFE8F7" if ice else GRASS)
@@ -91,10 +94,13 @@ class MapDraft:
         creator = {"type": "ColliderCreator"}
         if ice:
             creator.update({"roadType": "ice", "roadMat": "Level/Physics/Ice"})
-        self.ground_nodes.append({"name": name, "layer": "Default", "components": [
+        components = [
             {"type": "MeshFilter", "mesh": f"Level/Meshes/{mesh_name}"},
             {"type": "MeshRenderer", "materials": ["Level/Materials/Ice" if ice else "Level/Materials/Ground"]},
-            creator]})
+            creator]
+        if floating:
+            components.append({"type": "GroundRenderer", "reach": 0})
+        self.ground_nodes.append({"name": name, "layer": "Default", "components": components})
 
     def block(self, name, outline, color, z=0):
         """A convex ground piece whose collider is its outline (ColliderScript: the mesh's vertices
@@ -178,7 +184,8 @@ class MapDraft:
 
     # -- output ----------------------------------------------------------------------------
     def write(self):
-        doc = {"version": 2, "name": self.name, "components": [{"type": "Map", "spawnpoint": "Spawn"}]}
+        look = {"theme": f"Level/Themes/{self.theme}", "decorSeed": self.decor_seed} if self.theme else {}
+        doc = {"version": 2, "name": self.name, "components": [{"type": "Map", "spawnpoint": "Spawn", **look}]}
         children = list(self.children)
         spawn = [c for c in children if c["name"] == "Spawn"]
         rest = [c for c in children if c["name"] != "Spawn"]
