@@ -15,7 +15,7 @@ def map11():
     m.finish(110, 0)
     m.ground("Pad", [(-12, 0), (4, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
     m.ground("Valley", [(4, -4), (100, -4)], bottom=-8, top_color=ROCK_DARK, body_color=ROCK_DARK)
-    m.ground("Ceiling", [(14, 14), (92, 14)], bottom=[10, 10], top_color=ROCK, body_color=ROCK_DARK, floating=True)
+    m.block("Ceiling", [(14, 10), (92, 10), (92, 14), (14, 14)], ROCK_DARK)
     m.ground("Post", [(37.6, -0.5), (38.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
     m.ground("Post2", [(67.6, -0.5), (68.4, -0.5)], bottom=-4, top_color=ROCK, body_color=ROCK_DARK)
     m.ground("Landing", [(100, 0), (118, 0)], bottom=-6, top_color="#C9B79C", body_color=ROCK)
@@ -110,7 +110,7 @@ def map14():
     m.ground("Floor", [(-12, 0), (38.1, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
     m.block("Beam", [(10, 2.7), (16, 2.7), (16, 3.3), (10, 3.3)], "#E67E22")
     m.ground("Far", [(41.9, 0), (84, 0)], bottom=-6, top_color=concrete, body_color=concrete_dark)
-    m.ground("Tunnel", [(50, 5), (62, 5)], bottom=1.7, top_color=concrete, body_color=concrete_dark, floating=True)
+    m.block("Tunnel", [(50, 1.7), (62, 1.7), (62, 5), (50, 5)], concrete_dark)
     # Hung under the beam, the button is out of reach of anything driving on the floor.
     m.button("Button", 13, 2.7, "Drawbridge#RotorMove", stay=False, rotation=180)
     m.element("Drawbridge", "Rotor", 40, -0.15, rotation=90,
@@ -206,15 +206,14 @@ def map17():
     m.finish(82, 0)
     slate, slate_dark = "#5D6D7E", "#2E4053"
     m.ground("Road", [(-12, 0), (36, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
-    m.ground("Tunnel", [(6, 1.6), (8, 26), (17, 26), (19, 1.6)], bottom=[1.6, 1.6, 1.6, 1.6], top_color=slate, body_color=slate_dark,
-             floating=True)
+    m.block("Tunnel", [(6, 1.6), (19, 1.6), (17, 26), (8, 26)], slate_dark)
     m.ground("Valley", [(36, -4), (72, -4)], bottom=-8, top_color=slate_dark, body_color=slate_dark)
     m.ground("Landing", [(72, 0), (92, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
     m.prop("Crate", 10, 0.6, 1.2, 1.2, 8, material="Elements/Materials/Block")
     m.spikes(36, 72, -4)
     for name, x, y in (("Blade0", 46, 8.0), ("Blade1", 60, 8.0)):
         m.element(name, "Rotor", x, y)
-    m.ground("Ceiling", [(40, 14), (66, 14)], bottom=[10.5, 10.5], top_color=slate, body_color=slate_dark, floating=True)
+    m.block("Ceiling", [(40, 10.5), (66, 10.5), (66, 14), (40, 14)], slate_dark)
     m.trigger("Blades", 34, 0, 1, 12, [
         {"target": "Blade0#RotorMove", "op": "Activation", "arg": True},
         {"target": "Blade1#RotorMove", "op": "Activation", "arg": True}])

@@ -82,9 +82,9 @@ class MapDraft:
     def finish(self, x, y):
         self.children.append({"name": "Finish", "instance": "Elements/Flag", "position": [x, y, 0]})
 
-    def ground(self, name, points, bottom=-6, ice=False, top_color=None, body_color=None, mesh=None, floating=False):
-        """A ground piece whose collider ColliderCreator traces from its mesh. A floating piece (a
-        ceiling, a tunnel roof: a way under it) is drawn by the theme down to its own bottom only."""
+    def ground(self, name, points, bottom=-6, ice=False, top_color=None, body_color=None, mesh=None):
+        """A ground piece whose collider ColliderCreator traces from its mesh; the theme draws it in
+        bands reaching below its lowest point, so a piece with a way under it is a block()."""
         mesh_name = f"{self.name}{name}"
         if mesh is None:
             top = top_color or ("#BFE8F7" if ice else GRASS)
@@ -98,13 +98,11 @@ class MapDraft:
             {"type": "MeshFilter", "mesh": f"Level/Meshes/{mesh_name}"},
             {"type": "MeshRenderer", "materials": ["Level/Materials/Ice" if ice else "Level/Materials/Ground"]},
             creator]
-        if floating:
-            components.append({"type": "GroundRenderer", "reach": 0})
         self.ground_nodes.append({"name": name, "layer": "Default", "components": components})
 
     def block(self, name, outline, color, z=0):
         """A convex ground piece whose collider is its outline (ColliderScript: the mesh's vertices
-        in order), for shelves, beams and lone rocks."""
+        in order, counter-clockwise), drawn as authored: beams, ceilings, tunnel roofs."""
         mesh_name = f"{self.name}{name}"
         self.meshes[mesh_name] = mesh_polygon(outline, color)
         self.ground_nodes.append({"name": name, "layer": "Default", "position": [0, 0, z], "components": [
