@@ -203,12 +203,12 @@ def map17():
     through the tunnel, past the blades and across the spike valley."""
     m = k.MapDraft(17, theme="Volcano")
     m.spawn(0, 1.5)
-    m.finish(96, 0)
+    m.finish(112, 0)
     slate, slate_dark = "#5D6D7E", "#2E4053"
     m.ground("Road", [(-12, 0), (36, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
     m.block("Tunnel", [(6, 1.6), (19, 1.6), (17, 26), (8, 26)], slate_dark)
     m.ground("Valley", [(36, -4), (72, -4)], bottom=-8, top_color=slate_dark, body_color=slate_dark)
-    m.ground("Landing", [(72, 0), (106, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
+    m.ground("Landing", [(72, 0), (122, 0)], bottom=-6, top_color="#ABB2B9", body_color=slate)
     m.prop("Crate", 10, 0.6, 1.2, 1.2, 8, material="Elements/Materials/Block")
     m.spikes(36, 72, -4)
     for name, x, y in (("Blade0", 46, 8.0), ("Blade1", 60, 8.0)):
