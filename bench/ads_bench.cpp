@@ -4,6 +4,7 @@
 // overlay's own cost shows).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,8 @@ public:
         for (int i = 0; i < n; ++i) _scene.Frame(1.0f / 60.0f);
     }
 
+    engine::RenderSystem& renderSystem() { return engine::RenderSystem::Of(_scene); }
+
     std::string error;
 
 private:
@@ -87,6 +90,24 @@ void BM_HomeFrame(benchmark::State& state, Ad ad) {
         return;
     }
     for (auto _ : state) frame.Frames(1);
+    // What the device filled in the last frame, in whole screens (overdraw), and its triangles:
+    // counts that do not depend on the machine's load.
+    const engine::DrawList& list = frame.renderSystem().lastFrame();
+    const auto& v = list.vertices();
+    const auto& idx = list.indices();
+    double area = 0;
+    size_t triangles = 0;
+    for (const engine::DrawItem& item : list.items())
+        for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+            const engine::Vec2 a = v[item.firstVertex + idx[item.firstIndex + k]].position;
+            const engine::Vec2 b = v[item.firstVertex + idx[item.firstIndex + k + 1]].position;
+            const engine::Vec2 c = v[item.firstVertex + idx[item.firstIndex + k + 2]].position;
+            area += std::abs(engine::Vec2::Cross(b - a, c - a)) / 2;
+            ++triangles;
+        }
+    const engine::RenderView& view = frame.renderSystem().lastView();
+    state.counters["screens_filled"] = area / (static_cast<double>(view.width) * view.height);
+    state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK_CAPTURE(BM_HomeFrame, NoAd, Ad::None)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, Banner, Ad::Banner)->Unit(benchmark::kMicrosecond);

@@ -135,7 +135,10 @@ constexpr Creative kCreatives[] = {
 
 // The picture of a full-screen creative: sky, sun, hills, the hero vehicle, title and rating.
 void BuildCreative(engine::SceneObject* view) {
-    Paint(Fill(view, "Sky"), Color::White(), nullptr, true);  // blocks taps to the game below
+    // The sky blocks taps to the game below and covers the whole screen, the bars a screen of
+    // another shape leaves included, as a full-screen ad does on a phone: nothing of the game
+    // under it is drawn.
+    Paint(Fill(view, "Sky"), Color::White(), nullptr, true)->coversScreen = true;
     Paint(Rect(view, "Sun", {1, 1}, {1, 1}, {-250, -1020}, {280, 280}), Hex(0xFFF3B0), DiscSprite());
     Paint(Rect(view, "HillBack", {0, 0}, {0, 0}, {250, 650}, {1900, 1200}), Color::White(), DiscSprite());
     Paint(Rect(view, "HillFront", {1, 0}, {1, 0}, {-100, 420}, {2000, 1100}), Color::White(), DiscSprite());

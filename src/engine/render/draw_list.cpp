@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 
 #include "engine/common/log.h"
 
@@ -58,6 +59,27 @@ void DrawList::AddRect(Vec2 topLeft, Vec2 size, Color color, DrawKey key) {
 
 uint32_t DrawList::currentVertexCount() const { return _items.empty() ? 0 : _items.back().vertexCount; }
 
+void DrawList::FitVertices(size_t firstVertex, Vec2 topLeft, Vec2 size) {
+    if (firstVertex >= _vertices.size()) return;
+    Vec2 lo = _vertices[firstVertex].position, hi = lo;
+    for (size_t i = firstVertex; i < _vertices.size(); ++i) {
+        const Vec2 p = _vertices[i].position;
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    // A flat box (no width or no height) is spread from its edge.
+    const Vec2 span = hi - lo;
+    for (size_t i = firstVertex; i < _vertices.size(); ++i) {
+        Vec2& p = _vertices[i].position;
+        p.x = topLeft.x + (span.x > 0 ? (p.x - lo.x) / span.x : 0.0f) * size.x;
+        p.y = topLeft.y + (span.y > 0 ? (p.y - lo.y) / span.y : 0.0f) * size.y;
+    }
+}
+
+void DrawList::MarkCover() {
+    if (!_items.empty()) _items.back().coversTarget = true;
+}
+
 void DrawList::Sort() {
     if (!_items.empty() && _items.back().vertexCount == 0) _items.pop_back();
     std::stable_sort(_items.begin(), _items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -66,6 +88,8 @@ void DrawList::Sort() {
         if (a.key.depth != b.key.depth) return a.key.depth > b.key.depth;
         return a.sequence < b.sequence;
     });
+    auto cover = std::find_if(_items.rbegin(), _items.rend(), [](const DrawItem& i) { return i.coversTarget; });
+    if (cover != _items.rend()) _items.erase(_items.begin(), std::prev(cover.base()));
 }
 
 namespace {

@@ -34,6 +34,7 @@ struct DrawItem {
     uint32_t firstVertex = 0, vertexCount = 0;
     uint32_t firstIndex = 0, indexCount = 0;  // indices are relative to firstVertex
     uint32_t sequence = 0;  // order of addition, the last tie-break
+    bool coversTarget = false;  // paints every pixel of the target opaquely (DrawList::MarkCover)
 };
 
 class DrawList {
@@ -50,8 +51,15 @@ public:
     void AddRect(Vec2 topLeft, Vec2 size, Color color, DrawKey key);
     // Vertices of the current item so far (to cut textured triangles in place).
     uint32_t currentVertexCount() const;
+    // Moves the vertices from `firstVertex` on (all added since then) so that their bounding box
+    // becomes the rectangle at `topLeft` of `size`, in screen pixels.
+    void FitVertices(size_t firstVertex, Vec2 topLeft, Vec2 size);
+    // Declares that the current item paints every pixel of the target opaquely: whatever sorts
+    // before it cannot be seen, so Sort drops it and the device never fills it.
+    void MarkCover();
 
-    // Stable: band, then order, then depth (farther first), then addition order.
+    // Stable: band, then order, then depth (farther first), then addition order. Items before the
+    // last one marked as a cover are dropped.
     void Sort();
     // Said by a source that paints every pixel of the target with opaque triangles (a backdrop):
     // the device then needs no clear first. Cleared with the list.

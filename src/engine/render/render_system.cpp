@@ -28,13 +28,13 @@ void RenderSystem::Register(Renderer* renderer) {
 
 void RenderSystem::Unregister(Renderer* renderer) { std::erase(_renderers, renderer); }
 
-int RenderSystem::AddDrawSource(DrawSource source) {
-    _sources.emplace_back(_nextSource, std::move(source));
+int RenderSystem::AddDrawSource(DrawSource source, CoverTest covers) {
+    _sources.push_back({_nextSource, std::move(source), std::move(covers)});
     return _nextSource++;
 }
 
 void RenderSystem::RemoveDrawSource(int id) {
-    std::erase_if(_sources, [id](auto& s) { return s.first == id; });
+    std::erase_if(_sources, [id](const Source& s) { return s.id == id; });
 }
 
 bool RenderSystem::UseOffscreen(int width, int height, std::string* error) {
@@ -69,12 +69,17 @@ RenderView RenderSystem::CurrentView() const {
 
 void RenderSystem::BuildFrame(DrawList& list, const RenderView& view) {
     list.Clear();
-    // A renderer may disable others while collecting; iterate over a snapshot of live ones.
-    std::vector<Ref<Component>> renderers(_renderers.begin(), _renderers.end());
-    for (auto& ref : renderers)
-        if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, view);
     auto sources = _sources;
-    for (auto& [id, source] : sources) source(list, view);
+    // Under an opaque full-screen cover the world cannot be seen: its renderers are skipped.
+    const bool covered =
+        std::any_of(sources.begin(), sources.end(), [&](const Source& s) { return s.covers && s.covers(view); });
+    if (!covered) {
+        // A renderer may disable others while collecting; iterate over a snapshot of live ones.
+        std::vector<Ref<Component>> renderers(_renderers.begin(), _renderers.end());
+        for (auto& ref : renderers)
+            if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, view);
+    }
+    for (auto& s : sources) s.draw(list, view);
     if (_debug.enabled) DrawDebug(list, view);
     _debug.Clear();
     list.Sort();

@@ -31,7 +31,12 @@ public:
 
     // Adds triangles in screen pixels (or world ones, through the view) to each frame's list.
     using DrawSource = std::function<void(DrawList& list, const RenderView& view)>;
-    int AddDrawSource(DrawSource source);
+    // Asked before anything is collected: true when the source's items of this frame will cover
+    // the whole target opaquely, above the world band (it marks that item with DrawList::
+    // MarkCover). The world's renderers are then not collected at all, and whatever sorts
+    // under the cover is dropped, so a full-screen opaque panel costs no more than itself.
+    using CoverTest = std::function<bool(const RenderView& view)>;
+    int AddDrawSource(DrawSource source, CoverTest covers = {});
     void RemoveDrawSource(int id);
 
     // The target frames are drawn on; shared with the window that owns it.
@@ -83,7 +88,12 @@ private:
 
     Scene& _scene;
     std::vector<Renderer*> _renderers;  // in registration order; each unregisters when disabled
-    std::vector<std::pair<int, DrawSource>> _sources;
+    struct Source {
+        int id;
+        DrawSource draw;
+        CoverTest covers;
+    };
+    std::vector<Source> _sources;
     int _nextSource = 1;
     std::shared_ptr<RenderDevice> _device;
     DebugDraw _debug;

@@ -10,6 +10,7 @@ void Graphic::Reflect(Reflector& r) {
     Component::Reflect(r);
     r("color", color);
     r("raycastTarget", raycastTarget);
+    r("coversScreen", coversScreen);
 }
 
 void Graphic::OnCreate() {

@@ -13,6 +13,12 @@ class Graphic : public Component {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
+    // An opaque backdrop over the whole screen (an image whose sprite has no transparent texel):
+    // drawn stretched over every pixel of the screen, letterbox bars included (its rectangle
+    // still decides where pointers hit it). While it shows at full opacity nothing under it is
+    // drawn: neither the world nor the canvases below nor the graphics before it in its own
+    // canvas, so a full-screen ad or panel costs no more than itself.
+    bool coversScreen = false;
 
     void Reflect(Reflector& r) override;
     void OnCreate() override;

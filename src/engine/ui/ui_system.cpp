@@ -17,10 +17,16 @@ UiSystem& UiSystem::Of(Scene& scene) {
     if (auto* ui = scene.GetSystem<UiSystem>()) return *ui;
     UiSystem* ui = scene.AddSystem(std::make_unique<UiSystem>());
     // Laid out again at drawing time: the device may have resized the screen since the late update.
-    RenderSystem::Of(scene).AddDrawSource([ui](DrawList& list, const RenderView&) {
-        ui->Layout();
-        ui->BuildDrawList(list);
-    });
+    RenderSystem::Of(scene).AddDrawSource(
+        [ui](DrawList& list, const RenderView&) {
+            ui->Layout();
+            ui->BuildDrawList(list);
+        },
+        [ui](const RenderView&) {
+            // Asked just before the source draws: a walk owed now is made once, here.
+            if (ui->ShapeChanged()) ui->Layout();
+            return ui->screenCovered();
+        });
     return *ui;
 }
 
@@ -154,12 +160,34 @@ Graphic* UiSystem::Raycast(Vec2 screenPoint) const {
     return nullptr;
 }
 
+namespace {
+
+bool Shown(const Graphic* g) { return g && g->isActiveAndEnabled() && g->drawColor().a > 0; }
+
+}  // namespace
+
 void UiSystem::BuildDrawList(DrawList& list) const {
+    const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     for (size_t i = 0; i < _order.size(); ++i) {
         Graphic* g = _order[i].get();
-        if (g && g->isActiveAndEnabled() && g->drawColor().a > 0)
-            g->Populate(list, DrawKey{DrawBand::Screen, _orderCanvas[i], 0});
+        if (!Shown(g)) continue;
+        const DrawKey key{DrawBand::Screen, _orderCanvas[i], 0};
+        if (!g->coversScreen) {
+            g->Populate(list, key);
+            continue;
+        }
+        const size_t first = list.vertices().size();
+        g->Populate(list, key);
+        list.FitVertices(first, {0, 0}, screen);
+        if (g->drawColor().a >= 1) list.MarkCover();
     }
+}
+
+bool UiSystem::screenCovered() const {
+    return std::any_of(_order.begin(), _order.end(), [](const Ref<Graphic>& ref) {
+        const Graphic* g = ref.get();
+        return Shown(g) && g->coversScreen && g->drawColor().a >= 1;
+    });
 }
 
 }  // namespace engine

@@ -40,8 +40,11 @@ public:
     std::vector<Graphic*> graphics() const;
 
     // Appends every shown graphic to `list` in the screen band, canvas by canvas (their
-    // sortingOrder is the items' order), back to front.
+    // sortingOrder is the items' order), back to front. A shown `coversScreen` graphic is
+    // stretched over the whole screen; at full opacity it is marked as the frame's cover.
     void BuildDrawList(DrawList& list) const;
+    // True when a shown `coversScreen` graphic is fully opaque: nothing under it can be seen.
+    bool screenCovered() const;
 
     void BeginFrame() override { Layout(); }
     // Before the event system, which routes pointers by this layout.

@@ -80,4 +80,36 @@ TEST(DrawListTest, SortPutsBandsFirstThenOrderThenFartherFirstThenAdditionOrder)
     EXPECT_EQ(order, (std::vector<uint32_t>{3, 2, 5, 1, 0, 4}));
 }
 
+// An item marked as a cover hides whatever sorts before it, whatever the order of addition; with
+// two covers the one drawn last wins, and what sorts after it stays.
+TEST(DrawListTest, SortDropsWhatSortsUnderTheLastCover) {
+    DrawList list;
+    auto add = [&](DrawBand band, int order, bool cover) {
+        list.Begin(nullptr, {band, order, 0});
+        list.AddQuad({}, {}, {}, {});
+        if (cover) list.MarkCover();
+    };
+    add(DrawBand::Overlay, 0, false);  // 0
+    add(DrawBand::Screen, 5, true);  // 1: under the later cover 3
+    add(DrawBand::World, 0, false);  // 2
+    add(DrawBand::Screen, 9, true);  // 3
+    add(DrawBand::Screen, 9, false);  // 4: same key as 3, added after it
+    add(DrawBand::Screen, 2, false);  // 5
+    list.Sort();
+    std::vector<uint32_t> order;
+    for (auto& item : list.items()) order.push_back(item.sequence);
+    EXPECT_EQ(order, (std::vector<uint32_t>{3, 4, 0}));
+}
+
+TEST(DrawListTest, FitVerticesStretchesWhatWasAddedSinceOntoTheRectangle) {
+    DrawList list;
+    list.AddRect({1, 1}, {2, 2}, Color::White(), {});
+    const size_t first = list.vertices().size();
+    list.AddRect({10, 20}, {30, 40}, Color::White(), {});
+    list.FitVertices(first, {0, 0}, {800, 600});
+    std::vector<Vec2> got;
+    for (const auto& v : list.vertices()) got.push_back(v.position);
+    EXPECT_EQ(got, (std::vector<Vec2>{{1, 1}, {3, 1}, {3, 3}, {1, 3}, {0, 0}, {800, 0}, {800, 600}, {0, 600}}));
+}
+
 }  // namespace
