@@ -347,7 +347,11 @@ void PhysicsWorld::SyncBeforeStep() {
 }
 
 void PhysicsWorld::WriteBackAfterStep(float dt) {
-    for (RigidBody2D* b : _bodies) b->FinishStep(dt);
+    // A body that left the world or went non-finite is taken out before anything is written.
+    for (RigidBody2D* b : _bodies) {
+        b->CheckFinite();
+        b->FinishStep(dt);
+    }
     // Depths change only when an object moves to another parent.
     if (uint64_t reparents = SceneObject::reparentCount(); reparents != _reparentsSeen) {
         _reparentsSeen = reparents;
@@ -385,7 +389,6 @@ void PhysicsWorld::PhysicsStep() {
     _stepping = true;
     _impl->world.Step(dt, kVelocityIterations, kPositionIterations);
     _stepping = false;
-    for (size_t i = 0; i < _bodies.size(); ++i) _bodies[i]->CheckFinite();
     WriteBackAfterStep(dt);
     QueueStays();
     FlushEvents();

@@ -518,7 +518,8 @@ void RigidBody2D::WriteTransform(bool ancestorsMayHaveMoved) {
 }
 
 bool RigidBody2D::CheckFinite() {
-    if (!_body || !_body->IsEnabled()) return true;
+    // Asleep, it has not moved since it was last checked awake.
+    if (!_body || !_body->IsEnabled() || !_body->IsAwake()) return true;
     b2Vec2 p = _body->GetPosition();
     if (Finite(p) && Finite(_body->GetLinearVelocity()) && std::isfinite(_body->GetAngle()) &&
         std::isfinite(_body->GetAngularVelocity()) && physics_limits::PointWithin({p.x, p.y}))
