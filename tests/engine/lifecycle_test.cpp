@@ -148,6 +148,46 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartOnTheNextFrame) {
     EXPECT_THAT(Journal(), ElementsAre("new:start", "r:fixed", "new:fixed", "new:update", "r:late", "new:late"));
 }
 
+// The frame walks only the components whose type has the hook, overridden directly or in a base,
+// in creation order; one destroyed at once by a hook before it is not reached in that walk, and a
+// component made some other way than through its type hears every hook.
+TEST_F(LifecycleTest, EachFrameHookReachesTheTypesThatOverrideItInCreationOrder) {
+    struct LateOnly : Component {
+        void OnLateUpdate() override { Journal().push_back("lateOnly:late"); }
+    };
+    struct UpdateBase : Component {
+        void OnUpdate() override { Journal().push_back(std::string(label) + ":update"); }
+        const char* label = "base";
+    };
+    struct Derived : UpdateBase {
+        Derived() { label = "derived"; }
+    };
+    struct Killer : Component {
+        Ref<SceneObject> victim;
+        void OnUpdate() override {
+            Journal().push_back("killer:update");
+            if (SceneObject* v = victim.get()) scene()->DestroyImmediate(v);
+        }
+    };
+    SceneObject* o = scene.CreateObject("A");
+    AddRecorder(o, "first");
+    o->AddComponent<LateOnly>();
+    o->AddComponent<Derived>();
+    auto* killer = o->AddComponent<Killer>();
+    SceneObject* victim = scene.CreateObject("Victim");
+    AddRecorder(victim, "victim");
+    killer->victim = victim;
+    auto generic = std::unique_ptr<Component>(new Recorder());  // no hook bits from its type
+    static_cast<Recorder*>(generic.get())->label = "generic";
+    scene.CreateObject("B")->AddComponent(std::move(generic));
+    Journal().clear();
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(),
+                ElementsAre("first:start", "victim:start", "generic:start", "first:fixed", "victim:fixed",
+                            "generic:fixed", "first:update", "derived:update", "killer:update", "victim:disable",
+                            "victim:destroy", "generic:update", "first:late", "lateOnly:late", "generic:late"));
+}
+
 TEST(RefTest, TestsFalseOnceTheTargetIsGoneEvenIfItsSlotIsReused) {
     Scene scene;
     SceneObject* a = scene.CreateObject("A");

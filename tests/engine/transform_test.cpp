@@ -44,6 +44,38 @@ TEST(TransformTest, WorldPlacementFollowsParentsAndCanBeSet) {
     EXPECT_GT(child->transform().hierarchyVersion(), before);
 }
 
+// World placements are kept between reads: each must still follow a grandparent's move, a
+// reparent and an instantiation under a parent; setting the value a transform has moves nothing.
+TEST(TransformTest, KeptWorldPlacementsFollowEveryChangeAndNoOpSetsAreNoChange) {
+    Scene scene;
+    SceneObject* top = scene.CreateObject("Top");
+    SceneObject* mid = top->CreateChild("Mid");
+    SceneObject* leaf = mid->CreateChild("Leaf");
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    ExpectNear(leaf->transform().position(), {1, 0, 0});
+    top->transform().SetLocalPosition({0, 5, 0});
+    ExpectNear(leaf->transform().position(), {1, 5, 0});
+    ExpectNear(leaf->transform().localToWorld().MultiplyPoint({0, 0, 0}), {1, 5, 0});
+
+    SceneObject* other = scene.CreateObject("Other");
+    other->transform().SetLocalPosition({-10, 0, 0});
+    ExpectNear(mid->transform().position(), {0, 5, 0});
+    mid->SetParent(other, false);  // keeps its local placement
+    ExpectNear(leaf->transform().position(), {-9, 0, 0});
+
+    SceneObject* placed = scene.Instantiate(*leaf, top);
+    ExpectNear(placed->transform().position(), {1, 5, 0});
+
+    const uint64_t version = leaf->transform().hierarchyVersion();
+    const uint64_t changes = Transform::changeCount();
+    leaf->transform().SetLocalPosition({1, 0, 0});
+    leaf->transform().SetLocalRotation(Quat{});
+    leaf->transform().SetLocalScale({1, 1, 1});
+    leaf->transform().SetPosition(leaf->transform().position());
+    EXPECT_EQ(leaf->transform().hierarchyVersion(), version);
+    EXPECT_EQ(Transform::changeCount(), changes);
+}
+
 TEST(TransformTest, ActiveInHierarchyNeedsEveryAncestorActive) {
     Scene scene;
     SceneObject* a = scene.CreateObject("A");

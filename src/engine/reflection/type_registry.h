@@ -47,6 +47,7 @@ public:
             Get().AddComponent({name, typeid(T), priority, [] {
                                     auto c = std::unique_ptr<Component>(new T());
                                     c->SetContactHooks(ContactHooksOf<T>());
+                                    c->SetFrameHooks(FrameHooksOf<T>());
                                     return c;
                                 }});
         }

@@ -28,6 +28,12 @@ constexpr uint8_t kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32;
 constexpr uint8_t kAll = 63;
 }  // namespace contact_hooks
 
+// The per-frame hooks a component type overrides, as bits.
+namespace frame_hooks {
+constexpr uint8_t kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4;
+constexpr uint8_t kAll = 7;
+}  // namespace frame_hooks
+
 class Component : public Object {
 public:
     Component() = default;
@@ -88,6 +94,10 @@ public:
     // registry); a component made elsewhere keeps all bits and hears every hook.
     uint8_t contactHooks() const { return _contactHooks; }
     void SetContactHooks(uint8_t hooks) { _contactHooks = hooks; }
+    // Frame hooks this component's type overrides (frame_hooks bits), set the same way: the
+    // scene's frame walks only the components that have the hook.
+    uint8_t frameHooks() const { return _frameHooks; }
+    void SetFrameHooks(uint8_t hooks) { _frameHooks = hooks; }
     bool created() const { return _created; }
     bool started() const { return _started; }
     bool destroyed() const { return _destroyRequested; }
@@ -108,6 +118,7 @@ private:
     bool _destroyRequested = false;
     bool _destroyQueued = false;
     uint8_t _contactHooks = contact_hooks::kAll;
+    uint8_t _frameHooks = frame_hooks::kAll;
     uint32_t _stopEpoch = 0;  // bumped when routines are stopped by deactivation
     size_t _liveIndex = 0;  // place in the scene's update list
 };
@@ -126,6 +137,17 @@ template <class T> constexpr uint8_t ContactHooksOf() {
         hooks |= kCollisionEnter;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>; }) hooks |= kCollisionStay;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>; }) hooks |= kCollisionExit;
+    return hooks;
+}
+
+// The frame hooks T overrides, found as ContactHooksOf finds the contact hooks.
+template <class T> constexpr uint8_t FrameHooksOf() {
+    using namespace frame_hooks;
+    using Hook = void (Component::*)();
+    uint8_t hooks = 0;
+    if (!requires { requires std::is_same_v<decltype(&T::OnFixedUpdate), Hook>; }) hooks |= kFixedUpdate;
+    if (!requires { requires std::is_same_v<decltype(&T::OnUpdate), Hook>; }) hooks |= kUpdate;
+    if (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), Hook>; }) hooks |= kLateUpdate;
     return hooks;
 }
 

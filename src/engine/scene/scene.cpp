@@ -101,6 +101,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 SceneObject* Scene::Adopt(std::unique_ptr<SceneObject> root, SceneObject* parent) {
     SceneObject* raw = root.get();
     raw->_parent = parent;
+    raw->_transform.Touch();  // placed under a new parent: every world placement kept is stale
     raw->SetSceneRecursive(this);
     if (parent) parent->_children.push_back(std::move(root));
     else _roots.push_back(std::move(root));
@@ -161,6 +162,7 @@ void Scene::CreateComponents(std::vector<Component*>& list) {
         SceneObject::NoteStructureChange();
         c->_liveIndex = _live.size();
         _live.push_back(c);
+        _hookIndexStale = true;
         c->OnCreate();
     }
     for (auto& ref : all) {
@@ -242,15 +244,39 @@ void Scene::RunPendingStarts() {
     std::erase_if(_pendingStart, [](const Ref<Component>& r) { return !r; });
 }
 
-template <class F> void Scene::ForEachRunning(F&& f) {
-    size_t n = _live.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = _live[i];
+void Scene::IndexFrameHooks() {
+    for (auto& list : _hookIndex) list.clear();
+    for (size_t i = 0; i < _live.size(); ++i) {
+        const Component* c = _live[i];
+        if (!c) continue;
+        for (int k = 0; k < 3; ++k)
+            if (c->_frameHooks & (1u << k)) _hookIndex[k].push_back(static_cast<uint32_t>(i));
+    }
+    _hookIndexStale = false;
+}
+
+template <class F> void Scene::ForEachRunning(uint8_t hook, F&& f) {
+    auto run = [&](Component* c) {
         if (!c || !c->_started || !c->_enabled || c->_destroyRequested || c->_destroyQueued ||
             !c->_object->_activeInHierarchy)
-            continue;
+            return;
         f(c);
+    };
+    if (_hookIndexStale && _runningWalks > 0) {
+        // Nested in another walk, which reads the index: walk everything instead.
+        const size_t n = _live.size();
+        for (size_t i = 0; i < n; ++i)
+            if (_live[i] && (_live[i]->_frameHooks & hook)) run(_live[i]);
+        return;
     }
+    if (_hookIndexStale) IndexFrameHooks();
+    const int k = hook == frame_hooks::kFixedUpdate ? 0 : hook == frame_hooks::kUpdate ? 1 : 2;
+    ++_runningWalks;
+    // Components made during the walk are not in it, as they were not in _live's length before.
+    const std::vector<uint32_t>& places = _hookIndex[k];
+    const size_t n = places.size();
+    for (size_t i = 0; i < n; ++i) run(_live[places[i]]);
+    --_runningWalks;
 }
 
 template <class F> void Scene::ForEachSystem(F&& f) {
@@ -285,17 +311,17 @@ void Scene::Frame(float dt) {
         RunPendingStarts();
         time.inFixedStep = true;
         time.fixedTime += time.fixedDeltaTime;
-        ForEachRunning([](Component* c) { c->OnFixedUpdate(); });
+        ForEachRunning(frame_hooks::kFixedUpdate, [](Component* c) { c->OnFixedUpdate(); });
         ForEachSystem([&](SceneSystem& s) { s.PhysicsStep(); });
         time.inFixedStep = false;
     }
     if (steps == time.maxStepsPerFrame && _accumulator > time.fixedDeltaTime) _accumulator = 0;
 
     RunPendingStarts();
-    ForEachRunning([](Component* c) { c->OnUpdate(); });
+    ForEachRunning(frame_hooks::kUpdate, [](Component* c) { c->OnUpdate(); });
     _routines.Advance(time.frameCount);
     ForEachSystem([&](SceneSystem& s) { s.AfterRoutines(); });
-    ForEachRunning([](Component* c) { c->OnLateUpdate(); });
+    ForEachRunning(frame_hooks::kLateUpdate, [](Component* c) { c->OnLateUpdate(); });
     ForEachSystem([&](SceneSystem& s) { s.AfterLateUpdate(); });
     FlushDestroyed();
     ForEachSystem([&](SceneSystem& s) { s.EndFrame(); });
@@ -323,6 +349,8 @@ void Scene::Quit() {
         if (Component* c = ref.get()) c->OnQuit();
     while (!_roots.empty()) DestroyNow(_roots.back().get());
     _live.clear();
+    _deadLive = 0;
+    _hookIndexStale = true;
     _pendingStart.clear();
     ForEachSystem([&](SceneSystem& s) { s.OnQuit(); });
 }
@@ -365,7 +393,10 @@ void Scene::TearDownComponent(Component* c, bool callHooks) {
         c->OnDisable();
     }
     if (callHooks && c->_created) c->OnDestroy();
-    if (c->_created && c->_liveIndex < _live.size() && _live[c->_liveIndex] == c) _live[c->_liveIndex] = nullptr;
+    if (c->_created && c->_liveIndex < _live.size() && _live[c->_liveIndex] == c) {
+        _live[c->_liveIndex] = nullptr;
+        ++_deadLive;
+    }
 }
 
 void Scene::DestroyNow(SceneObject* object) {
@@ -421,10 +452,11 @@ void Scene::FlushDestroyed() {
             if (SceneObject* o = ref.get()) DestroyNow(o);
     }
     // Compact the update list only when enough of it is dead, keeping indices in step.
-    size_t dead = static_cast<size_t>(std::count(_live.begin(), _live.end(), nullptr));
-    if (dead > 0 && dead * 4 >= _live.size()) {
+    if (_deadLive > 0 && _deadLive * 4 >= _live.size()) {
         std::erase(_live, nullptr);
         for (size_t i = 0; i < _live.size(); ++i) _live[i]->_liveIndex = i;
+        _deadLive = 0;
+        _hookIndexStale = true;
     }
 }
 

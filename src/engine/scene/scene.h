@@ -115,12 +115,20 @@ private:
     void TearDownComponent(Component* c, bool callHooks);
     void FlushDestroyed();
     void SortSystems();
-    template <class F> void ForEachRunning(F&& f);
+    // Runs `f` on every running component whose type has frame hook `hook` (frame_hooks bit).
+    template <class F> void ForEachRunning(uint8_t hook, F&& f);
+    void IndexFrameHooks();
     template <class F> void ForEachSystem(F&& f);
 
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
     std::vector<Component*> _live;  // created components in creation order; null when gone
+    size_t _deadLive = 0;  // nulls in _live
+    // Places in _live of the components with each frame hook, in order; stale when _live grows
+    // or is compacted (a component that goes leaves a null there, which the walk skips).
+    std::vector<uint32_t> _hookIndex[3];
+    bool _hookIndexStale = true;
+    int _runningWalks = 0;
     std::vector<Ref<Component>> _pendingStart;
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;

@@ -53,6 +53,7 @@ public:
     template <class T, class... Args> T* AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         component->SetContactHooks(ContactHooksOf<T>());
+        component->SetFrameHooks(FrameHooksOf<T>());
         return static_cast<T*>(AddComponent(std::move(component)));
     }
     Component* AddComponent(std::unique_ptr<Component> component);

@@ -18,9 +18,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Mat4 Transform::localToWorld() const {
+    if (_worldAt == sChanges) return _world;
     Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
     Transform* p = parent();
-    return p ? p->localToWorld() * local : local;
+    _world = p ? p->localToWorld() * local : local;
+    _worldAt = sChanges;
+    return _world;
 }
 
 Vec3 Transform::position() const {

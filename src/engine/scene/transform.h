@@ -23,15 +23,20 @@ public:
     Quat localRotation() const { return _localRotation; }
     Vec3 localScale() const { return _localScale; }
     Vec3 localEulerAngles() const { return _localRotation.EulerAngles(); }
+    // Setting the value a transform already has is no change: nothing is told it moved.
     void SetLocalPosition(Vec3 p) {
+        if (p == _localPosition) return;
         _localPosition = p;
         Touch();
     }
     void SetLocalRotation(Quat q) {
-        _localRotation = q.Normalized();
+        q = q.Normalized();
+        if (q == _localRotation) return;
+        _localRotation = q;
         Touch();
     }
     void SetLocalScale(Vec3 s) {
+        if (s == _localScale) return;
         _localScale = s;
         Touch();
     }
@@ -53,6 +58,7 @@ public:
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
 
+    // Kept from the last call until any transform anywhere changes (changeCount()).
     Mat4 localToWorld() const;
     Mat4 worldToLocal() const;
     Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint(p); }
@@ -67,6 +73,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Scene;
     void Touch() {
         ++_version;
         ++sChanges;
@@ -77,6 +84,8 @@ private:
     Quat _localRotation{};
     Vec3 _localScale{1, 1, 1};
     uint64_t _version = 0;
+    mutable Mat4 _world;
+    mutable uint64_t _worldAt = ~0ull;  // changeCount() when _world was made
 };
 
 }  // namespace engine
