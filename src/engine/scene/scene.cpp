@@ -225,6 +225,11 @@ void Scene::OnComponentEnabledChanged(Component* c, bool enabled) {
 }
 
 void Scene::RunPendingStarts() {
+    // Those left waiting by the last pass (disabled, or on a hidden object) can start only once
+    // something is enabled or activated, which changes the structure version: until then, and
+    // with nothing queued since, there is nothing to do.
+    const uint64_t version = SceneObject::structureVersion();
+    if (_pendingStart.size() == _pendingAfterWalk && version == _pendingWalkVersion) return;
     // Starts queued by these starts run in the same pass; those still disabled wait, kept in
     // place at the front of the queue (no list is made for them: this runs several times a frame).
     size_t kept = 0;
@@ -242,6 +247,9 @@ void Scene::RunPendingStarts() {
     }
     _pendingStart.resize(kept);
     std::erase_if(_pendingStart, [](const Ref<Component>& r) { return !r; });
+    // The version from before the pass: whatever its starts changed gets the next pass.
+    _pendingWalkVersion = version;
+    _pendingAfterWalk = _pendingStart.size();
 }
 
 void Scene::IndexFrameHooks() {

@@ -130,6 +130,8 @@ private:
     bool _hookIndexStale = true;
     int _runningWalks = 0;
     std::vector<Ref<Component>> _pendingStart;
+    uint64_t _pendingWalkVersion = ~0ull;  // structure version before the last pass over it
+    size_t _pendingAfterWalk = 0;  // its length after that pass
     std::vector<Ref<SceneObject>> _destroyObjects;
     std::vector<Ref<Component>> _destroyComponents;
     std::vector<Handle> _persistent;
