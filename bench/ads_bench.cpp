@@ -1,7 +1,8 @@
 // One frame of the shipped game on its home screen, drawn on a 540 x 1168 offscreen target:
 // without any ad, with the test network's banner along the bottom, and with an interstitial on
 // screen (game time frozen under it, as a player has it, and once more with time running so the
-// overlay's own cost shows).
+// overlay's own cost shows). `screens_filled` is what the device filled in the last frame, in
+// whole screens, and `triangles` what it drew: under a full-screen ad only the ad is filled.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

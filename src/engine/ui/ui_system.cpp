@@ -5,6 +5,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -47,10 +48,46 @@ bool UiSystem::ShapeChanged() const {
     return false;
 }
 
+UiSystem::Inputs UiSystem::InputsOf(const Node& node) {
+    const RectTransform& r = *node.rect;
+    Inputs in{r.anchorMin, r.anchorMax, r.pivot, r.sizeDelta, r.anchoredPosition, {}, {}};
+    if (const GridLayout* g = node.grid) {
+        in.cellSize = g->cellSize;
+        in.spacing = g->spacing;
+        in.paddingLeft = g->paddingLeft;
+        in.paddingTop = g->paddingTop;
+        in.columns = g->columns;
+    }
+    return in;
+}
+
+bool UiSystem::InputsUnchanged(Vec2 screen) const {
+    if (Transform::changeCount() != _laidMoves || !(screen == _laidScreen)) return false;
+    for (size_t r = 0; r < _roots.size(); ++r)
+        if (!(_roots[r]->referenceResolution == _rootReference[r].first) ||
+            _roots[r]->expand != _rootReference[r].second)
+            return false;
+    for (const Node& node : _nodes)
+        if (!(InputsOf(node) == node.inputs)) return false;
+    return true;
+}
+
+void UiSystem::NoteLaidOut(Vec2 screen) {
+    _rootReference.clear();
+    for (const Canvas* c : _roots) _rootReference.emplace_back(c->referenceResolution, c->expand);
+    for (Node& node : _nodes) node.inputs = InputsOf(node);
+    _laidScreen = screen;
+    _laidMoves = Transform::changeCount();
+}
+
 void UiSystem::Layout() {
     const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     if (!ShapeChanged()) {
         if (screen.x <= 0 || screen.y <= 0) return;
+        if (InputsUnchanged(screen)) {
+            ApplyGroups();  // a group's alpha changes no rectangle
+            return;
+        }
         // The same rectangles in the same order: each is laid out again from its parent's.
         size_t n = 0;
         for (size_t r = 0; r < _roots.size(); ++r) {
@@ -62,6 +99,7 @@ void UiSystem::Layout() {
             }
         }
         ApplyGroups();
+        NoteLaidOut(screen);
         return;
     }
     std::erase_if(_canvases, [](const Ref<Canvas>& c) { return !c; });
@@ -100,6 +138,7 @@ void UiSystem::Layout() {
     // Read after the walk: laying out moves transforms but changes no shape.
     _walkedVersion = SceneObject::structureVersion();
     ApplyGroups();
+    NoteLaidOut(screen);
 }
 
 void UiSystem::ApplyGroups() const {
@@ -124,7 +163,7 @@ void UiSystem::LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGro
         rect = &rt->rect();
         auto* grid = object->GetComponent<GridLayout>();
         if (grid && grid->isActiveAndEnabled()) grid->Arrange(*rect);
-        _nodes.push_back({rt, grid, parentRect});
+        _nodes.push_back({rt, grid, parentRect, {}});
     }
     for (auto& c : object->components())
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) _order.emplace_back(g);

@@ -3,6 +3,7 @@
 // (canvases by sortingOrder, then the hierarchy depth-first, later siblings on top) and answers
 // which graphic is topmost under a screen point. It adds the UI's triangles to each frame the
 // scene's RenderSystem draws (in the screen band, over the world).
+#include <utility>
 #include <vector>
 
 #include "engine/scene/ref.h"
@@ -51,16 +52,31 @@ public:
     int order() const override { return system_order::kUiLayout; }
 
 private:
+    // What a rectangle's layout reads of its own and its grid's fields, to tell whether laying
+    // it out again could change anything.
+    struct Inputs {
+        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
+        Vec2 cellSize, spacing;
+        float paddingLeft = 0, paddingTop = 0;
+        int columns = 0;
+        bool operator==(const Inputs&) const = default;
+    };
     // One rectangle of the last walk, in walk order (parents before children).
     struct Node {
         RectTransform* rect;
         GridLayout* grid;  // on the same object, or null
         const Rect* parentRect;  // the parent object's rectangle, or null
+        Inputs inputs;  // as of the last layout
     };
+    static Inputs InputsOf(const Node& node);
     void LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGroup* group);
     // Hands every graphic the alpha and raycast blocking of its canvas groups as they are now.
     void ApplyGroups() const;
     bool ShapeChanged() const;
+    // Nothing a layout reads changed since the last one: no transform moved, the screen and the
+    // canvases' reference sizes and expansion are the same, and no rectangle or grid field was set.
+    bool InputsUnchanged(Vec2 screen) const;
+    void NoteLaidOut(Vec2 screen);
     std::vector<Ref<Canvas>> _canvases;
     std::vector<Canvas*> _roots;
     std::vector<int> _rootOrders;  // the roots' sortingOrder at the last walk
@@ -69,6 +85,10 @@ private:
     std::vector<Ref<Graphic>> _order;
     std::vector<int> _orderCanvas;  // sortingOrder of the canvas each entry of _order belongs to
     std::vector<Ref<CanvasGroup>> _orderGroup;  // the nearest canvas group of each entry, or none
+    // The roots' reference resolution and expansion at the last layout.
+    std::vector<std::pair<Vec2, bool>> _rootReference;
+    Vec2 _laidScreen{};
+    uint64_t _laidMoves = ~0ull;  // Transform::changeCount() after the last layout
     uint64_t _walkedVersion = ~0ull;
     bool _canvasesChanged = true;
 };
