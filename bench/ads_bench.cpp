@@ -16,6 +16,7 @@
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/save_store.h"
+#include "engine/ui/image.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads_manager.h"
 #include "services/zv_config.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum class Ad { None, Banner, Interstitial, InterstitialTimeRunning };
+enum class Ad { None, Banner, Interstitial, InterstitialTimeRunning, InterstitialUncovered };
 
 class AdFrame {
 public:
@@ -54,11 +55,17 @@ public:
         Frames(60);  // the SDK starts and loads
         zorvan::kitbag::AdsManager* ads = zorvan::kitbag::ZVManager::instance->adsManager.get();
         ads->ShowInterstitial(nullptr, -1, false);  // arms
-        if (ad == Ad::Interstitial || ad == Ad::InterstitialTimeRunning) {
+        if (ad == Ad::Interstitial || ad == Ad::InterstitialTimeRunning || ad == Ad::InterstitialUncovered) {
             if (!ads->ShowInterstitial(nullptr, -1, false)) this->error = "no interstitial shown";
         }
         Frames(30);
         if (ad == Ad::InterstitialTimeRunning) _scene.time.timeScale = 1;
+        if (ad == Ad::InterstitialUncovered) {
+            engine::SceneObject* sky = _scene.Find("AdOverlay/Interstitial/Sky");
+            auto* image = sky ? sky->GetComponent<engine::Image>() : nullptr;
+            if (image) image->coversScreen = false;
+            else this->error = "no interstitial sky";
+        }
         auto* network = dynamic_cast<sdk::TestAdNetwork*>(ads->mediation());
         if (ad == Ad::Banner && !(network && network->bannerShown())) this->error = "no banner shown";
     }
@@ -114,5 +121,7 @@ BENCHMARK_CAPTURE(BM_HomeFrame, NoAd, Ad::None)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, Banner, Ad::Banner)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, Interstitial, Ad::Interstitial)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, InterstitialTimeRunning, Ad::InterstitialTimeRunning)->Unit(benchmark::kMicrosecond);
+// The same interstitial drawn over the game as if it were not opaque: what the cover saves.
+BENCHMARK_CAPTURE(BM_HomeFrame, InterstitialUncovered, Ad::InterstitialUncovered)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
