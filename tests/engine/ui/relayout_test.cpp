@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Reference",
                    [](SceneObject*, SceneObject*, Canvas* c) {
                        c->referenceResolution = {2496, 5376};
+                   }},
+        ChangeCase{"Expand",
+                   [](SceneObject*, SceneObject*, Canvas* c) {
+                       engine::Screen::SetSize(1000, 1000);
+                       UiSystem::Of(*c->scene()).Layout();  // laid out for the new screen first
+                       c->expand = true;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
