@@ -89,7 +89,10 @@ void DrawList::Sort() {
         return a.sequence < b.sequence;
     });
     auto cover = std::find_if(_items.rbegin(), _items.rend(), [](const DrawItem& i) { return i.coversTarget; });
-    if (cover != _items.rend()) _items.erase(_items.begin(), std::prev(cover.base()));
+    if (cover != _items.rend()) {
+        _items.erase(_items.begin(), std::prev(cover.base()));
+        _coversTarget = true;  // the cover paints every pixel: no clear is needed under it
+    }
 }
 
 namespace {

@@ -59,7 +59,7 @@ public:
     void MarkCover();
 
     // Stable: band, then order, then depth (farther first), then addition order. Items before the
-    // last one marked as a cover are dropped.
+    // last one marked as a cover are dropped, and the list then covers the target.
     void Sort();
     // Said by a source that paints every pixel of the target with opaque triangles (a backdrop):
     // the device then needs no clear first. Cleared with the list.

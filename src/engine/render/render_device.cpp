@@ -14,6 +14,11 @@ namespace {
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 }  // namespace
 
+struct RenderDevice::DrawScratch {
+    std::vector<SDL_Vertex> verts;
+    std::vector<int> indices;
+};
+
 std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options, std::string& error) {
     if (options.width <= 0 || options.height <= 0) {
         error = "bad target size " + std::to_string(options.width) + "x" + std::to_string(options.height);
@@ -21,6 +26,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     }
     std::unique_ptr<RenderDevice> d(new RenderDevice());
     d->_options = options;
+    d->_scratch = std::make_unique<DrawScratch>();
     // A plain hint loses to the SDL_VIDEODRIVER variable; headless must win over it.
     if (options.headless && !SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -148,8 +154,8 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
     // A frame whose backdrop paints every pixel needs no clear (a full-screen pass saved).
     if (!list.coversTarget()) SDL_RenderClear(_renderer);
 
-    std::vector<SDL_Vertex> verts;
-    std::vector<int> indices;
+    std::vector<SDL_Vertex>& verts = _scratch->verts;
+    std::vector<int>& indices = _scratch->indices;
     const auto& items = list.items();
     const auto& source = list.vertices();
     const auto& sourceIndices = list.indices();

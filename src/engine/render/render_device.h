@@ -78,6 +78,10 @@ private:
     SDL_Surface* _surface = nullptr;  // the software fallback's target
     std::string _rendererName;
     std::unordered_map<uint32_t, Uploaded> _textures;  // by handle index of the Texture
+    // Vertices and indices of the batch being drawn, kept between frames: a frame of thousands
+    // of triangles would otherwise map and fault in fresh pages each time.
+    struct DrawScratch;
+    std::unique_ptr<DrawScratch> _scratch;
 };
 
 }  // namespace engine

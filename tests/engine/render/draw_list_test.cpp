@@ -99,6 +99,7 @@ TEST(DrawListTest, SortDropsWhatSortsUnderTheLastCover) {
     std::vector<uint32_t> order;
     for (auto& item : list.items()) order.push_back(item.sequence);
     EXPECT_EQ(order, (std::vector<uint32_t>{3, 4, 0}));
+    EXPECT_TRUE(list.coversTarget());  // nothing needs clearing under the cover
 }
 
 TEST(DrawListTest, FitVerticesStretchesWhatWasAddedSinceOntoTheRectangle) {
