@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/zv_bootstrapper.h"
 #include "engine/platform/screen.h"
@@ -91,6 +92,34 @@ private:
     engine::Scene _scene;
 };
 
+// Area of the triangle (a, b, c) inside the screen of `w` x `h` pixels: the triangle clipped by
+// the four edges in turn.
+double AreaOnScreen(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, float w, float h) {
+    std::vector<engine::Vec2> poly{a, b, c}, next;
+    auto clip = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            if (inside(p)) next.push_back(p);
+            if (inside(p) != inside(q)) next.push_back(cross(p, q));
+        }
+        poly.swap(next);
+    };
+    auto atX = [](float x) {
+        return [x](engine::Vec2 p, engine::Vec2 q) { return p + (q - p) * ((x - p.x) / (q.x - p.x)); };
+    };
+    auto atY = [](float y) {
+        return [y](engine::Vec2 p, engine::Vec2 q) { return p + (q - p) * ((y - p.y) / (q.y - p.y)); };
+    };
+    clip([](engine::Vec2 p) { return p.x >= 0; }, atX(0));
+    clip([w](engine::Vec2 p) { return p.x <= w; }, atX(w));
+    clip([](engine::Vec2 p) { return p.y >= 0; }, atY(0));
+    clip([h](engine::Vec2 p) { return p.y <= h; }, atY(h));
+    double area = 0;
+    for (size_t i = 0; i < poly.size(); ++i) area += engine::Vec2::Cross(poly[i], poly[(i + 1) % poly.size()]);
+    return std::abs(area) / 2;
+}
+
 void BM_HomeFrame(benchmark::State& state, Ad ad) {
     AdFrame frame(ad);
     if (!frame.error.empty()) {
@@ -98,8 +127,10 @@ void BM_HomeFrame(benchmark::State& state, Ad ad) {
         return;
     }
     for (auto _ : state) frame.Frames(1);
-    // What the device filled in the last frame, in whole screens (overdraw), and its triangles:
-    // counts that do not depend on the machine's load.
+    // What the device filled in the last frame, in whole screens (overdraw, what falls off the
+    // screen left out), and its triangles: counts that do not depend on the machine's load.
+    const engine::RenderView& view = frame.renderSystem().lastView();
+    const auto w = static_cast<float>(view.width), h = static_cast<float>(view.height);
     const engine::DrawList& list = frame.renderSystem().lastFrame();
     const auto& v = list.vertices();
     const auto& idx = list.indices();
@@ -110,11 +141,10 @@ void BM_HomeFrame(benchmark::State& state, Ad ad) {
             const engine::Vec2 a = v[item.firstVertex + idx[item.firstIndex + k]].position;
             const engine::Vec2 b = v[item.firstVertex + idx[item.firstIndex + k + 1]].position;
             const engine::Vec2 c = v[item.firstVertex + idx[item.firstIndex + k + 2]].position;
-            area += std::abs(engine::Vec2::Cross(b - a, c - a)) / 2;
+            area += AreaOnScreen(a, b, c, w, h);
             ++triangles;
         }
-    const engine::RenderView& view = frame.renderSystem().lastView();
-    state.counters["screens_filled"] = area / (static_cast<double>(view.width) * view.height);
+    state.counters["screens_filled"] = area / (static_cast<double>(w) * h);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK_CAPTURE(BM_HomeFrame, NoAd, Ad::None)->Unit(benchmark::kMicrosecond);
