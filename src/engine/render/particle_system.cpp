@@ -73,6 +73,9 @@ Random& ParticleSystem::Rng() {
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
+    // Room for every particle up front: an effect that starts emitting mid-level (dust once the
+    // car moves) must not allocate in that frame.
+    _particles.reserve(static_cast<size_t>(std::clamp(maxParticles, 0, 4096)));
     if (playOnAwake && !_playing) Play(false);
 }
 
