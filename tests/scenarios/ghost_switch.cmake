@@ -3,15 +3,7 @@
 # Arguments: GAME, RECORD (a scenario that wins the level), ON, OFF (the two runs), WORK.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/first ${WORK}/on ${WORK}/off)
-function(play name scenario data)
-  execute_process(COMMAND ${GAME} --headless --scenario ${scenario} --data-dir ${data} --journal ${WORK}/${name}.jsonl
-    RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  message("${out}${err}")
-  if(NOT "${code}" STREQUAL "0")
-    message(FATAL_ERROR "${name}: exit code ${code} (journal: ${WORK}/${name}.jsonl)")
-  endif()
-  set(${name}_output "${out}${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/play_headless.cmake)
 
 play(first ${RECORD} ${WORK}/first)
 file(COPY ${WORK}/first/replays DESTINATION ${WORK}/on)
