@@ -5,6 +5,9 @@
                                             campaign is the solutions played in order (CTest)
     scripts/levels.py campaign [--write]    builds tests/scenarios/campaign_fresh_player.json from
                                             the solutions (prints it without --write)
+    scripts/levels.py chain N [N ...]       rewrites the solution of map N (one that drives a vehicle
+                                            unlocked on the way) to start where the first vehicle is
+                                            won and win every map up to N in order
     scripts/levels.py forgiveness [--game BIN] [--maps 0 5 11] [--shift 4] [--jobs 4] [--update-doc]
                                             plays each solution perturbed and counts the wins
 
@@ -158,6 +161,30 @@ def build_campaign(count):
     return {"seed": CAMPAIGN_SEED, "steps": steps}
 
 
+def build_chain(first, last, seed):
+    """A solution of map `last` that starts at the level of map `first` and wins every map up to it
+    in order, so the vehicles it drives were unlocked by play on the way, not seeded."""
+    _, _, fills = game_catalogue()
+    gauge = gauge_steps(fills, last + 2)
+    steps = [{"wait": 0.5}]
+    for n in range(first, last + 1):
+        seg = final_segment(load_solution(n)["steps"])
+        if n > first:
+            steps += after_win(gauge, n + 1)
+            steps += [{"tap": "MenuWin/bNext"}, {"until": "state == Home", "timeout": 3}, {"wait": 0.5}]
+            if seg and "wait" in seg[0]:
+                seg = seg[1:]
+        steps += seg
+    return {"seed": seed, "store": {"LEVEL1": first + 1}, "steps": steps}
+
+
+def chain_start():
+    """The map whose win gives the first vehicle beyond the car: a chained solution starts there."""
+    _, vehicles, fills = game_catalogue()
+    by_level = gauge_unlocks(fills, max((f["maxLevel"] for f in fills), default=0) + 1)
+    return min(by_level) - 2
+
+
 def campaign_text(count):
     return json.dumps(build_campaign(count), indent=1) + "\n"
 
@@ -238,9 +265,15 @@ def check():
         for key, value in store.items():
             if key == "LEVEL1":
                 continue
-            if key.startswith("UnlockedObj") and value == 1 and key[len("UnlockedObj"):] in owned:
-                continue
-            problems.append(f"{where}: seeds {key} = {value!r}, which a player at level {start} has not been given")
+            # Even what a player would own by then is earned by play: a solution that needs a
+            # vehicle starts earlier and wins its way there (scripts/levels.py chain).
+            problems.append(f"{where}: seeds {key} = {value!r}, which a player earns by playing; chain it instead")
+        try:
+            for v in vehicles_picked(sol["steps"]):
+                if v not in owned_at(by_level, vehicles, n + 1):
+                    problems.append(f"{where}: picks {v}, which a player reaching map {n} does not own yet")
+        except Problem as e:
+            problems.append(f"{where}: {e}")
         expects = [s["expect"].replace(" ", "") for s in sol["steps"] if "expect" in s]
         if f"level=={n + 2}" not in expects:
             problems.append(f"{where}: never expects level == {n + 2} (the win of map {n})")
@@ -433,6 +466,8 @@ def main():
     sub.add_parser("check")
     c = sub.add_parser("campaign")
     c.add_argument("--write", action="store_true")
+    ch = sub.add_parser("chain", help="rewrite a map's solution to start at the first unlock and win its way there")
+    ch.add_argument("maps", type=int, nargs="+")
     f = sub.add_parser("forgiveness")
     f.add_argument("--game")
     f.add_argument("--maps", type=int, nargs="*")
@@ -451,6 +486,12 @@ def main():
                 CAMPAIGN.write_text(text)
             else:
                 sys.stdout.write(text)
+            return 0
+        if args.command == "chain":
+            first = chain_start()
+            for n in args.maps:
+                chained = build_chain(first, n, load_solution(n).get("seed", 0))
+                (SOLUTIONS / f"Map{n}.json").write_text(json.dumps(chained, indent=2) + "\n")
             return 0
         global VERBOSE
         VERBOSE = args.verbose
