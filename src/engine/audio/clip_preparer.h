@@ -3,14 +3,11 @@
 // engine hum) asks for a new pitched copy many times a second; converting one takes milliseconds,
 // so the frame asks here and goes on with the copy it has until the new one is ready.
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/audio/pcm_buffer.h"
+#include "engine/common/worker_queue.h"
 
 namespace engine {
 
@@ -28,7 +25,6 @@ public:
     };
 
     static ClipPreparer& Get();
-    ~ClipPreparer();
 
     void Submit(std::shared_ptr<Job> job);
     // Returns once every job submitted so far is done (tests; a frame never waits).
@@ -36,15 +32,8 @@ public:
 
 private:
     ClipPreparer() = default;
-    void Run();
 
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::condition_variable _idle;
-    std::deque<std::shared_ptr<Job>> _queue;
-    size_t _running = 0;
-    bool _stopping = false;
-    std::thread _worker;
+    WorkerQueue _worker;
 };
 
 }  // namespace engine

@@ -86,6 +86,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(d->_renderer, &info) == 0) d->_rendererName = info.name;
     SDL_SetRenderDrawBlendMode(d->_renderer, SDL_BLENDMODE_BLEND);
+    Texture::DecodeAhead(true);  // what loads from now on will be drawn: decode it off the frame
     return d;
 }
 
@@ -110,6 +111,9 @@ int RenderDevice::height() const {
 
 SDL_Texture* RenderDevice::Upload(const Texture& texture) {
     if (texture.width() == 0 || texture.height() == 0) return nullptr;
+    // A window's frame does not wait for a picture still decoding ahead (it appears a frame or
+    // two later); the first frame and offscreen targets, whose frames are read back, wait.
+    if (!_options.headless && _presented > 0 && texture.decodingAhead()) return nullptr;
     Handle h = texture.handle();
     Uploaded& u = _textures[h.index];
     if (u.texture && u.generation == h.generation && u.version == texture.version()) return u.texture;
@@ -188,6 +192,7 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
         if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
         else if (opaque) mode = SDL_BLENDMODE_NONE;
         SDL_Texture* sdlTex = tex ? Upload(*tex) : nullptr;
+        if (tex && !sdlTex) continue;  // a picture not there yet draws nothing, not a bare shape
         if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
         else SDL_SetRenderDrawBlendMode(_renderer, mode);
         if (SDL_RenderGeometry(_renderer, sdlTex, verts.data(), static_cast<int>(verts.size()), indices.data(),
@@ -200,7 +205,10 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
     }
 }
 
-void RenderDevice::Present() { SDL_RenderPresent(_renderer); }
+void RenderDevice::Present() {
+    SDL_RenderPresent(_renderer);
+    ++_presented;
+}
 
 bool RenderDevice::Finish() {
     SDL_Rect one{0, 0, 1, 1};

@@ -77,6 +77,7 @@ private:
     SDL_Renderer* _renderer = nullptr;
     SDL_Surface* _surface = nullptr;  // the software fallback's target
     std::string _rendererName;
+    uint64_t _presented = 0;  // frames shown
     std::unordered_map<uint32_t, Uploaded> _textures;  // by handle index of the Texture
     // Vertices and indices of the batch being drawn, kept between frames: a frame of thousands
     // of triangles would otherwise map and fault in fresh pages each time.

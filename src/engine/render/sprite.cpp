@@ -10,10 +10,10 @@ namespace engine {
 ENGINE_REGISTER_ASSET(Sprite, "Sprite");
 
 namespace {
-// PNG resources load as a sprite over the whole picture.
+// PNG resources load as a sprite over the whole picture, decoded when first drawn or read.
 const bool kPngLoader = [] {
     Resources::RegisterFileLoader(".png", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
-        auto texture = Texture::LoadFile(file, error);
+        auto texture = Texture::LoadFileDeferred(file, error);
         if (!texture) return nullptr;
         std::error_code ec;
         std::filesystem::path rel = std::filesystem::relative(file, Resources::Root(), ec);

@@ -1,0 +1,47 @@
+#include "engine/common/worker_queue.h"
+
+namespace engine {
+
+WorkerQueue::~WorkerQueue() {
+    {
+        std::lock_guard lock(_mutex);
+        _stopping = true;
+        _queue.clear();
+    }
+    _wake.notify_all();
+    if (_worker.joinable()) _worker.join();
+}
+
+void WorkerQueue::Post(std::function<void()> task) {
+    {
+        std::lock_guard lock(_mutex);
+        if (_stopping) return;
+        _queue.push_back(std::move(task));
+        if (!_worker.joinable()) _worker = std::thread([this] { Run(); });
+    }
+    _wake.notify_one();
+}
+
+void WorkerQueue::WaitIdle() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _queue.empty() && _running == 0; });
+}
+
+void WorkerQueue::Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
+        if (_stopping) return;
+        std::function<void()> task = std::move(_queue.front());
+        _queue.pop_front();
+        ++_running;
+        lock.unlock();
+        task();
+        task = nullptr;  // what the task holds is released off the lock, before idle is told
+        lock.lock();
+        --_running;
+        if (_queue.empty() && _running == 0) _idle.notify_all();
+    }
+}
+
+}  // namespace engine
