@@ -398,7 +398,7 @@ int main(int argc, char** argv) {
 
     session->Connect(scene);
     recorder.Connect();
-    scene.AddSystem(std::make_unique<replay::GhostRacer>(scene, recorder.folder().path()));
+    scene.AddSystem(std::make_unique<replay::GhostRacer>(scene, recorder.folder()));
 
     int ran = 0;
     bool ok = true;

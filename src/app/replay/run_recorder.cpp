@@ -71,7 +71,7 @@ nlohmann::json StoreValues() {
 }  // namespace
 
 RunRecorder::RunRecorder(engine::Scene& scene, std::filesystem::path folder, unsigned seed)
-    : _scene(scene), _folder(std::move(folder)), _seed(seed) {
+    : _scene(scene), _seed(seed), _folderForWriter(std::move(folder)) {
     engine::PhysicsFingerprint();  // worked out now, outside any frame of the game
     _sessionStore = StoreValues();
     engine::Input::Of(scene).SetFrameListener([this](const std::vector<engine::Input::Pending>& changes,
@@ -87,6 +87,28 @@ RunRecorder::~RunRecorder() {
 
 void RunRecorder::Close() {
     if (_run) Finish("Quit");  // the game quit during a run: what was played is kept
+    WaitForWrites();
+}
+
+void RunRecorder::WaitForWrites() {
+    _writer.WaitIdle();
+    TakeWritten();
+}
+
+void RunRecorder::TakeWritten() {
+    std::vector<Written> written;
+    {
+        std::lock_guard lock(_writtenMutex);
+        written.swap(_written);
+    }
+    for (Written& w : written) {
+        _lastStored = std::move(w.stored);
+        if (!_lastStored.error.empty()) engine::Log::Warning("replays: " + _lastStored.error);
+        if (!w.win || !_lastStored.best) continue;
+        game::Game* g = _game.get();
+        if (game::MenuWin* menu = g ? g->menuWin.get() : nullptr) menu->ShowNewBest(true);
+        engine::Log::Info("replays: new best run of level " + std::to_string(w.level) + " by " + w.vehicle);
+    }
 }
 
 void RunRecorder::Connect() {
@@ -115,6 +137,7 @@ void RunRecorder::SampleTrack() {
 }
 
 void RunRecorder::OnFrame(const std::vector<engine::Input::Pending>& changes, const engine::Input::Overrides& axes) {
+    TakeWritten();
     if (!_run) return;
     SampleTrack();
     const float dt = _scene.time.unscaledDeltaTime;
@@ -174,13 +197,17 @@ void RunRecorder::Finish(const char* end) {
     if (game::Game* g = _game.get()) run.map = MapName(*g);
     run.vehicle = ShownVehicle();
     run.time = _playStart >= 0 ? _scene.time.time - _playStart : 0;
-    _lastStored = _folder.Store(run);
-    if (!_lastStored.error.empty()) engine::Log::Warning("replays: " + _lastStored.error);
-    if (run.end != "Win") return;
-    game::Game* g = _game.get();
-    if (game::MenuWin* menu = g ? g->menuWin.get() : nullptr) menu->ShowNewBest(_lastStored.best);
-    if (_lastStored.best)
-        engine::Log::Info("replays: new best run of level " + std::to_string(run.level) + " by " + run.vehicle);
+    const bool win = run.end == "Win";
+    if (win) {
+        // Shown once the writer has compared it with the kept best; a last win's line goes now.
+        game::Game* g = _game.get();
+        if (game::MenuWin* menu = g ? g->menuWin.get() : nullptr) menu->ShowNewBest(false);
+    }
+    _writer.Post([this, win, run = std::move(run)] {
+        Written w{_folderForWriter.Store(run), win, run.level, run.vehicle};
+        std::lock_guard lock(_writtenMutex);
+        _written.push_back(std::move(w));
+    });
 }
 
 std::vector<std::filesystem::path> ReplayFolder::RecentRuns() const {
