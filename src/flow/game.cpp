@@ -5,6 +5,7 @@
 #include "engine/common/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/save_store.h"
 #include "flow/data_manager.h"
@@ -123,6 +124,7 @@ void Game::set_state(States value) {
                 // between frames (SaveStore::WaitForShown) before anything it drew can be seen,
                 // so it shows the screen at once and repeats exactly.
                 data->NextLevel();
+                if (ResourcesManager* catalogue = resourcesManager()) catalogue->PrefetchMap();
                 _winSave = data->ForceSave();
                 _winSaveAsked = WallSeconds();
                 _winFrame = scene()->time.frameCount;
@@ -143,7 +145,13 @@ void Game::ShowWinScreen() {
 }
 
 void Game::OnLateUpdate() {
-    if (!_winScreenPending || _state != States::Win || scene()->time.frameCount <= _winFrame) return;
+    if (_state != States::Win || scene()->time.frameCount <= _winFrame) return;
+    // While the win screen shows, the next map is built a piece a frame from what was fetched at
+    // the win, so the frame that starts it (Next) only places it.
+    if (!_winScreenPending) {
+        engine::Resources::BuildOnePrefetched();
+        return;
+    }
     if (DataManager::IsSaved(_winSave)) {
         ShowWinScreen();
     } else if (WallSeconds() - _winSaveAsked >= kWinSaveWait) {

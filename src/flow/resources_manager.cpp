@@ -53,6 +53,13 @@ Map* ResourcesManager::GetMap() {
     return chosen;
 }
 
+void ResourcesManager::PrefetchMap() {
+    DataManager* data = dataManager();
+    if (!data) return;
+    const int n = data->GetLevel() - 1;
+    if (n >= 0 && n < numberMaps) engine::Resources::Prefetch(MapPath(n));
+}
+
 Map* ResourcesManager::_GetMap(int num) { return Load<Map>(MapPath(num)); }
 
 std::string ResourcesManager::MapPath(int num) const {

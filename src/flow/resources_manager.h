@@ -36,6 +36,9 @@ public:
     // The template of the current level: level L plays template L - 1; past the catalogue, a
     // template drawn from [I, N) with the scene's generator. Chosen once, then reused.
     Map* GetMap();
+    // Starts fetching, off the frame, the files of the map the next GetMap will load (a level past
+    // the last map is chosen at random then, so nothing is fetched for it).
+    void PrefetchMap();
     // The template with catalogue number num modulo N (num itself when N is 0); none when missing.
     Map* _GetMap(int num);
 

@@ -13,6 +13,7 @@
 #include "engine/reflection/field_check.h"
 #include "engine/reflection/json_parse.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/resources/json_prefetch.h"
 #include "engine/scene/layers.h"
 
 namespace engine {
@@ -377,13 +378,14 @@ std::shared_ptr<Asset> Resources::TryLoadAsset(std::string_view rawPath, std::st
     fs::path jsonFile = base;
     jsonFile += ".json";
     std::error_code ec;
-    if (fs::is_regular_file(jsonFile, ec)) {
+    Json doc;
+    const bool fetched = JsonPrefetch::Get().Take(jsonFile.string(), doc);
+    if (fetched || fs::is_regular_file(jsonFile, ec)) {
         if (st.loading.count(path)) {
             error = "template \"" + path + "\" contains itself";
             return nullptr;
         }
-        Json doc;
-        if (!ParseJsonFile(jsonFile.string(), doc, error)) return nullptr;
+        if (!fetched && !ParseJsonFile(jsonFile.string(), doc, error)) return nullptr;
         LoadContext ctx = MakeContext(jsonFile.string());
         st.loading.insert(path);
         // Whatever the file holds, the fault is reported as this file's and the load goes on.
@@ -484,6 +486,26 @@ int Resources::UnloadUnusedAssets() {
     return total;
 }
 
-void Resources::ClearCache() { State().cache.clear(); }
+void Resources::ClearCache() {
+    State().cache.clear();
+    JsonPrefetch::Get().Clear();
+}
+
+void Resources::Prefetch(std::string_view path) {
+    std::string p = Normalise(path);
+    if (p.empty() || p.find("..") != std::string::npos || State().cache.count(p)) return;
+    JsonPrefetch::Get().Start(State().root, p);
+}
+
+bool Resources::BuildOnePrefetched() {
+    std::string path;
+    while (JsonPrefetch::Get().NextToBuild(path)) {
+        if (State().cache.count(path)) continue;
+        std::string error;  // not reported here: the load that needs it reports it
+        TryLoadAsset(path, error);
+        return true;
+    }
+    return false;
+}
 
 }  // namespace engine

@@ -61,6 +61,15 @@ public:
     static std::vector<std::string> List(std::string_view folder);
     static bool Exists(std::string_view path);
 
+    // Starts reading and parsing, on a worker thread, the files a later load of `path` will need
+    // (its JSON file and the resource files it names); the load takes them from there. For a
+    // resource about to be loaded, such as the next level's map while the win screen shows.
+    static void Prefetch(std::string_view path);
+    // Builds one of the resources prefetched (deepest named first, `path` itself last) once they
+    // are all read; false when there is nothing left to build. A frame with time to spare calls
+    // it, so that the later load of `path` finds everything built.
+    static bool BuildOnePrefetched();
+
     // Drops cached assets that nothing else holds. Returns how many went.
     static int UnloadUnusedAssets();
     static void ClearCache();
