@@ -2,6 +2,8 @@
 # Frame-time soak: plays the solved levels in a loop (headless, release build) for SECONDS of wall time
 # (default 600), each run with a fresh save folder on the disk, and reports the distribution of
 # frame times (median, p99, p99.9, worst; frames over 2 x median + 1 ms) and each run's peak RSS.
+# Each run's first frame is the game starting (scene built, first layout: the cold start, which
+# startup_bench measures); it is reported on its own line and the verdict is on the frames of play.
 # Usage: scripts/soak-frames.sh [SECONDS] [DATA_PARENT]   (DATA_PARENT: where the save folders go;
 # default a temporary folder on the disk; /dev/shm measures a memory folder)
 set -euo pipefail
@@ -15,7 +17,7 @@ work="$(mktemp -d "$parent/slopeshift-soak-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 cmake -DLEVELS=tests/scenarios/levels -DOUT="$work/levels.json" -P scripts/soak-scenario.cmake
 end=$(( $(date +%s) + seconds ))
-runs=0; failed=0; : > "$work/times"; : > "$work/rss"
+runs=0; failed=0; : > "$work/times"; : > "$work/rss"; : > "$work/startup"
 timer=()
 [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%M" -o "$work/run-rss")
 while [ "$(date +%s)" -lt "$end" ]; do
@@ -26,7 +28,8 @@ while [ "$(date +%s)" -lt "$end" ]; do
        > "$work/run-log" 2>&1; then
     failed=$((failed + 1))
   fi
-  cat "$work/run-times" >> "$work/times"
+  head -n 1 "$work/run-times" >> "$work/startup"
+  tail -n +2 "$work/run-times" >> "$work/times"
   if [ -s "$work/run-rss" ]; then tail -n 1 "$work/run-rss" >> "$work/rss"; fi
   runs=$((runs + 1))
 done
@@ -39,6 +42,7 @@ limit=$(( 2 * median + 1000 ))
 over=$(awk -v l="$limit" '$1 > l' "$work/sorted" | wc -l)
 echo "soak: ${seconds} s, ${runs} runs (${failed} ended with a failed expectation), ${count} frames, data in ${parent}"
 echo "frame time (us): median ${median}, p99 ${p99}, p99.9 ${p999}, worst ${worst}"
+echo "start-up frames (each run's first): median $(sort -n "$work/startup" | sed -n "$(( ($(wc -l < "$work/startup") + 1) / 2 ))p"), worst $(sort -n "$work/startup" | tail -n 1)"
 echo "worst frame vs 2 x median + 1 ms (${limit} us): $([ "$worst" -le "$limit" ] && echo within || echo OVER), ${over} frames over"
 [ -s "$work/rss" ] && echo "peak RSS per run (KiB): first $(head -n 1 "$work/rss"), last $(tail -n 1 "$work/rss"), max $(sort -n "$work/rss" | tail -n 1)"
 [ "$worst" -le "$limit" ]

@@ -149,13 +149,13 @@ void Scene::CreateComponents(std::vector<Component*>& list) {
     // Creation by type priority, then document order; then enabling in document order. Handles,
     // not pointers, from here on: a creation step may destroy components of the list.
     std::vector<Ref<Component>> all(list.begin(), list.end());
-    std::vector<Ref<Component>> fresh;
+    // Each priority looked up once (a type registry lookup), not at every comparison.
+    std::vector<std::pair<int, Ref<Component>>> byPriority;
     for (auto& ref : all)
-        if (!ref->_created) fresh.push_back(ref);
-    std::stable_sort(fresh.begin(), fresh.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-        return PriorityOf(a.get()) < PriorityOf(b.get());
-    });
-    for (auto& ref : fresh) {
+        if (!ref->_created) byPriority.emplace_back(PriorityOf(ref.get()), ref);
+    std::stable_sort(byPriority.begin(), byPriority.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [priority, ref] : byPriority) {
         Component* c = ref.get();
         if (!c || c->_created || c->_destroyRequested) continue;
         c->_created = true;
