@@ -4,6 +4,7 @@
 
 #include "engine/common/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/reflection/clone.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
@@ -149,7 +150,7 @@ void Game::OnLateUpdate() {
     // While the win screen shows, the next map is built a piece a frame from what was fetched at
     // the win, so the frame that starts it (Next) only places it.
     if (!_winScreenPending) {
-        engine::Resources::BuildOnePrefetched();
+        if (!engine::Resources::BuildOnePrefetched()) CopyNextMap();
         return;
     }
     if (DataManager::IsSaved(_winSave)) {
@@ -160,6 +161,15 @@ void Game::OnLateUpdate() {
                              gameObject());
         ShowWinScreen();
     }
+}
+
+void Game::CopyNextMap() {
+    if (_nextMapCopy) return;
+    ResourcesManager* catalogue = resourcesManager();
+    std::shared_ptr<engine::Prefab> next = catalogue ? catalogue->LoadedNextMap() : nullptr;
+    if (!next) return;
+    _nextMapCopy = engine::CloneTree(*next->root);
+    _nextMapTemplate = std::move(next);
 }
 
 Map* Game::map() const { return _map.get(); }
@@ -187,11 +197,19 @@ void Game::Reset() {
     ResourcesManager* catalogue = resourcesManager();
     Map* mapTemplate = catalogue ? catalogue->GetMap() : nullptr;
     if (mapTemplate) {
-        engine::SceneObject* clone = scene()->Instantiate(*mapTemplate->gameObject(), gameObject());
+        engine::SceneObject* clone = nullptr;
+        if (_nextMapCopy && _nextMapTemplate && _nextMapTemplate->root.get() == mapTemplate->gameObject()) {
+            _nextMapCopy->name += "(Clone)";  // as Instantiate names it
+            clone = scene()->Adopt(std::move(_nextMapCopy), gameObject());
+        } else {
+            clone = scene()->Instantiate(*mapTemplate->gameObject(), gameObject());
+        }
         if (clone) _map = clone->GetComponent<Map>();
     } else {
         engine::Log::Error("Game: no map template for the current level", gameObject());
     }
+    _nextMapCopy.reset();
+    _nextMapTemplate.reset();
     if (Player* p = player()) p->Reset();
     if (catalogue) catalogue->UnloadUnusedAssets();
 }

@@ -7,6 +7,7 @@
 
 #include "base/zv_behaviour.h"
 #include "engine/common/event.h"
+#include "engine/resources/resources.h"
 #include "engine/scene/ref.h"
 
 namespace game {
@@ -61,6 +62,8 @@ public:
 
 private:
     void ShowWinScreen();
+    // Under the win screen, once the next map is built: copies it, for Reset to place.
+    void CopyNextMap();
 
     States _state = States::None;
     engine::Ref<Map> _map;
@@ -69,6 +72,9 @@ private:
     uint64_t _winSave = 0;
     double _winSaveAsked = 0;
     int64_t _winFrame = 0;
+    // The next map copied from its template ahead of Next (the copy outside the scene, not live).
+    std::shared_ptr<engine::Prefab> _nextMapTemplate;
+    std::unique_ptr<engine::SceneObject> _nextMapCopy;
 };
 
 inline std::span<const engine::EnumName> ReflectEnumNames(Game::States) {

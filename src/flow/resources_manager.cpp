@@ -60,6 +60,15 @@ void ResourcesManager::PrefetchMap() {
     if (n >= 0 && n < numberMaps) engine::Resources::Prefetch(MapPath(n));
 }
 
+std::shared_ptr<engine::Prefab> ResourcesManager::LoadedNextMap() const {
+    DataManager* data = dataManager();
+    if (!data || mapLast()) return nullptr;
+    const int n = data->GetLevel() - 1;
+    if (n < 0 || n >= numberMaps) return nullptr;
+    auto prefab = std::dynamic_pointer_cast<engine::Prefab>(engine::Resources::FindCached(MapPath(n)));
+    return prefab && prefab->root && prefab->root->GetComponent<Map>() ? prefab : nullptr;
+}
+
 Map* ResourcesManager::_GetMap(int num) { return Load<Map>(MapPath(num)); }
 
 std::string ResourcesManager::MapPath(int num) const {

@@ -39,6 +39,9 @@ public:
     // Starts fetching, off the frame, the files of the map the next GetMap will load (a level past
     // the last map is chosen at random then, so nothing is fetched for it).
     void PrefetchMap();
+    // The template of the map the next GetMap will choose, when it is loaded already (a fetched
+    // map built under the win screen); null otherwise, and nothing is loaded.
+    std::shared_ptr<engine::Prefab> LoadedNextMap() const;
     // The template with catalogue number num modulo N (num itself when N is 0); none when missing.
     Map* _GetMap(int num);
 

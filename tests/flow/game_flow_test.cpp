@@ -3,6 +3,7 @@
 
 #include "engine/common/log.h"
 #include "engine/input/input.h"
+#include "engine/resources/json_prefetch.h"
 #include "flow/game.h"
 #include "flow/map.h"
 #include "flow/resources_manager.h"
@@ -125,6 +126,29 @@ TEST_F(GameFlowTest, AWinReportsAndAdvancesTheLevelBeforeTheWinScreenThenNextPla
     EXPECT_FALSE(old);
     EXPECT_EQ(root->Find("Map0(Clone)"), nullptr);
     EXPECT_NE(root->Find("Map1(Clone)"), nullptr);
+}
+
+// The next map is read on a worker at the win, built and copied under the win screen; Next
+// places that copy, which runs as a fresh clone does.
+TEST_F(GameFlowTest, UnderTheWinScreenTheNextMapIsMadeReadyAndNextPlacesIt) {
+    Start();
+    Play();
+    Frame();
+    engine::Resources::UnloadUnusedAssets();
+    ASSERT_FALSE(engine::Resources::FindCached("Maps/Map1"));
+    game()->Win();
+    engine::JsonPrefetch::Get().WaitIdle();
+    folder.Remove("Maps/Map1.json");  // fetched already: the load no longer needs the file
+    Frame(10);
+    EXPECT_TRUE(engine::Resources::FindCached("Maps/Map1")) << "built under the win screen";
+    ASSERT_TRUE(Find("Canvas/MenuWin/bNext"));
+    Click("Canvas/MenuWin/bNext");
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->gameObject()->name, "Map1(Clone)");
+    EXPECT_TRUE(map()->gameObject()->activeInHierarchy());
+    Frame();
+    Play();
+    EXPECT_EQ(game()->state(), States::Playing);
 }
 
 TEST_F(GameFlowTest, TheFinishTriggerWinsOnlyWhilePlaying) {

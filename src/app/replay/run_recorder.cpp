@@ -235,7 +235,7 @@ ReplayFolder::Stored ReplayFolder::Store(const Replay& run) {
     auto runs = RecentRuns();
     if (_sequence < 0) _sequence = runs.empty() ? 0 : std::atoi(runs.back().filename().string().substr(4, 6).c_str());
     _sequence = (_sequence + 1) % 1000000;
-    char name[16];
+    char name[24];  // "run-" + six digits + ".json"; room for what the compiler cannot rule out
     std::snprintf(name, sizeof name, "run-%06d.json", _sequence);
     if (!Save(run, (_folder / name).string(), stored.error)) {
         stored.error = "not saved: " + stored.error;

@@ -452,6 +452,12 @@ std::vector<std::string> Resources::List(std::string_view folder) {
     return out;
 }
 
+std::shared_ptr<Asset> Resources::FindCached(std::string_view path) {
+    auto& cache = State().cache;
+    auto it = cache.find(Normalise(path));
+    return it == cache.end() ? nullptr : it->second;
+}
+
 bool Resources::Exists(std::string_view rawPath) {
     std::string path = Normalise(rawPath);
     if (State().cache.count(path)) return true;

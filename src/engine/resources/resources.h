@@ -60,6 +60,8 @@ public:
     // Resource paths of the files under a folder, sorted.
     static std::vector<std::string> List(std::string_view folder);
     static bool Exists(std::string_view path);
+    // The asset of `path` when it is loaded already; null otherwise (nothing is read).
+    static std::shared_ptr<Asset> FindCached(std::string_view path);
 
     // Starts reading and parsing, on a worker thread, the files a later load of `path` will need
     // (its JSON file and the resource files it names); the load takes them from there. For a
