@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/zv_bootstrapper.h"
+#include "engine/audio/audio_device.h"
 #include "engine/common/log.h"
 #include "engine/resources/resources.h"
 #include "engine/storage/data_directory.h"
@@ -15,6 +16,7 @@ namespace bench {
 ShippedGame::ShippedGame(int map)
     : _dataDir(std::filesystem::temp_directory_path() / ("slopeshift_bench_" + std::to_string(map))) {
     engine::Log::SetEcho(false);
+    engine::AudioDevice::SetHeadless(true);  // as the game runs with --headless
     std::filesystem::remove_all(_dataDir);
     std::filesystem::create_directories(_dataDir);
     engine::DataDirectory::SetOverride(_dataDir);

@@ -22,6 +22,7 @@
 #include "app/replay/run_recorder.h"
 #include "app/scenario/scenario_session.h"
 #include "base/zv_bootstrapper.h"
+#include "engine/audio/audio_device.h"
 #include "engine/common/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/platform/build_info.h"
@@ -332,6 +333,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::AppInfo::SetRecordOpenedURLs(headless);
+    engine::AudioDevice::SetHeadless(headless);  // a run with no window plays into the dummy driver
 
     std::unique_ptr<engine::GameWindow> window;
     if (!headless) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <system_error>
 
 #include "engine/common/log.h"
 
@@ -16,7 +18,55 @@ Mix_Chunk gChunks[AudioDevice::kMaxChannels];
 
 constexpr int kInitialChannels = 16;
 
+bool gHeadless = false;
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool Exists(const std::filesystem::path& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+// A playback PCM of ALSA is named pcmC<card>D<device>p.
+bool HasPlaybackDevice(const std::filesystem::path& alsaDevices) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(alsaDevices, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 4 && name.compare(0, 4, "pcmC") == 0 && name.back() == 'p') return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> AudioDevice::DriversFor(const SoundEnvironment& environment) {
+    if (!environment.sdlAudioDriver.empty()) return {"", "dummy"};
+    if (environment.headless || !environment.soundReachable) return {"dummy"};
+    return {"", "dummy"};
+}
+
+bool AudioDevice::SoundReachable(const std::filesystem::path& runtimeDir, const std::filesystem::path& devices) {
+    if (!Environment("PULSE_SERVER").empty() || !Environment("JACK_DEFAULT_SERVER").empty()) return true;
+    if (!runtimeDir.empty() && (Exists(runtimeDir / "pulse" / "native") || Exists(runtimeDir / "pipewire-0")))
+        return true;
+    return HasPlaybackDevice(devices / "snd") || Exists(devices / "dsp");
+}
+
+std::vector<std::string> AudioDevice::DefaultDrivers() {
+    SoundEnvironment environment;
+    environment.headless = gHeadless;
+    environment.sdlAudioDriver = Environment("SDL_AUDIODRIVER");
+    // Looked at only when it decides something.
+    if (environment.sdlAudioDriver.empty() && !environment.headless)
+        environment.soundReachable = SoundReachable(Environment("XDG_RUNTIME_DIR"), "/dev");
+    return DriversFor(environment);
+}
+
+void AudioDevice::SetHeadless(bool headless) { gHeadless = headless; }
+bool AudioDevice::headless() { return gHeadless; }
 
 AudioDevice& AudioDevice::Get() {
     static AudioDevice device;
@@ -90,6 +140,7 @@ void AudioDevice::Close() {
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     _reserved.clear();
+    for (int ch = 0; ch < kMaxChannels; ++ch) ForgetMix(ch);
     _allocated = 0;
     _driver.clear();
     _mode = AudioMode::Closed;
@@ -111,13 +162,17 @@ int AudioDevice::AcquireChannel() {
 void AudioDevice::ReleaseChannel(int channel) {
     if (_mode != AudioMode::Device || channel < 0 || channel >= kMaxChannels || !_reserved[channel]) return;
     Mix_HaltChannel(channel);
+    ForgetMix(channel);
     _reserved[channel] = false;
 }
+
+void AudioDevice::ForgetMix(int channel) { _mix[channel] = ChannelMix{}; }
 
 bool AudioDevice::PlayOnChannel(int channel, const uint8_t* bytes, size_t size, bool loop) {
     if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated || !_reserved[channel]) return false;
     // Stop before the chunk is rewritten: the mixer thread may be reading it.
     Mix_HaltChannel(channel);
+    ForgetMix(channel);
     const size_t frame = static_cast<size_t>(_format.bytesPerFrame());
     size = size / frame * frame;
     if (size == 0) return false;
@@ -130,7 +185,9 @@ bool AudioDevice::PlayOnChannel(int channel, const uint8_t* bytes, size_t size, 
 }
 
 void AudioDevice::HaltChannel(int channel) {
-    if (_mode == AudioMode::Device && channel >= 0 && channel < _allocated) Mix_HaltChannel(channel);
+    if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return;
+    Mix_HaltChannel(channel);
+    ForgetMix(channel);
 }
 
 void AudioDevice::PauseChannel(int channel, bool paused) {
@@ -143,10 +200,19 @@ void AudioDevice::SetChannelMix(int channel, float volume, float pan) {
     if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return;
     volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
-    auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
-    auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-    Mix_SetPanning(channel, left, right);
+    const int level = static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
+    const int left = static_cast<int>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
+    const int right = static_cast<int>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
+    ChannelMix& told = _mix[channel];
+    if (told.volume != level) {
+        Mix_Volume(channel, level);
+        told.volume = level;
+    }
+    if (told.left != left || told.right != right) {
+        Mix_SetPanning(channel, static_cast<Uint8>(left), static_cast<Uint8>(right));
+        told.left = left;
+        told.right = right;
+    }
 }
 
 float AudioDevice::ChannelVolume(int channel) const {

@@ -4,6 +4,7 @@
 // platform's own, then the dummy driver (which plays into nothing at the real pace); when none
 // opens, the game runs silent and every playback is still modelled and reported.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,27 @@ public:
     static AudioDevice& Get();
     ~AudioDevice();
 
-    // "" stands for SDL's own choice, which honours SDL_AUDIODRIVER.
-    static std::vector<std::string> DefaultDrivers() { return {"", "dummy"}; }
+    // Where the drivers to try are chosen from. SDL's own choice tries every backend it knows
+    // before it fails (5-110 ms with no sound at all), so it is skipped when nothing could sound.
+    struct SoundEnvironment {
+        bool headless = false;  // the game runs without a window (tests, scenarios, tools)
+        std::string sdlAudioDriver;  // SDL_AUDIODRIVER, empty when not set
+        bool soundReachable = true;  // a sound server or a playback device is there
+    };
+    // "" stands for SDL's own choice, which honours SDL_AUDIODRIVER. A driver named in
+    // SDL_AUDIODRIVER is always tried first; otherwise a headless run, or a machine with no sound
+    // server and no playback device, opens the dummy driver straight away.
+    static std::vector<std::string> DriversFor(const SoundEnvironment& environment);
+    // Whether a sound server answers on this machine or a playback device is there, from the
+    // files they leave (no connection is made): PULSE_SERVER or JACK_DEFAULT_SERVER set,
+    // `runtimeDir`/pulse/native or `runtimeDir`/pipewire-0, a playback PCM in `devices`/snd or
+    // `devices`/dsp (`devices` is /dev).
+    static bool SoundReachable(const std::filesystem::path& runtimeDir, const std::filesystem::path& devices);
+    // The drivers for this process: its environment, XDG_RUNTIME_DIR and /dev.
+    static std::vector<std::string> DefaultDrivers();
+    // Set by the programs that run without a window, before the first sound.
+    static void SetHeadless(bool headless);
+    static bool headless();
     // Closes a device already open, then tries `drivers` in order.
     AudioMode Open(const std::vector<std::string>& drivers = DefaultDrivers());
     AudioMode EnsureOpen();
@@ -46,7 +66,8 @@ public:
     bool PlayOnChannel(int channel, const uint8_t* bytes, size_t size, bool loop);
     void HaltChannel(int channel);
     void PauseChannel(int channel, bool paused);
-    // volume 0..1; pan -1 (left) .. 1 (right).
+    // volume 0..1; pan -1 (left) .. 1 (right). The mixer is told only what changed since the
+    // channel last played: sources set their mix every frame, and each change locks the mixer.
     void SetChannelMix(int channel, float volume, float pan);
     // The volume (0..1) the mixer applies to a channel; 0 when silent.
     float ChannelVolume(int channel) const;
@@ -60,6 +81,13 @@ public:
 private:
     AudioDevice() = default;
     bool TryDriver(const std::string& driver, std::string& error);
+    // What the mixer was last told for a channel; forgotten when the channel (re)starts or halts,
+    // since the mixer drops a channel's panning then.
+    struct ChannelMix {
+        int volume = -1;
+        int left = -1, right = -1;
+    };
+    void ForgetMix(int channel);
 
     AudioMode _mode = AudioMode::Closed;
     std::string _driver;
@@ -67,6 +95,7 @@ private:
     uint32_t _epoch = 0;
     int _allocated = 0;
     std::vector<bool> _reserved;
+    ChannelMix _mix[kMaxChannels];
     void (*_closeHook)() = nullptr;
 };
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
+#include "engine/temp_folder.h"
 
 using namespace engine;
 using audio_testing::AudioTest;
@@ -67,6 +73,60 @@ TEST_F(AudioDeviceTest, ClipsLoadedWhileSilentPlayOnceADeviceOpens) {
     s->clip = clip;
     s->Play();
     EXPECT_EQ(s->channelsHeld(), 1);  // converted from 22050 Hz mono to the device format
+}
+
+// SDL's own choice is tried only when something could sound: a driver asked for by name always
+// is, a headless run or a machine with nothing to play on opens the dummy driver directly.
+TEST(AudioDriverChoice, SdlsOwnChoiceOnlyWhenSomethingCouldSound) {
+    using Env = AudioDevice::SoundEnvironment;
+    const std::vector<std::string> own{"", "dummy"}, dummy{"dummy"};
+    struct Case {
+        Env env;
+        std::vector<std::string> drivers;
+    } cases[] = {
+        {{false, "", true}, own},
+        {{false, "", false}, dummy},
+        {{true, "", true}, dummy},
+        {{true, "pulseaudio", false}, own},
+        {{false, "alsa", false}, own},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AudioDevice::DriversFor(c.env), c.drivers)
+            << "headless " << c.env.headless << ", SDL_AUDIODRIVER \"" << c.env.sdlAudioDriver << "\", reachable "
+            << c.env.soundReachable;
+}
+
+TEST(AudioDriverChoice, ASoundServerOrAPlaybackDeviceIsSeenFromTheFilesItLeaves) {
+    // The variables that name a server would answer for the folders.
+    std::optional<std::string> pulse, jack;
+    if (const char* v = getenv("PULSE_SERVER")) pulse = v;
+    if (const char* v = getenv("JACK_DEFAULT_SERVER")) jack = v;
+    unsetenv("PULSE_SERVER");
+    unsetenv("JACK_DEFAULT_SERVER");
+    TempFolder runtime, dev;
+    std::filesystem::create_directories(dev / "snd");
+    TempFolder::Write(dev / "snd" / "controlC0", "");
+    TempFolder::Write(dev / "snd" / "pcmC0D0c", "");  // a capture device plays nothing
+    EXPECT_FALSE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
+    EXPECT_FALSE(AudioDevice::SoundReachable("", dev / "missing"));
+
+    TempFolder::Write(dev / "snd" / "pcmC0D0p", "");
+    EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
+    std::filesystem::remove(dev / "snd" / "pcmC0D0p");
+
+    std::filesystem::create_directories(runtime / "pulse");
+    TempFolder::Write(runtime / "pulse" / "native", "");
+    EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
+    std::filesystem::remove(runtime / "pulse" / "native");
+    TempFolder::Write(runtime / "pipewire-0", "");
+    EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
+    std::filesystem::remove(runtime / "pipewire-0");
+
+    setenv("PULSE_SERVER", "tcp:localhost", 1);
+    EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
+    if (pulse) setenv("PULSE_SERVER", pulse->c_str(), 1);
+    else unsetenv("PULSE_SERVER");
+    if (jack) setenv("JACK_DEFAULT_SERVER", jack->c_str(), 1);
 }
 
 }  // namespace
