@@ -84,11 +84,8 @@ TEST(AudioDriverChoice, SdlsOwnChoiceOnlyWhenSomethingCouldSound) {
         Env env;
         std::vector<std::string> drivers;
     } cases[] = {
-        {{false, "", true}, own},
-        {{false, "", false}, dummy},
-        {{true, "", true}, dummy},
-        {{true, "pulseaudio", false}, own},
-        {{false, "alsa", false}, own},
+        {{false, "", true}, own},           {{false, "", false}, dummy},   {{true, "", true}, dummy},
+        {{true, "pulseaudio", false}, own}, {{false, "alsa", false}, own},
     };
     for (const Case& c : cases)
         EXPECT_EQ(AudioDevice::DriversFor(c.env), c.drivers)
