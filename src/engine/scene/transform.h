@@ -68,6 +68,8 @@ public:
     // Grows whenever this transform or one of its ancestors changes; lets the physics layer tell
     // when game code has moved an object.
     uint64_t hierarchyVersion() const;
+    // Grows whenever this transform itself changes (not its ancestors).
+    uint64_t version() const { return _version; }
     // Grows whenever any transform changes: unchanged, no object anywhere has moved.
     static uint64_t changeCount() { return sChanges; }
 

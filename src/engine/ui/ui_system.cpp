@@ -62,7 +62,14 @@ UiSystem::Inputs UiSystem::InputsOf(const Node& node) {
 }
 
 bool UiSystem::InputsUnchanged(Vec2 screen) const {
-    if (Transform::changeCount() != _laidMoves || !(screen == _laidScreen)) return false;
+    if (!(screen == _laidScreen)) return false;
+    if (Transform::changeCount() != _laidMoves) {
+        // Something moved: laid out again only when it is a rectangle or a root canvas.
+        for (size_t r = 0; r < _roots.size(); ++r)
+            if (_roots[r]->transform().hierarchyVersion() != _rootMoved[r]) return false;
+        for (const Node& node : _nodes)
+            if (node.rect->transform().version() != node.moved) return false;
+    }
     for (size_t r = 0; r < _roots.size(); ++r)
         if (!(_roots[r]->referenceResolution == _rootReference[r].first) ||
             _roots[r]->expand != _rootReference[r].second)
@@ -74,8 +81,15 @@ bool UiSystem::InputsUnchanged(Vec2 screen) const {
 
 void UiSystem::NoteLaidOut(Vec2 screen) {
     _rootReference.clear();
-    for (const Canvas* c : _roots) _rootReference.emplace_back(c->referenceResolution, c->expand);
-    for (Node& node : _nodes) node.inputs = InputsOf(node);
+    _rootMoved.clear();
+    for (const Canvas* c : _roots) {
+        _rootReference.emplace_back(c->referenceResolution, c->expand);
+        _rootMoved.push_back(c->transform().hierarchyVersion());
+    }
+    for (Node& node : _nodes) {
+        node.inputs = InputsOf(node);
+        node.moved = node.rect->transform().version();
+    }
     _laidScreen = screen;
     _laidMoves = Transform::changeCount();
 }
@@ -85,7 +99,7 @@ void UiSystem::Layout() {
     if (!ShapeChanged()) {
         if (screen.x <= 0 || screen.y <= 0) return;
         if (InputsUnchanged(screen)) {
-            ApplyGroups();  // a group's alpha changes no rectangle
+            ApplyGroups(false);  // a group's alpha changes no rectangle
             return;
         }
         // The same rectangles in the same order: each is laid out again from its parent's.
@@ -98,7 +112,7 @@ void UiSystem::Layout() {
                 if (node.grid && node.grid->isActiveAndEnabled()) node.grid->Arrange(node.rect->rect());
             }
         }
-        ApplyGroups();
+        ApplyGroups(false);
         NoteLaidOut(screen);
         return;
     }
@@ -137,16 +151,40 @@ void UiSystem::Layout() {
     }
     // Read after the walk: laying out moves transforms but changes no shape.
     _walkedVersion = SceneObject::structureVersion();
-    ApplyGroups();
+    _groups.clear();
+    _orderGroupIndex.clear();
+    for (const Ref<CanvasGroup>& ref : _orderGroup) {
+        const CanvasGroup* group = ref.get();
+        int index = -1;
+        if (group) {
+            auto known = std::find_if(_groups.begin(), _groups.end(),
+                                      [group](const GroupState& s) { return s.group.get() == group; });
+            index = static_cast<int>(known - _groups.begin());
+            if (known == _groups.end()) _groups.push_back({ref, 1, true});
+        }
+        _orderGroupIndex.push_back(index);
+    }
+    ApplyGroups(true);
     NoteLaidOut(screen);
 }
 
-void UiSystem::ApplyGroups() const {
+void UiSystem::ApplyGroups(bool walked) {
+    bool changed = walked;
+    for (GroupState& state : _groups) {
+        const CanvasGroup* group = state.group.get();
+        const float alpha = group ? group->effectiveAlpha() : 1;
+        const bool blocks = group ? group->effectiveBlocksRaycasts() : true;
+        if (alpha == state.alpha && blocks == state.blocks) continue;
+        state.alpha = alpha;
+        state.blocks = blocks;
+        changed = true;
+    }
+    if (!changed) return;
     for (size_t i = 0; i < _order.size(); ++i) {
         Graphic* g = _order[i].get();
         if (!g) continue;
-        const CanvasGroup* group = _orderGroup[i].get();
-        if (group) g->SetGroup(group->effectiveAlpha(), group->effectiveBlocksRaycasts());
+        const int index = _orderGroupIndex[i];
+        if (index >= 0) g->SetGroup(_groups[static_cast<size_t>(index)].alpha, _groups[static_cast<size_t>(index)].blocks);
         else g->SetGroup(1, true);
     }
 }

@@ -67,14 +67,24 @@ private:
         GridLayout* grid;  // on the same object, or null
         const Rect* parentRect;  // the parent object's rectangle, or null
         Inputs inputs;  // as of the last layout
+        uint64_t moved = 0;  // its transform's version after the last layout
+    };
+    // A canvas group of the last walk with what its graphics were last handed.
+    struct GroupState {
+        Ref<CanvasGroup> group;
+        float alpha = 1;
+        bool blocks = true;
     };
     static Inputs InputsOf(const Node& node);
     void LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGroup* group);
-    // Hands every graphic the alpha and raycast blocking of its canvas groups as they are now.
-    void ApplyGroups() const;
+    // Hands every graphic the alpha and raycast blocking of its canvas groups as they are now:
+    // after a walk (`walked`) or when some group's differ from what its graphics were handed.
+    void ApplyGroups(bool walked);
     bool ShapeChanged() const;
-    // Nothing a layout reads changed since the last one: no transform moved, the screen and the
-    // canvases' reference sizes and expansion are the same, and no rectangle or grid field was set.
+    // Nothing a layout reads changed since the last one: no rectangle's transform was moved (nor
+    // a root canvas's, or what carries it), the screen and the canvases' reference sizes and
+    // expansion are the same, and no rectangle or grid field was set. Other objects moving (the
+    // world, every frame of play) lay nothing out again.
     bool InputsUnchanged(Vec2 screen) const;
     void NoteLaidOut(Vec2 screen);
     std::vector<Ref<Canvas>> _canvases;
@@ -85,6 +95,9 @@ private:
     std::vector<Ref<Graphic>> _order;
     std::vector<int> _orderCanvas;  // sortingOrder of the canvas each entry of _order belongs to
     std::vector<Ref<CanvasGroup>> _orderGroup;  // the nearest canvas group of each entry, or none
+    std::vector<GroupState> _groups;  // the distinct groups of _orderGroup
+    std::vector<int> _orderGroupIndex;  // each entry's group in _groups, or -1
+    std::vector<uint64_t> _rootMoved;  // the roots' transform hierarchy versions after the last layout
     // The roots' reference resolution and expansion at the last layout.
     std::vector<std::pair<Vec2, bool>> _rootReference;
     Vec2 _laidScreen{};
