@@ -184,7 +184,8 @@ void UiSystem::ApplyGroups(bool walked) {
         Graphic* g = _order[i].get();
         if (!g) continue;
         const int index = _orderGroupIndex[i];
-        if (index >= 0) g->SetGroup(_groups[static_cast<size_t>(index)].alpha, _groups[static_cast<size_t>(index)].blocks);
+        if (index >= 0)
+            g->SetGroup(_groups[static_cast<size_t>(index)].alpha, _groups[static_cast<size_t>(index)].blocks);
         else g->SetGroup(1, true);
     }
 }

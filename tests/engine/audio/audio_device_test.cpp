@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <optional>
 
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
+#include "engine/scoped_env.h"
 #include "engine/temp_folder.h"
 
 using namespace engine;
@@ -95,11 +93,7 @@ TEST(AudioDriverChoice, SdlsOwnChoiceOnlyWhenSomethingCouldSound) {
 
 TEST(AudioDriverChoice, ASoundServerOrAPlaybackDeviceIsSeenFromTheFilesItLeaves) {
     // The variables that name a server would answer for the folders.
-    std::optional<std::string> pulse, jack;
-    if (const char* v = getenv("PULSE_SERVER")) pulse = v;
-    if (const char* v = getenv("JACK_DEFAULT_SERVER")) jack = v;
-    unsetenv("PULSE_SERVER");
-    unsetenv("JACK_DEFAULT_SERVER");
+    ScopedEnv noPulse("PULSE_SERVER", nullptr), noJack("JACK_DEFAULT_SERVER", nullptr);
     TempFolder runtime, dev;
     std::filesystem::create_directories(dev / "snd");
     TempFolder::Write(dev / "snd" / "controlC0", "");
@@ -119,11 +113,8 @@ TEST(AudioDriverChoice, ASoundServerOrAPlaybackDeviceIsSeenFromTheFilesItLeaves)
     EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
     std::filesystem::remove(runtime / "pipewire-0");
 
-    setenv("PULSE_SERVER", "tcp:localhost", 1);
+    ScopedEnv pulse("PULSE_SERVER", "tcp:localhost");
     EXPECT_TRUE(AudioDevice::SoundReachable(runtime.path(), dev.path()));
-    if (pulse) setenv("PULSE_SERVER", pulse->c_str(), 1);
-    else unsetenv("PULSE_SERVER");
-    if (jack) setenv("JACK_DEFAULT_SERVER", jack->c_str(), 1);
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ TEST_F(LayoutTest, CanvasGroupsFadeAndLetPointersThroughTheirBranch) {
     outerGroup->blocksRaycasts = false;
     ui.Layout();  // no shape changed: the groups are read again all the same
     EXPECT_EQ(ui.Raycast(ScreenOf({300, 300})), back->GetComponent<Image>());
+    outerGroup->alpha = 0.8f;  // an enclosing group's fade reaches the graphics of the inner one
+    ui.Layout();
+    EXPECT_FLOAT_EQ(innerImage->drawColor().a, 0.4f);
     outerGroup->SetEnabled(false);
     ui.Layout();
     EXPECT_FLOAT_EQ(innerImage->drawColor().a, 0.5f);
