@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "box2d_reference_world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
@@ -48,6 +50,12 @@ void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
     timing.Report(state, "frame_vs_raw_step", "frame_us");
     state.counters["bodies"] = raw->bodyCount();
     state.counters["awake_at_end"] = raw->awakeBodyCount();
+    // Asleep alike in both worlds, or the two do different work (game code keeps some bodies
+    // moving that the raw copy lets fall asleep).
+    int layerAwake = 0;
+    for (b2Body* b = engine::PhysicsWorld::Of(scene).world().GetBodyList(); b; b = b->GetNext())
+        if (b->GetType() != b2_staticBody && b->IsAwake()) ++layerAwake;
+    state.counters["layer_awake_at_end"] = layerAwake;
 }
 
 void BM_IdleHomeFrame(benchmark::State& state) {
