@@ -44,6 +44,7 @@ void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
     }
     auto raw = bench::Box2DReferenceWorld::CopyOf(engine::PhysicsWorld::Of(scene).world());
     const float dt = scene.time.fixedDeltaTime;
+    const int64_t idleBefore = engine::PhysicsWorld::Of(scene).idleSteps();
     bench::PairedTiming timing;
     timing.Run(
         state, [&] { scene.Frame(dt); }, [&] { raw->Step(dt); });
@@ -56,6 +57,8 @@ void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
     for (b2Body* b = engine::PhysicsWorld::Of(scene).world().GetBodyList(); b; b = b->GetNext())
         if (b->GetType() != b2_staticBody && b->IsAwake()) ++layerAwake;
     state.counters["layer_awake_at_end"] = layerAwake;
+    // Steps the layer did not hand to Box2D: nothing awake, nothing changed.
+    state.counters["idle_steps"] = static_cast<double>(engine::PhysicsWorld::Of(scene).idleSteps() - idleBefore);
 }
 
 void BM_IdleHomeFrame(benchmark::State& state) {

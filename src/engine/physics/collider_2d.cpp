@@ -176,6 +176,7 @@ void Collider2D::OnEnable() {
     if (_ownBody) {
         // Shown again with its static body: place it where the object is now.
         if (!_ownBody->IsEnabled()) _ownBody->SetEnabled(true);
+        _world->NoteChange();
         _ownBodyVersion = ~0ull;
         BeforeStep(_filterVersion);
         return;
@@ -194,6 +195,7 @@ void Collider2D::OnDisable() {
     }
     if (enabled() && _ownBody && !gameObject()->activeInHierarchy()) {
         _ownBody->SetEnabled(false);
+        _world->NoteChange();
         _world->FlushEvents();
         return;
     }
@@ -248,6 +250,7 @@ void Collider2D::CreateShapes() {
     t.def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     ShapeBuilder builder(t);
     BuildShapes(builder);
+    _world->NoteChange();
     _builtScale = scale;
     _relativeVersion = RelativeVersion();
     _filterLayer = layer();
@@ -262,6 +265,7 @@ void Collider2D::DestroyShapes() {
     // Box2D ends the contacts of each fixture inside DestroyFixture; the exits are queued.
     if (body)
         for (b2Fixture* f : fixtures) body->DestroyFixture(f);
+    if (_world && (!fixtures.empty() || _ownBody)) _world->NoteChange();
     if (_ownBody) {
         _world->world().DestroyBody(_ownBody);
         _ownBody = nullptr;
@@ -315,6 +319,7 @@ uint8_t Collider2D::ListeningHooks() {
 
 void Collider2D::Refilter() {
     for (b2Fixture* f : _fixtures) f->Refilter();
+    if (_world) _world->NoteChange();
     _filterLayer = layer();
     _filterVersion = Physics2D::matrixVersion();
 }
@@ -350,6 +355,7 @@ void Collider2D::BeforeStep(uint32_t matrixVersion, bool transformsMoved) {
             return;
         }
         _ownBody->SetTransform({p.x, p.y}, angle);
+        _world->NoteChange();
     }
 }
 

@@ -128,6 +128,7 @@ void Joint2D::TryCreate() {
     f.referenceAngle = _saved.referenceAngle;
     f.localAxisA = _saved.localAxisA;
     _joint = CreateJoint(f);
+    _world->NoteChange();
     if (_joint) _joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(static_cast<JointOwner2D*>(this));
 }
 
@@ -137,6 +138,7 @@ void Joint2D::DestroyJoint() {
     b2Body* b = _joint->GetBodyB();
     bool collided = _joint->GetCollideConnected();
     _world->world().DestroyJoint(_joint);
+    _world->NoteChange();
     _joint = nullptr;
     // Box2D keeps the old "do not collide" verdict of existing proxies until refiltered.
     if (!collided) {

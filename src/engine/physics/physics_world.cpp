@@ -300,10 +300,16 @@ Vec2 PhysicsWorld::gravity() const {
     return {g.x, g.y};
 }
 
-void PhysicsWorld::SetGravity(Vec2 g) { _impl->world.SetGravity({g.x, g.y}); }
+void PhysicsWorld::SetGravity(Vec2 g) {
+    _impl->world.SetGravity({g.x, g.y});
+    NoteChange();
+}
 
 bool PhysicsWorld::allowSleeping() const { return _impl->world.GetAllowSleeping(); }
-void PhysicsWorld::SetAllowSleeping(bool allow) { _impl->world.SetAllowSleeping(allow); }
+void PhysicsWorld::SetAllowSleeping(bool allow) {
+    _impl->world.SetAllowSleeping(allow);
+    NoteChange();
+}
 
 int PhysicsWorld::pairCount() const { return static_cast<int>(_impl->pairs.size()); }
 uint64_t PhysicsWorld::hookDeliveries() const { return _impl->scratch.deliveries; }
@@ -386,12 +392,26 @@ void PhysicsWorld::PhysicsStep() {
     }
     SyncBeforeStep();
     ++_stepCount;
-    _stepping = true;
-    _impl->world.Step(dt, kVelocityIterations, kPositionIterations);
-    _stepping = false;
+    if (Idle(dt)) {
+        ++_idleSteps;
+    } else {
+        _changesAtStep = _changes;
+        _lastStepDt = dt;
+        _stepping = true;
+        _impl->world.Step(dt, kVelocityIterations, kPositionIterations);
+        _stepping = false;
+    }
     WriteBackAfterStep(dt);
     QueueStays();
     FlushEvents();
+}
+
+bool PhysicsWorld::Idle(float dt) const {
+    // The step length feeds Box2D's warm starting: a new one goes to Box2D.
+    if (_changes != _changesAtStep || dt != _lastStepDt || _impl->world.IsLocked()) return false;
+    for (const b2Body* b = _impl->world.GetBodyList(); b; b = b->GetNext())
+        if (b->IsAwake() && b->GetType() != b2_staticBody) return false;
+    return true;
 }
 
 void PhysicsWorld::DeliverStays(int64_t step) {

@@ -49,6 +49,10 @@ public:
     void SetAllowSleeping(bool allow);
     Scene& scene() const { return _scene; }
     int64_t stepCount() const { return _stepCount; }
+    // Steps in which Box2D had nothing to do and was not asked: every body asleep and nothing
+    // changed in the world since the last step Box2D made (the same step length too). Such a
+    // step would only read clocks and walk lists: it moves, begins and ends nothing.
+    int64_t idleSteps() const { return _idleSteps; }
     bool stepping() const { return _stepping; }
     // A paused world stands still: its steps move nothing, deliver no contact and drop the forces
     // and torques asked of them, so nothing is saved up for when it runs again.
@@ -57,6 +61,9 @@ public:
 
     // Physics layer internals.
     b2World& world();
+    // Told of every change the layer makes to the Box2D world that wakes no body (shapes, bodies
+    // and joints made, removed, enabled, refiltered or placed): the next step then goes to Box2D.
+    void NoteChange() { ++_changes; }
     b2Body* anchorBody();  // static body at the origin that constraint joints hold on to
     uint64_t NextSerial() { return ++_serial; }
     void AddBody(RigidBody2D* body);
@@ -81,6 +88,7 @@ private:
     void WriteBackAfterStep(float dt);
     void QueueStays();
     void DeliverStays(int64_t step);
+    bool Idle(float dt) const;
 
     Scene& _scene;
     std::unique_ptr<Impl> _impl;
@@ -89,6 +97,10 @@ private:
     std::vector<Joint2D*> _joints;
     uint64_t _serial = 0;
     int64_t _stepCount = 0;
+    int64_t _idleSteps = 0;
+    uint64_t _changes = 0;
+    uint64_t _changesAtStep = ~0ull;  // _changes when Box2D last stepped
+    float _lastStepDt = 0;
     uint32_t _matrixVersion = 0;
     uint64_t _reparentsSeen = ~0ull;
     uint64_t _changesAfterWriteBack = ~0ull;

@@ -93,6 +93,7 @@ void RigidBody2D::OnEnable() {
     if (!EnsureBody() || _faulted) return;
     SyncFromTransformIfMoved();
     if (!_body->IsEnabled()) _body->SetEnabled(true);
+    _world->NoteChange();
     // Constraint joints hold the place of the moment they were made; a hidden body may have
     // been moved since.
     RebuildConstraintJoints();
@@ -102,7 +103,10 @@ void RigidBody2D::OnDisable() {
     if (!_body || !_body->IsEnabled()) return;
     // Box2D ends the body's contacts inside SetEnabled; the exit hooks follow from the queue.
     _body->SetEnabled(false);
-    if (_world) _world->FlushEvents();
+    if (_world) {
+        _world->NoteChange();
+        _world->FlushEvents();
+    }
 }
 
 void RigidBody2D::OnDestroy() { DestroyBody(); }
@@ -139,6 +143,7 @@ b2Body* RigidBody2D::EnsureBody() {
     def.enabled = enabled() && gameObject()->activeInHierarchy();
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
     _body = _world->world().CreateBody(&def);
+    _world->NoteChange();
     _serial = _world->NextSerial();
     _depth = DepthOf(gameObject());
     _transformVersion = transform().hierarchyVersion();
@@ -160,6 +165,7 @@ void RigidBody2D::DestroyBody() {
     _world->RemoveBody(this);
     // Box2D says goodbye to the fixtures and joints on it and ends its contacts.
     _world->world().DestroyBody(b);
+    _world->NoteChange();
     _world->FlushEvents();
     _world->ReattachColliders(this);
 }
@@ -183,6 +189,7 @@ void RigidBody2D::ApplySettings() {
 void RigidBody2D::DestroyConstraintJoints() {
     if (_constraintJoint && _world) {
         _world->world().DestroyJoint(_constraintJoint);
+        _world->NoteChange();
         _constraintJoint = nullptr;
     }
 }
@@ -206,6 +213,7 @@ void RigidBody2D::RebuildConstraintJoints() {
             d.Initialize(anchor, _body, c);
             d.userData = ud;
             _constraintJoint = _world->world().CreateJoint(&d);
+            _world->NoteChange();
         } else {
             b2Vec2 freeAxis = fx ? b2Vec2(0, 1) : b2Vec2(1, 0);
             if (fr) {
@@ -213,11 +221,13 @@ void RigidBody2D::RebuildConstraintJoints() {
                 d.Initialize(anchor, _body, c, freeAxis);
                 d.userData = ud;
                 _constraintJoint = _world->world().CreateJoint(&d);
+                _world->NoteChange();
             } else {
                 b2WheelJointDef d;  // no spring: free along the axis, free to turn
                 d.Initialize(anchor, _body, c, freeAxis);
                 d.userData = ud;
                 _constraintJoint = _world->world().CreateJoint(&d);
+                _world->NoteChange();
             }
         }
     }
@@ -257,6 +267,7 @@ void RigidBody2D::SetBodyType(BodyType2D type) {
     _bodyType = type;
     if (!_body) return;
     _body->SetType(ToB2(type));
+    _world->NoteChange();
     RebuildConstraintJoints();
 }
 
@@ -346,6 +357,7 @@ void RigidBody2D::SetPosition(Vec2 p) {
     transform().SetPosition({p.x, p.y, cur.z});
     if (!_body) return;
     _body->SetTransform(B2(p), _body->GetAngle());
+    _world->NoteChange();
     _frozenPosition = p;
     _transformVersion = transform().hierarchyVersion();
     if (_bodyType == BodyType2D::Dynamic) _body->SetAwake(true);
@@ -358,6 +370,7 @@ void RigidBody2D::SetRotation(float degrees) {
     transform().SetRotation(Quat::FromZ(degrees));
     if (!_body) return;
     _body->SetTransform(_body->GetPosition(), degrees * kDeg2Rad);
+    _world->NoteChange();
     _frozenAngle = degrees * kDeg2Rad;
     _transformVersion = transform().hierarchyVersion();
     if (_bodyType == BodyType2D::Dynamic) _body->SetAwake(true);
@@ -448,6 +461,7 @@ void RigidBody2D::SyncFromTransformIfMoved() {
         return;
     }
     _body->SetTransform({p.x, p.y}, a);
+    _world->NoteChange();
     _frozenPosition = {p.x, p.y};
     _frozenAngle = a;
     if (_bodyType == BodyType2D::Dynamic) _body->SetAwake(true);
@@ -485,8 +499,10 @@ void RigidBody2D::FinishStep(float /*dt*/) {
     if (!_body || !_body->IsEnabled()) return;
     if (heavyFrozen()) {
         b2Vec2 p = _body->GetPosition();
-        if (p.x != _frozenPosition.x || p.y != _frozenPosition.y || _body->GetAngle() != _frozenAngle)
+        if (p.x != _frozenPosition.x || p.y != _frozenPosition.y || _body->GetAngle() != _frozenAngle) {
             _body->SetTransform(B2(_frozenPosition), _frozenAngle);
+            _world->NoteChange();
+        }
         _body->SetLinearVelocity({0, 0});
         _body->SetAngularVelocity(0);
     } else if (_moveTarget || _rotateTarget) {
@@ -495,6 +511,7 @@ void RigidBody2D::FinishStep(float /*dt*/) {
         if (_moveTarget) _body->SetLinearVelocity({0, 0});
         if (_rotateTarget) _body->SetAngularVelocity(0);
         _body->SetTransform(p, a);
+        _world->NoteChange();
         _moveTarget.reset();
         _rotateTarget.reset();
     }
@@ -537,6 +554,7 @@ void RigidBody2D::Fault(const std::string& why) {
         _body->SetLinearVelocity({0, 0});
         _body->SetAngularVelocity(0);
         _body->SetEnabled(false);
+        _world->NoteChange();
     }
 }
 
