@@ -5,6 +5,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
@@ -105,12 +106,20 @@ Vec2 FollowCamera::CentreFor(Vec3 aim, Vec2 lookAhead, float size, float aspect,
 float FollowCamera::GroundBelow(const SceneObject& aim) const {
     if (groundMargin <= 0 || groundProbe <= 0 || !scene()) return kNoGround;
     Vec2 from = aim.transform().position().xy();
+    const uint64_t world = PhysicsWorld::Of(*scene()).contentVersion();
+    const uint64_t structure = SceneObject::structureVersion();
+    const uint32_t matrix = Physics2D::matrixVersion();
+    GroundProbe& last = _lastProbe;
+    if (last.aim == &aim && last.from == from && last.probe == groundProbe && last.layers == groundLayers &&
+        last.world == world && last.structure == structure && last.matrix == matrix)
+        return last.groundY;
+    last = {&aim, from, groundProbe, groundLayers, world, structure, matrix, kNoGround};
     float left = groundProbe;
     // The target's own colliders (wheels, a chassis part) are not ground: cast again below them.
     for (int tries = 0; tries < 4 && left > 0; ++tries) {
         RaycastHit2D hit = Physics2D::Raycast(*scene(), from, {0, -1}, left, groundLayers);
         if (!hit) return kNoGround;
-        if (!IsWithin(hit.collider->gameObject(), aim)) return hit.point.y;
+        if (!IsWithin(hit.collider->gameObject(), aim)) return last.groundY = hit.point.y;
         float step = hit.distance + 0.05f;
         from.y -= step;
         left -= step;

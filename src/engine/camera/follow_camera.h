@@ -82,6 +82,18 @@ private:
     float _speed = 0;
     float _height = 0;
     float _groundY = std::numeric_limits<float>::quiet_NaN();
+    // The last ground probe: asked again from the same place of an unchanged world, the answer
+    // stands (a car at rest asks the same every frame).
+    struct GroundProbe {
+        const SceneObject* aim = nullptr;
+        Vec2 from{};
+        float probe = 0;
+        int layers = 0;
+        uint64_t world = ~0ull, structure = ~0ull;
+        uint32_t matrix = 0;
+        float groundY = 0;
+    };
+    mutable GroundProbe _lastProbe;
 };
 
 }  // namespace engine

@@ -53,6 +53,10 @@ public:
     // changed in the world since the last step Box2D made (the same step length too). Such a
     // step would only read clocks and walk lists: it moves, begins and ends nothing.
     int64_t idleSteps() const { return _idleSteps; }
+    // Grows whenever what a query could find may have changed: a step Box2D made, or a change
+    // the layer made to the world. Unchanged, a query asked again gets the same answer (a
+    // collider whose object changed layer is refiltered, and counted, at the next step).
+    uint64_t contentVersion() const { return _changes + static_cast<uint64_t>(_stepCount - _idleSteps); }
     bool stepping() const { return _stepping; }
     // A paused world stands still: its steps move nothing, deliver no contact and drop the forces
     // and torques asked of them, so nothing is saved up for when it runs again.
