@@ -10,6 +10,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
+#include "engine/audio/wav_probe.h"
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/resources/resources.h"
@@ -78,6 +79,33 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     const std::string ext = Lower(std::filesystem::path(file).extension().string());
     std::string reason;
     bool ok = false;
+    // Measured now, decoded on first use.
+    if (ext == ".wav") {
+        WavInfo info;
+        const WavProbe probe = ProbeWav(file, info, reason);
+        if (probe == WavProbe::Bad) {
+            error = file + ": cannot be decoded as audio (" + reason + ")";
+            return nullptr;
+        }
+        if (probe == WavProbe::Plain) {
+            clip->_length = info.seconds;
+            clip->_frequency = info.frequency;
+            clip->_channels = info.channels;
+            clip->_decoded = false;
+            return clip;
+        }
+    } else if (ext == ".ogg" && !AudioDevice::Get().silent()) {
+        OggInfo info;
+        if (!ProbeOggVorbis(file, info, reason)) {
+            error = file + ": cannot be decoded as audio (" + reason + ")";
+            return nullptr;
+        }
+        clip->_length = info.seconds;
+        clip->_frequency = info.frequency;
+        clip->_channels = info.channels;
+        clip->_decoded = false;
+        return clip;
+    }
     if (!AudioDevice::Get().silent()) {
         ok = DecodeWithMixer(file, *clip->_samples, reason);
     } else if (ext == ".wav") {
@@ -89,6 +117,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
             // Measured only: it stays silent, as everything does with no device.
             clip->_samples->format = {info.frequency, clip->_samples->format.format, info.channels};
             clip->_length = info.seconds;
+            clip->_frequency = info.frequency;
+            clip->_channels = info.channels;
             return clip;
         }
     } else {
@@ -99,7 +129,34 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
         return nullptr;
     }
     clip->_length = clip->_samples->seconds();
+    clip->_frequency = clip->_samples->format.frequency;
+    clip->_channels = clip->_samples->format.channels;
     return clip;
+}
+
+void AudioClip::EnsureDecoded() const {
+    if (_decoded) return;
+    _decoded = true;
+    std::string reason;
+    const std::string ext = Lower(std::filesystem::path(_file).extension().string());
+    bool ok;
+    if (!AudioDevice::Get().silent()) ok = DecodeWithMixer(_file, *_samples, reason);
+    else if (ext == ".wav") ok = DecodeWav(_file, *_samples, reason);
+    else return;  // an OGG file with no device stays measured only
+    if (!ok) {
+        _samples->bytes.clear();
+        ReportFailure(_file + ": cannot be decoded as audio (" + reason + ")");
+    }
+}
+
+bool AudioClip::hasSamples() const {
+    EnsureDecoded();
+    return !_samples->bytes.empty();
+}
+
+const PcmBuffer& AudioClip::samples() const {
+    EnsureDecoded();
+    return *_samples;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, PcmBuffer samples) {
@@ -107,6 +164,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, PcmBuffer sa
     clip->name = std::move(name);
     *clip->_samples = std::move(samples);
     clip->_length = clip->_samples->seconds();
+    clip->_frequency = clip->_samples->format.frequency;
+    clip->_channels = clip->_samples->format.channels;
     return clip;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // A sound loaded from a WAV or OGG file under assets/Resources ("Sounds/Effects/coin"). It keeps
-// its decoded samples and, per pitch, a copy converted for the device, made on first use.
+// its decoded samples and, per pitch, a copy converted for the device, made on first use. A
+// plain PCM WAV or an OGG file is measured from its header at load and decoded when its samples
+// are first asked for (a sound first played, a music clip never: music streams from its file),
+// so start-up reads no samples and keeps none it does not play.
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +19,8 @@ class AudioClip : public Asset {
 public:
     ENGINE_ASSET_TYPE("AudioClip");
 
-    // Decodes `file`; null with the reason (naming the file) in `error`.
+    // Loads `file` (its header, or the whole of it when the length is known only by decoding);
+    // null with the reason (naming the file) in `error`.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& file, std::string& error);
     // A clip made in code from samples (tests, generated sounds).
     static std::shared_ptr<AudioClip> FromSamples(std::string name, PcmBuffer samples);
@@ -24,11 +28,14 @@ public:
     const std::string& file() const { return _file; }
     double length() const { return _length; }
     // The clip's own sample rate and channel count.
-    int frequency() const { return _samples->format.frequency; }
-    int channels() const { return _samples->format.channels; }
-    // False for a clip that could only be measured, not decoded (an OGG file with no device).
-    bool hasSamples() const { return !_samples->bytes.empty(); }
-    const PcmBuffer& samples() const { return *_samples; }
+    int frequency() const { return _frequency; }
+    int channels() const { return _channels; }
+    // False for a clip that could only be measured, not decoded (an OGG file with no device, or
+    // a file whose samples turn out unreadable: logged once).
+    bool hasSamples() const;
+    const PcmBuffer& samples() const;
+    // Whether the samples have been read from the file yet.
+    bool decoded() const { return _decoded; }
 
     // The samples at `pitch` in `target`'s format; cached. Null when the clip has no samples or
     // conversion fails (logged once).
@@ -55,9 +62,13 @@ private:
 
     void Remember(const CacheKey& key, std::shared_ptr<const PcmBuffer> buffer) const;
     void ReportFailure(const std::string& error) const;
+    // Reads the samples of a clip loaded from its header, for the device as it is now.
+    void EnsureDecoded() const;
 
     std::string _file;
     double _length = 0;
+    int _frequency = 0, _channels = 0;
+    mutable bool _decoded = true;
     // Shared with the voices: at pitch 1 in its own format a clip plays without a copy.
     std::shared_ptr<PcmBuffer> _samples = std::make_shared<PcmBuffer>();
     mutable std::map<CacheKey, CacheEntry, KeyLess> _cache;

@@ -4,9 +4,11 @@
 #include <fstream>
 
 #include "audio_test_support.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
 #include "engine/common/log.h"
+#include "engine/scene/scene.h"
 
 using namespace engine;
 using audio_testing::AudioTest;
@@ -24,6 +26,41 @@ TEST_F(AudioClipTest, WavResourceLoadsWithItsNameAndLength) {
     // Decoded by the mixer into the device's own format.
     EXPECT_EQ(clip->samples().format, AudioDevice::Get().format());
     EXPECT_EQ(Resources::LoadAll<AudioClip>("Sounds/Effects").size(), 1u);
+}
+
+// Start-up reads no samples: a clip is measured from its header and decoded when it first plays;
+// music streams from its file and never is.
+TEST_F(AudioClipTest, AClipIsMeasuredAtLoadAndDecodedWhenItFirstPlays) {
+    auto clip = MakeClip("Sounds/Effects/later", 0.25);
+    auto theme = MakeClip("Sounds/Musics/theme", 0.5);
+    ASSERT_TRUE(clip && theme);
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_NEAR(clip->length(), 0.25, 1e-4);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_EQ(clip->channels(), 1);
+
+    Scene scene;
+    auto* s = scene.CreateObject("Speaker")->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->clip = clip;
+    s->Play();
+    EXPECT_TRUE(clip->decoded());
+    EXPECT_EQ(s->channelsHeld(), 1);
+    EXPECT_NEAR(clip->samples().seconds(), clip->length(), 1e-3);
+
+    Music::Play(theme, 0.5f, true);
+    for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
+    EXPECT_FALSE(theme->decoded());
+
+    // A header that promises samples the file does not hold: measured by what is there, none.
+    resources.Write("Sounds/cut.wav",
+                    std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x22\x56\0\0\x44\xac\0\0\2\0\x10\0"
+                                "data\xe8\x03\0\0",
+                                44));
+    auto cut = Resources::Load<AudioClip>("Sounds/cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->length(), 0);
+    EXPECT_FALSE(cut->hasSamples());
 }
 
 TEST_F(AudioClipTest, UndecodableFilesGiveAnErrorNamingTheFile) {
