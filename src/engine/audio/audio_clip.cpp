@@ -134,8 +134,44 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     return clip;
 }
 
+namespace {
+
+// Clips at least this long are decoded on the worker thread when a frame first plays them.
+constexpr double kDecodeAsideSeconds = 2.0;
+
+}  // namespace
+
+bool AudioClip::DecodingAside(const AudioFormat& target) const {
+    if (_decoded) return false;
+    if (!_decodeJob) {
+        if (_length < kDecodeAsideSeconds || AudioDevice::Get().silent() ||
+            Lower(std::filesystem::path(_file).extension().string()) != ".wav")
+            return false;
+        _decodeJob = std::make_shared<ClipPreparer::Job>();
+        _decodeJob->load = [file = _file](PcmBuffer& out, std::string& error) { return DecodeWav(file, out, error); };
+        _decodeJob->target = target;
+        ClipPreparer::Get().Submit(_decodeJob);
+    }
+    if (!_decodeJob->done.load(std::memory_order_acquire)) return true;
+    AdoptDecoded();
+    return false;
+}
+
+void AudioClip::AdoptDecoded() const {
+    _decoded = true;
+    if (_decodeJob->result) _samples = std::const_pointer_cast<PcmBuffer>(_decodeJob->result);
+    else ReportFailure(_file + ": cannot be decoded as audio (" + _decodeJob->error + ")");
+    _decodeJob.reset();
+}
+
 void AudioClip::EnsureDecoded() const {
     if (_decoded) return;
+    if (_decodeJob) {
+        // Asked for its samples at once while the worker makes them: the rare caller waits.
+        while (!_decodeJob->done.load(std::memory_order_acquire)) ClipPreparer::Get().WaitIdle();
+        AdoptDecoded();
+        return;
+    }
     _decoded = true;
     std::string reason;
     const std::string ext = Lower(std::filesystem::path(_file).extension().string());
@@ -190,6 +226,10 @@ std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFor
 std::shared_ptr<const PcmBuffer> AudioClip::PreparedWithoutWaiting(float pitch, const AudioFormat& target,
                                                                    bool& pending) const {
     pending = false;
+    if (DecodingAside(target)) {
+        pending = true;
+        return nullptr;
+    }
     const int step = PitchStep(pitch);
     if (!hasSamples() || step == 100) return Prepared(pitch, target);
     const CacheKey key{step, target};

@@ -3,7 +3,8 @@
 // its decoded samples and, per pitch, a copy converted for the device, made on first use. A
 // plain PCM WAV or an OGG file is measured from its header at load and decoded when its samples
 // are first asked for (a sound first played, a music clip never: music streams from its file),
-// so start-up reads no samples and keeps none it does not play.
+// so start-up reads no samples and keeps none it does not play. A long WAV (a music loop played
+// by a source) is decoded on the worker thread while its first frames pass, as pitched copies are.
 #include <map>
 #include <memory>
 #include <string>
@@ -64,13 +65,18 @@ private:
     void ReportFailure(const std::string& error) const;
     // Reads the samples of a clip loaded from its header, for the device as it is now.
     void EnsureDecoded() const;
+    // A long WAV decoded on the worker for a device: asked for (or picked up) without waiting;
+    // true while it is still being made.
+    bool DecodingAside(const AudioFormat& target) const;
+    void AdoptDecoded() const;
 
     std::string _file;
     double _length = 0;
     int _frequency = 0, _channels = 0;
     mutable bool _decoded = true;
+    mutable std::shared_ptr<ClipPreparer::Job> _decodeJob;
     // Shared with the voices: at pitch 1 in its own format a clip plays without a copy.
-    std::shared_ptr<PcmBuffer> _samples = std::make_shared<PcmBuffer>();
+    mutable std::shared_ptr<PcmBuffer> _samples = std::make_shared<PcmBuffer>();
     mutable std::map<CacheKey, CacheEntry, KeyLess> _cache;
     // At most one conversion in flight per clip: a pitch swept faster than copies are made asks
     // for the newest pitch once the worker is free, and memory stays bounded by the cache.

@@ -11,7 +11,12 @@ ClipPreparer& ClipPreparer::Get() {
 
 void ClipPreparer::Submit(std::shared_ptr<Job> job) {
     _worker.Post([job = std::move(job)] {
-        job->result = Resample(*job->source, job->pitch, job->target, job->error);
+        if (job->load) {
+            PcmBuffer loaded;
+            if (job->load(loaded, job->error)) job->result = Resample(loaded, job->pitch, job->target, job->error);
+        } else {
+            job->result = Resample(*job->source, job->pitch, job->target, job->error);
+        }
         job->done.store(true, std::memory_order_release);
     });
 }

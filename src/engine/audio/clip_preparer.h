@@ -3,6 +3,7 @@
 // engine hum) asks for a new pitched copy many times a second; converting one takes milliseconds,
 // so the frame asks here and goes on with the copy it has until the new one is ready.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,9 +15,11 @@ namespace engine {
 class ClipPreparer {
 public:
     // One conversion. The worker writes `result` or `error`, then sets `done`; the frame reads
-    // them only after it has seen `done`.
+    // them only after it has seen `done`. With `load` set, the source is what it reads (a clip's
+    // file, decoded off the frame) instead of `source`.
     struct Job {
         std::shared_ptr<const PcmBuffer> source;
+        std::function<bool(PcmBuffer&, std::string&)> load;
         float pitch = 1;
         AudioFormat target;
         std::shared_ptr<const PcmBuffer> result;

@@ -52,6 +52,23 @@ TEST_F(AudioClipTest, AClipIsMeasuredAtLoadAndDecodedWhenItFirstPlays) {
     for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
     EXPECT_FALSE(theme->decoded());
 
+    // A long loop played by a source is decoded on the worker: the frame goes on meanwhile, the
+    // source is heard once it is ready.
+    auto loop = MakeClip("Sounds/Musics/loop", 2.5);
+    ASSERT_TRUE(loop);
+    auto* looped = scene.CreateObject("Loop")->AddComponent<AudioSource>();
+    looped->playOnAwake = false;
+    looped->loop = true;
+    looped->clip = loop;
+    looped->Play();
+    EXPECT_TRUE(looped->isPlaying());
+    ClipPreparer::Get().WaitIdle();
+    scene.Frame(0.02f);
+    EXPECT_TRUE(loop->decoded());
+    EXPECT_EQ(looped->channelsHeld(), 1);
+    EXPECT_EQ(loop->samples().format, AudioDevice::Get().format());
+    EXPECT_NEAR(loop->samples().seconds(), loop->length(), 1e-3);
+
     // A header that promises samples the file does not hold: measured by what is there, none.
     resources.Write("Sounds/cut.wav",
                     std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x22\x56\0\0\x44\xac\0\0\2\0\x10\0"
