@@ -82,7 +82,13 @@ struct HttpClient::Transfer {
 
 HttpClient::HttpClient() : HttpClient(Options{}) {}
 
-HttpClient::HttpClient(Options options) : _options(std::move(options)) {
+HttpClient::HttpClient(Options options) : _options(std::move(options)) {}
+
+bool HttpClient::EnsureMulti() {
+    // Made for the first request: libcurl's set-up (its TLS library's with it) costs milliseconds
+    // and megabytes of memory a run that asks nothing never needs.
+    if (_multi || _multiTried) return _multi != nullptr;
+    _multiTried = true;
     GlobalInit();
     CURLM* multi = curl_multi_init();
     if (multi) {
@@ -91,6 +97,7 @@ HttpClient::HttpClient(Options options) : _options(std::move(options)) {
         Log::Error("HTTP: the transfer engine could not be created; every request will fail");
     }
     _multi = multi;
+    return _multi != nullptr;
 }
 
 HttpClient::~HttpClient() {
@@ -224,7 +231,8 @@ void HttpClient::Update() {
         HttpEvents::Completed().Invoke(r);
         if (!_forgotten.erase(r.id)) _done.emplace(r.id, std::move(r));
     }
-    if (!_multi) {
+    if (_queue.empty() && _running.empty()) return;
+    if (!EnsureMulti()) {
         // No transfer engine: everything queued fails.
         while (!_queue.empty()) {
             std::unique_ptr<Transfer> t = std::move(_queue.front());

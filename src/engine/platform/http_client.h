@@ -92,9 +92,11 @@ private:
     void Start(std::unique_ptr<Transfer> transfer);
     void Complete(std::unique_ptr<Transfer> transfer, HttpResponse response);
     void CollectFinished();
+    bool EnsureMulti();
 
     Options _options;
-    void* _multi = nullptr;  // CURLM*
+    void* _multi = nullptr;  // CURLM*, made for the first request
+    bool _multiTried = false;
     Id _nextId = 1;
     std::deque<std::unique_ptr<Transfer>> _queue;
     std::map<void*, std::unique_ptr<Transfer>> _running;  // by CURL*
