@@ -353,24 +353,39 @@ void PhysicsWorld::SyncBeforeStep() {
 }
 
 void PhysicsWorld::WriteBackAfterStep(float dt) {
+    // Parents come first, so a child's world placement is written under its final parent, and
+    // the version a body records after its own write is final: only ancestors change it. Until
+    // the first write of this pass, no body's ancestors have moved since they were synchronised.
+    _awakeAfterStep = 0;
+    uint64_t start = Transform::changeCount();
+    if (SceneObject::reparentCount() == _reparentsSeen) {
+        // One pass, each body once: taken out if it left the world or went non-finite (its
+        // transform then keeps its last sound placement), held targets applied, then written.
+        for (RigidBody2D* b : _bodies) {
+            b->CheckFinite();
+            b->FinishStep(dt);
+            if (b->IsAwake()) ++_awakeAfterStep;
+            b->WriteTransform(Transform::changeCount() != start);
+        }
+        _changesAfterWriteBack = Transform::changeCount();
+        return;
+    }
     // A body that left the world or went non-finite is taken out before anything is written.
     for (RigidBody2D* b : _bodies) {
         b->CheckFinite();
         b->FinishStep(dt);
+        if (b->IsAwake()) ++_awakeAfterStep;
     }
     // Depths change only when an object moves to another parent.
-    if (uint64_t reparents = SceneObject::reparentCount(); reparents != _reparentsSeen) {
-        _reparentsSeen = reparents;
+    {
+        _reparentsSeen = SceneObject::reparentCount();
         bool reparented = false;
         for (RigidBody2D* b : _bodies) reparented |= b->RefreshDepth();
         if (reparented)
             std::stable_sort(_bodies.begin(), _bodies.end(),
                              [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
     }
-    // Parents come first, so a child's world placement is written under its final parent, and
-    // the version a body records after its own write is final: only ancestors change it. Until
-    // the first write of this pass, no body's ancestors have moved since they were synchronised.
-    uint64_t start = Transform::changeCount();
+    start = Transform::changeCount();
     for (RigidBody2D* b : _bodies) b->WriteTransform(Transform::changeCount() != start);
     _changesAfterWriteBack = Transform::changeCount();
 }
@@ -409,6 +424,9 @@ void PhysicsWorld::PhysicsStep() {
 bool PhysicsWorld::Idle(float dt) const {
     // The step length feeds Box2D's warm starting: a new one goes to Box2D.
     if (_changes != _changesAtStep || dt != _lastStepDt || _impl->world.IsLocked()) return false;
+    // Bodies awake after the last step are most likely awake still (only Sleep() says otherwise):
+    // the world is walked only when the last step ended at rest, for bodies woken since.
+    if (_awakeAfterStep > 0) return false;
     for (const b2Body* b = _impl->world.GetBodyList(); b; b = b->GetNext())
         if (b->IsAwake() && b->GetType() != b2_staticBody) return false;
     return true;

@@ -105,6 +105,7 @@ private:
     uint64_t _changes = 0;
     uint64_t _changesAtStep = ~0ull;  // _changes when Box2D last stepped
     float _lastStepDt = 0;
+    int _awakeAfterStep = -1;  // bodies awake when the last step was written back
     uint32_t _matrixVersion = 0;
     uint64_t _reparentsSeen = ~0ull;
     uint64_t _changesAfterWriteBack = ~0ull;
