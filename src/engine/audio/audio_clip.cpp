@@ -71,6 +71,14 @@ bool AudioClip::KeyLess::operator()(const CacheKey& a, const CacheKey& b) const 
         std::tie(b.first, b.second.frequency, b.second.format, b.second.channels);
 }
 
+namespace {
+
+// Clips at least this long are decoded on the worker thread when a frame first plays them;
+// shorter ones as soon as they are loaded with a device open.
+constexpr double kDecodeAsideSeconds = 2.0;
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::string& error) {
     (void)kLoadersRegistered;
     auto clip = std::make_shared<AudioClip>();
@@ -92,6 +100,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
             clip->_frequency = info.frequency;
             clip->_channels = info.channels;
             clip->_decoded = false;
+            clip->DecodeAheadIfShort();
             return clip;
         }
     } else if (ext == ".ogg" && !AudioDevice::Get().silent()) {
@@ -134,15 +143,22 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& file, std::str
     return clip;
 }
 
-namespace {
-
-// Clips at least this long are decoded on the worker thread when a frame first plays them.
-constexpr double kDecodeAsideSeconds = 2.0;
-
-}  // namespace
+void AudioClip::DecodeAheadIfShort() {
+    // A short effect is small: read and converted for the device on the worker as soon as it is
+    // loaded, its first play finds it ready instead of reading the file on that frame.
+    if (_length >= kDecodeAsideSeconds || AudioDevice::Get().silent()) return;
+    _decodeJob = std::make_shared<ClipPreparer::Job>();
+    _decodeJob->load = [file = _file](PcmBuffer& out, std::string& error) { return DecodeWav(file, out, error); };
+    _decodeJob->target = AudioDevice::Get().format();
+    ClipPreparer::Get().Submit(_decodeJob);
+}
 
 bool AudioClip::DecodingAside(const AudioFormat& target) const {
     if (_decoded) return false;
+    if (_decodeJob && _length < kDecodeAsideSeconds) {
+        EnsureDecoded();  // started at load: done by now, or a moment away
+        return false;
+    }
     if (!_decodeJob) {
         if (_length < kDecodeAsideSeconds || AudioDevice::Get().silent() ||
             Lower(std::filesystem::path(_file).extension().string()) != ".wav")

@@ -4,7 +4,9 @@
 // plain PCM WAV or an OGG file is measured from its header at load and decoded when its samples
 // are first asked for (a sound first played, a music clip never: music streams from its file),
 // so start-up reads no samples and keeps none it does not play. A long WAV (a music loop played
-// by a source) is decoded on the worker thread while its first frames pass, as pitched copies are.
+// by a source) is decoded on the worker thread while its first frames pass, as pitched copies are;
+// a short one, with a device open, is decoded there as soon as it is loaded, so its first play
+// does not read the file on the frame.
 #include <map>
 #include <memory>
 #include <string>
@@ -69,6 +71,7 @@ private:
     // true while it is still being made.
     bool DecodingAside(const AudioFormat& target) const;
     void AdoptDecoded() const;
+    void DecodeAheadIfShort();
 
     std::string _file;
     double _length = 0;

@@ -1,5 +1,7 @@
 #include "engine/common/worker_queue.h"
 
+#include <SDL.h>
+
 namespace engine {
 
 WorkerQueue::~WorkerQueue() {
@@ -31,7 +33,12 @@ void WorkerQueue::Run() {
     std::unique_lock lock(_mutex);
     for (;;) {
         _wake.wait(lock, [this] { return _stopping || !_queue.empty(); });
-        if (_stopping) return;
+        if (_stopping) {
+            // Tasks call SDL (pictures, sound), which keeps data per thread (its error text) and
+            // frees it by itself only for threads it made.
+            SDL_TLSCleanup();
+            return;
+        }
         std::function<void()> task = std::move(_queue.front());
         _queue.pop_front();
         ++_running;
