@@ -275,3 +275,52 @@ TEST_F(RenderFixture, BadScreenshotPathsAndPixelBuffersAreRefusedWithAReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// Opaque flat triangles overwrite the target without blending, translucent ones blend, in the
+// order the list gives even where one batch is split into runs of both; a list that covers the
+// target is drawn without a clear first. The GL target has no depth buffer (the 2D drawing never
+// tests depth; without one a software rasteriser drops what opaque triangles hide).
+TEST_F(RenderFixture, OpaqueRunsOverwriteTranslucentOnesBlendAndOrderIsKept) {
+    RenderDevice* device = rs->device();
+    if (device->rendererName() == "opengl") {
+        EXPECT_EQ(device->depthBits(), 0);
+    }
+    const Color halfGreen{0, 1, 0, 0.5f};
+    int id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+        // One flat batch: opaque red, translucent green over its right half, opaque blue over the
+        // green's lower part, translucent again on top at the bottom right.
+        const DrawKey key{DrawBand::Screen, 0, 0};
+        list.AddRect({0, 0}, {200, 200}, kRed, key);
+        list.AddRect({100, 0}, {100, 200}, halfGreen, key);
+        list.AddRect({100, 100}, {100, 100}, kBlue, key);
+        list.AddRect({150, 150}, {50, 50}, halfGreen, key);
+    });
+    Capture();
+    const RenderDevice::FrameStats& stats = device->lastStats();
+    EXPECT_TRUE(stats.cleared);
+    EXPECT_EQ(stats.opaqueTriangles, 4u);
+    EXPECT_EQ(stats.blendedTriangles, 4u);
+    EXPECT_EQ(stats.drawCalls, 4u);
+    EXPECT_TRUE(ColorNear(frame->GetPixel(50, 50), kRed));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(150, 50), {0.5f, 0.5f, 0, 1}));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(120, 120), kBlue));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(175, 175), {0, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(50, 300), kBackground));
+    rs->RemoveDrawSource(id);
+
+    id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+        list.AddRect({0, 0}, {200, 400}, kGreen, {DrawBand::World, -300, 0});
+        list.MarkCoversTarget();
+        list.AddRect({0, 0}, {50, 50}, halfGreen, {DrawBand::Screen, 0, 0});
+    });
+    Capture();
+    EXPECT_FALSE(device->lastStats().cleared);
+    EXPECT_EQ(device->lastStats().opaqueTriangles, 2u);
+    EXPECT_EQ(device->lastStats().blendedTriangles, 2u);
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 300), kGreen));
+    rs->RemoveDrawSource(id);
+}
+
+}  // namespace
