@@ -303,9 +303,9 @@ const bool kRegistered = [] {
             ->Unit(benchmark::kMillisecond);
     // "none": every layer (the frame the others are compared with).
     for (const auto& [name, layer] : layers)
-        benchmark::RegisterBenchmark((std::string("BM_BusiestLevelWithout/") + (layer == Layer::Clear ? "none" : name))
-                                         .c_str(),
-                                     BM_BusiestLevelWithout, static_cast<int>(layer))
+        benchmark::RegisterBenchmark(
+            (std::string("BM_BusiestLevelWithout/") + (layer == Layer::Clear ? "none" : name)).c_str(),
+            BM_BusiestLevelWithout, static_cast<int>(layer))
             ->Iterations(200)
             ->Unit(benchmark::kMillisecond);
     return true;

@@ -284,9 +284,7 @@ namespace {
 // tests depth; without one a software rasteriser drops what opaque triangles hide).
 TEST_F(RenderFixture, OpaqueRunsOverwriteTranslucentOnesBlendAndOrderIsKept) {
     RenderDevice* device = rs->device();
-    if (device->rendererName() == "opengl") {
-        EXPECT_EQ(device->depthBits(), 0);
-    }
+    if (device->rendererName() == "opengl") { EXPECT_EQ(device->depthBits(), 0); }
     const Color halfGreen{0, 1, 0, 0.5f};
     int id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
         // One flat batch: opaque red, translucent green over its right half, opaque blue over the

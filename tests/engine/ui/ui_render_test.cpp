@@ -256,7 +256,8 @@ TEST_F(UiRenderTest, ARoundedOpaquePanelBlendsOnlyItsRim) {
         Color colour, inside;
         bool blendedInside;
     };
-    for (const Case& c : {Case{{1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, false}, Case{{1, 0.5f, 0, 0.5f}, {0.5f, 0.25f, 0, 1}, true}}) {
+    for (const Case& c :
+         {Case{{1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, false}, Case{{1, 0.5f, 0, 0.5f}, {0.5f, 0.25f, 0, 1}, true}}) {
         panel->color = c.colour;
         Frame();
         std::string error;
