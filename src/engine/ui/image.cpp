@@ -7,6 +7,7 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 
@@ -154,7 +155,8 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
     }
     r.y -= sink();
     if (imageType == ImageType::Simple) {
-        list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
+        if (tex) AddTrimmedQuad(list, *tex, vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
+        else list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
         return;
     }
     std::vector<Vec2> tris;
