@@ -58,7 +58,9 @@ void AddTrimmedQuad(DrawList& list, const Texture& texture, const RenderVertex& 
     const bool alongSides = a.uv.y == b.uv.y && c.uv.y == d.uv.y && a.uv.x == d.uv.x && b.uv.x == c.uv.x;
     const bool oneColour = a.color == b.color && a.color == c.color && a.color == d.color;
     const float ua = a.uv.x, ub = b.uv.x, va = a.uv.y, vd = d.uv.y;
-    if (!square || !alongSides || !oneColour || w <= 0 || h <= 0 ||
+    // A picture still decoding on a worker is not waited for here: the frame draws it whole
+    // once it is there (the device skips it until then).
+    if (!square || !alongSides || !oneColour || w <= 0 || h <= 0 || texture.decodingAhead() ||
         static_cast<size_t>(w) * static_cast<size_t>(h) * 4 != texture.pixels().size() || ua == ub || va == vd ||
         !std::isfinite(ua + ub + va + vd)) {
         list.AddQuad(a, b, c, d);

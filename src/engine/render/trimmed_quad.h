@@ -10,7 +10,7 @@ namespace engine {
 
 // Adds the quad (corners in order round it, as DrawList::AddQuad takes them) to the current item,
 // trimmed as above when it lies square on the screen with its texture coordinates along its sides
-// and one colour at all corners; as it is otherwise.
+// and one colour at all corners; as it is otherwise (and while its picture is still decoding).
 void AddTrimmedQuad(DrawList& list, const Texture& texture, const RenderVertex& a, const RenderVertex& b,
                     const RenderVertex& c, const RenderVertex& d);
 
