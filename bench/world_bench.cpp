@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +79,22 @@ int BusiestMap() {
     return busiest;
 }
 
+// The renderer and the rasteriser threads it ran with: Mesa's software rasteriser uses one
+// thread per core unless LP_NUM_THREADS says otherwise (the tests hold it to two), and its
+// figures scale with them.
+std::string DeviceLabel(const engine::RenderDevice& device) {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return device.rendererName() + " LP_NUM_THREADS=" + (threads ? threads : "unset (one per core)");
+}
+
+// CPU time of the whole process (this thread and the rasteriser's) in milliseconds: the work a
+// frame costs, which other load on the machine stretches far less than the wall time.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -95,22 +113,35 @@ void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
     }
     auto& rs = engine::RenderSystem::Of(game->scene());
     game::Game* g = game::Game::instance.get();
-    std::vector<double> frames, triangles;
+    std::vector<double> frames, ours, waits, work, triangles, calls;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = ProcessCpuMs();
         game->Frames(1, 1.0f / 60.0f);
+        auto t1 = std::chrono::steady_clock::now();
         rs.device()->Finish();
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        auto t2 = std::chrono::steady_clock::now();
+        double c1 = ProcessCpuMs();
         // Only frames of play count: a level finished early shows another screen.
         if (g && g->state() != game::Game::States::Playing) continue;
-        frames.push_back(ms);
+        frames.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+        ours.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        waits.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        work.push_back(c1 - c0);
         triangles.push_back(static_cast<double>(rs.lastFrame().triangleCount()));
+        calls.push_back(static_cast<double>(rs.device()->lastStats().drawCalls));
     }
     state.counters["map"] = map;
     state.counters["frame_ms"] = Median(frames);
+    // The frame on this thread (simulation, triangle lists, handing them to GL, which a software
+    // rasteriser also sets up and bins here), then the wait for its threads to fill the target.
+    state.counters["cpu_side_ms"] = Median(ours);
+    state.counters["raster_wait_ms"] = Median(waits);
+    state.counters["all_threads_cpu_ms"] = Median(work);
     state.counters["played_frames"] = static_cast<double>(frames.size());
     state.counters["triangles"] = Median(triangles);
-    state.SetLabel(rs.device()->rendererName());
+    state.counters["draw_calls"] = Median(calls);
+    state.SetLabel(DeviceLabel(*rs.device()));
 }
 
 // The dressed level and the bare one framed in turn in one process: `dressed_vs_bare` is the
@@ -202,17 +233,63 @@ void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
     for (const auto& root : game->scene().roots())
         if (!player) player = root->Find("Player");
     engine::DrawList list;
-    std::vector<double> times;
+    std::vector<double> times, work;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = ProcessCpuMs();
         BuildLayer(*game, layer, player, list);
         rs.device()->Draw(list, engine::Color{0, 0, 0, 1});
         rs.device()->Finish();
         rs.device()->Present();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        work.push_back(ProcessCpuMs() - c0);
     }
     state.counters["layer_ms"] = Median(times);
+    state.counters["all_threads_cpu_ms"] = Median(work);
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    state.SetLabel(DeviceLabel(*rs.device()));
+}
+
+// The whole frame built from the layers, and the same frame with one layer left out: their
+// difference is what the layer costs within the frame (the pixels it fills, less what the
+// rasteriser no longer shades under it), where `layer_ms` is its cost on an empty target.
+void BM_BusiestLevelWithout(benchmark::State& state, int without) {
+    int map = BusiestMap();
+    std::string error;
+    auto game = Driving(map, &error);
+    if (!game) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto& rs = engine::RenderSystem::Of(game->scene());
+    engine::SceneObject* player = nullptr;
+    for (const auto& root : game->scene().roots())
+        if (!player) player = root->Find("Player");
+    engine::DrawList layer, frame;
+    std::vector<double> times, work;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ProcessCpuMs();
+        frame.Clear();
+        for (int l = static_cast<int>(Layer::Sky); l <= static_cast<int>(Layer::Ui); ++l) {
+            if (l == without) continue;
+            BuildLayer(*game, static_cast<Layer>(l), player, layer);
+            CopyItems(layer, frame, [](const engine::DrawItem&) { return true; });
+        }
+        // The backdrop (sky and hills) paints every pixel: the frame then needs no clear.
+        if (without != static_cast<int>(Layer::Sky) && without != static_cast<int>(Layer::Hills))
+            frame.MarkCoversTarget();
+        frame.Sort();
+        rs.device()->Draw(frame, engine::Color{0, 0, 0, 1});
+        rs.device()->Finish();
+        rs.device()->Present();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        work.push_back(ProcessCpuMs() - c0);
+    }
+    state.counters["frame_ms"] = Median(times);
+    state.counters["all_threads_cpu_ms"] = Median(work);
+    state.counters["triangles"] = static_cast<double>(frame.triangleCount());
+    state.SetLabel(DeviceLabel(*rs.device()));
 }
 
 const bool kRegistered = [] {
@@ -222,6 +299,13 @@ const bool kRegistered = [] {
                                                     {"vehicles", Layer::Vehicles}, {"ui", Layer::Ui}};
     for (const auto& [name, layer] : layers)
         benchmark::RegisterBenchmark((std::string("BM_BusiestLevelLayer/") + name).c_str(), BM_BusiestLevelLayer, layer)
+            ->Iterations(200)
+            ->Unit(benchmark::kMillisecond);
+    // "none": every layer (the frame the others are compared with).
+    for (const auto& [name, layer] : layers)
+        benchmark::RegisterBenchmark(
+            (std::string("BM_BusiestLevelWithout/") + (layer == Layer::Clear ? "none" : name)).c_str(),
+            BM_BusiestLevelWithout, static_cast<int>(layer))
             ->Iterations(200)
             ->Unit(benchmark::kMillisecond);
     return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/reflection/type_registry.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -35,8 +36,8 @@ void DecorLayer::Collect(DrawList& list, const RenderView& view) {
         float u0, v0, u1, v1;
         item.sprite->UvBounds(u0, v0, u1, v1);
         if (item.flip) std::swap(u0, u1);
-        list.AddQuad({lo, item.tint, {u0, v0}}, {{hi.x, lo.y}, item.tint, {u1, v0}}, {hi, item.tint, {u1, v1}},
-                     {{lo.x, hi.y}, item.tint, {u0, v1}});
+        AddTrimmedQuad(list, *item.sprite->texture, {lo, item.tint, {u0, v0}}, {{hi.x, lo.y}, item.tint, {u1, v0}},
+                       {hi, item.tint, {u1, v1}}, {{lo.x, hi.y}, item.tint, {u0, v1}});
     }
 }
 

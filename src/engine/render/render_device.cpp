@@ -17,6 +17,7 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 2
 struct RenderDevice::DrawScratch {
     std::vector<SDL_Vertex> verts;
     std::vector<int> indices;
+    std::vector<uint8_t> opaque;  // per vertex: may overwrite the target
 };
 
 std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options, std::string& error) {
@@ -59,6 +60,11 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
         d->_surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (d->_surface) d->_renderer = SDL_CreateSoftwareRenderer(d->_surface);
     } else {
+        // The 2D renderer never tests depth or stencil: a target without them lets a software
+        // rasteriser drop what an opaque triangle hides in each tile and take its fast paths for
+        // plain fills and copies (SDL asks for a 16-bit depth buffer unless told otherwise).
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         d->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags);
         if (d->_window) {
@@ -133,6 +139,7 @@ SDL_Texture* RenderDevice::Upload(const Texture& texture) {
             u.texture, texture.filterMode == TextureFilter::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(u.texture, nullptr, texture.pixels().data(), texture.width() * 4);
+    ++_stats.textureUploads;
     u.generation = h.generation;
     u.version = texture.version();
     u.width = texture.width();
@@ -152,33 +159,37 @@ void RenderDevice::DropDeadTextures() {
 }
 
 void RenderDevice::Draw(const DrawList& list, Color background) {
+    _stats = {};
     DropDeadTextures();
     SDL_SetRenderDrawColor(_renderer, ToByte(background.r), ToByte(background.g), ToByte(background.b), 255);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     // A frame whose backdrop paints every pixel needs no clear (a full-screen pass saved).
-    if (!list.coversTarget()) SDL_RenderClear(_renderer);
+    _stats.cleared = !list.coversTarget();
+    if (_stats.cleared) SDL_RenderClear(_renderer);
 
     std::vector<SDL_Vertex>& verts = _scratch->verts;
     std::vector<int>& indices = _scratch->indices;
+    std::vector<uint8_t>& opaque = _scratch->opaque;
     const auto& items = list.items();
     const auto& source = list.vertices();
     const auto& sourceIndices = list.indices();
     for (size_t i = 0; i < items.size();) {
-        // Consecutive items with the same texture and blend go in one call.
+        // Consecutive items with the same texture and blend go in one batch.
         const Texture* tex = items[i].texture.get();
         BlendMode blend = items[i].blend;
         verts.clear();
         indices.clear();
-        // Untextured triangles that are all opaque overwrite the target: no blending needed,
-        // which saves reading the target back on renderers that draw in software.
-        bool opaque = tex == nullptr && blend == BlendMode::Alpha;
+        opaque.clear();
+        // Untextured triangles whose corners are all opaque overwrite the target: they need no
+        // blending, which saves reading the target back on renderers that draw in software.
+        const bool mayOverwrite = tex == nullptr && blend == BlendMode::Alpha;
         size_t j = i;
         for (; j < items.size() && items[j].texture.get() == tex && items[j].blend == blend; ++j) {
             const DrawItem& item = items[j];
             int base = static_cast<int>(verts.size());
             for (uint32_t k = 0; k < item.vertexCount; ++k) {
                 const RenderVertex& v = source[item.firstVertex + k];
-                opaque = opaque && v.color.a >= 1.0f;
+                opaque.push_back(mayOverwrite && v.color.a >= 1.0f);
                 verts.push_back({{v.position.x, v.position.y},
                                  {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
                                  {v.uv.x, v.uv.y}});
@@ -188,21 +199,41 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
         }
         i = j;
         if (indices.empty()) continue;
-        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-        if (blend == BlendMode::Additive) mode = SDL_BLENDMODE_ADD;
-        else if (opaque) mode = SDL_BLENDMODE_NONE;
         SDL_Texture* sdlTex = tex ? Upload(*tex) : nullptr;
         if (tex && !sdlTex) continue;  // a picture not there yet draws nothing, not a bare shape
-        if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
-        else SDL_SetRenderDrawBlendMode(_renderer, mode);
-        if (SDL_RenderGeometry(_renderer, sdlTex, verts.data(), static_cast<int>(verts.size()), indices.data(),
-                               static_cast<int>(indices.size())) != 0) {
-            static bool reported = false;
-            if (!reported) Log::Error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
-            reported = true;
+        // The batch goes in runs of triangles that blend alike, in their order: an opaque panel
+        // with a soft rim fills its inside without blending and blends only the rim.
+        auto triangleOpaque = [&](size_t t) {
+            return opaque[static_cast<size_t>(indices[t])] && opaque[static_cast<size_t>(indices[t + 1])] &&
+                opaque[static_cast<size_t>(indices[t + 2])];
+        };
+        for (size_t first = 0; first < indices.size();) {
+            const bool runOpaque = mayOverwrite && triangleOpaque(first);
+            size_t end = first + 3;
+            while (end < indices.size() && (mayOverwrite && triangleOpaque(end)) == runOpaque) end += 3;
+            SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                : runOpaque                                   ? SDL_BLENDMODE_NONE
+                                                              : SDL_BLENDMODE_BLEND;
+            if (sdlTex) SDL_SetTextureBlendMode(sdlTex, mode);
+            else SDL_SetRenderDrawBlendMode(_renderer, mode);
+            if (SDL_RenderGeometry(_renderer, sdlTex, verts.data(), static_cast<int>(verts.size()),
+                                   indices.data() + first, static_cast<int>(end - first)) != 0) {
+                static bool reported = false;
+                if (!reported) Log::Error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
+                reported = true;
+            }
+            ++_stats.drawCalls;
+            (runOpaque ? _stats.opaqueTriangles : _stats.blendedTriangles) += (end - first) / 3;
+            first = end;
         }
         if (!sdlTex) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
+}
+
+int RenderDevice::depthBits() const {
+    if (!_window || !(SDL_GetWindowFlags(_window) & SDL_WINDOW_OPENGL) || !SDL_GL_GetCurrentContext()) return 0;
+    int bits = 0;
+    return SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &bits) == 0 ? bits : 0;
 }
 
 void RenderDevice::Present() {

@@ -47,6 +47,15 @@ public:
 
     // Clears to `background` and draws the (sorted) list; Present shows it.
     void Draw(const DrawList& list, Color background);
+    // What the last Draw asked of the renderer.
+    struct FrameStats {
+        bool cleared = false;  // false when the list covered the target
+        size_t drawCalls = 0;
+        size_t opaqueTriangles = 0;  // drawn without blending (they overwrite the target)
+        size_t blendedTriangles = 0;  // blended or added
+        size_t textureUploads = 0;  // textures new or changed since they were last drawn
+    };
+    const FrameStats& lastStats() const { return _stats; }
     void Present();
     // Waits until everything drawn so far is on the target (reads one pixel back): what a
     // benchmark needs to time the drawing itself, not only handing it to the driver.
@@ -59,6 +68,8 @@ public:
     bool fullscreen() const;
     // Refresh rate of the window's display in Hz, 60 when unknown.
     int refreshRate() const;
+    // Bits of depth of the GL target (0 without one, or without GL).
+    int depthBits() const;
     size_t uploadedTextureCount() const { return _textures.size(); }
 
 private:
@@ -83,6 +94,7 @@ private:
     // of triangles would otherwise map and fault in fresh pages each time.
     struct DrawScratch;
     std::unique_ptr<DrawScratch> _scratch;
+    FrameStats _stats;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/reflection/type_registry.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/scene_object.h"
 
 namespace engine {
@@ -44,7 +45,7 @@ void SpriteRenderer::Collect(DrawList& list, const RenderView& view) {
     }
     if (!view.Overlaps(pixLo, pixHi)) return;  // off screen
     list.Begin(sprite->texture, {DrawBand::World, sortingOrder, depth});
-    list.AddQuad(v[0], v[1], v[2], v[3]);
+    AddTrimmedQuad(list, *sprite->texture, v[0], v[1], v[2], v[3]);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/reflection/type_registry.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -108,8 +109,9 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
             Vec2 a{left - s.x * 0.5f, top - s.y * 0.5f};
             bool flip = Hash01(78, k) < 0.5f;
             float ua = flip ? u1 : u0, ub = flip ? u0 : u1;
-            list.AddQuad({a, t.cloudColor, {ua, v0}}, {{a.x + s.x, a.y}, t.cloudColor, {ub, v0}},
-                         {a + s, t.cloudColor, {ub, v1}}, {{a.x, a.y + s.y}, t.cloudColor, {ua, v1}});
+            AddTrimmedQuad(list, *t.cloud->texture, {a, t.cloudColor, {ua, v0}},
+                           {{a.x + s.x, a.y}, t.cloudColor, {ub, v0}}, {a + s, t.cloudColor, {ub, v1}},
+                           {{a.x, a.y + s.y}, t.cloudColor, {ua, v1}});
         }
     }
 

@@ -7,6 +7,7 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/sprite.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/rect_transform.h"
 
@@ -117,10 +118,12 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
             list.AddVertex(vertex(outline[i] - normal[i] * (pixel * 0.5f), colour));
             list.AddVertex(vertex(outline[i] + normal[i] * (pixel * 0.5f), clear));
         }
+        // The solid inside first, then the soft rim round it (they only meet along edges): the
+        // inside of an opaque colour can then be drawn in one run without blending.
+        auto corner = [&](int i) { return first + 2 * static_cast<uint32_t>(i % kOutline); };
+        for (int i = 0; i < kOutline; ++i) list.AddTriangle(hub, corner(i), corner(i + 1));
         for (int i = 0; i < kOutline; ++i) {
-            const uint32_t a = first + 2 * static_cast<uint32_t>(i);
-            const uint32_t b = first + 2 * static_cast<uint32_t>((i + 1) % kOutline);
-            list.AddTriangle(hub, a, b);
+            const uint32_t a = corner(i), b = corner(i + 1);
             list.AddTriangle(a, a + 1, b + 1);
             list.AddTriangle(a, b + 1, b);
         }
@@ -152,7 +155,8 @@ void Image::Populate(DrawList& list, const DrawKey& key) const {
     }
     r.y -= sink();
     if (imageType == ImageType::Simple) {
-        list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
+        if (tex) AddTrimmedQuad(list, *tex, vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
+        else list.AddQuad(vertex({0, 0}), vertex({0, 1}), vertex({1, 1}), vertex({1, 0}));
         return;
     }
     std::vector<Vec2> tris;

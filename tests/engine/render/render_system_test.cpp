@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/common/log.h"
 #include "engine/render/sprite.h"
+#include "engine/render/trimmed_quad.h"
 #include "render_fixture.h"
 
 using namespace engine;
@@ -272,6 +276,118 @@ TEST_F(RenderFixture, BadScreenshotPathsAndPixelBuffersAreRefusedWithAReason) {
 
     EXPECT_FALSE(Texture::LoadFile("/no/such/picture.png", error));
     EXPECT_NE(error.find("/no/such/picture.png"), std::string::npos) << error;
+}
+
+}  // namespace
+
+namespace {
+
+// Opaque flat triangles overwrite the target without blending, translucent ones blend, in the
+// order the list gives even where one batch is split into runs of both; a list that covers the
+// target is drawn without a clear first. The GL target has no depth buffer (the 2D drawing never
+// tests depth; without one a software rasteriser drops what opaque triangles hide).
+TEST_F(RenderFixture, OpaqueRunsOverwriteTranslucentOnesBlendAndOrderIsKept) {
+    RenderDevice* device = rs->device();
+    if (device->rendererName() == "opengl") { EXPECT_EQ(device->depthBits(), 0); }
+    const Color halfGreen{0, 1, 0, 0.5f};
+    int id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+        // One flat batch: opaque red, translucent green over its right half, opaque blue over the
+        // green's lower part, translucent again on top at the bottom right.
+        const DrawKey key{DrawBand::Screen, 0, 0};
+        list.AddRect({0, 0}, {200, 200}, kRed, key);
+        list.AddRect({100, 0}, {100, 200}, halfGreen, key);
+        list.AddRect({100, 100}, {100, 100}, kBlue, key);
+        list.AddRect({150, 150}, {50, 50}, halfGreen, key);
+    });
+    Capture();
+    const RenderDevice::FrameStats& stats = device->lastStats();
+    EXPECT_TRUE(stats.cleared);
+    EXPECT_EQ(stats.opaqueTriangles, 4u);
+    EXPECT_EQ(stats.blendedTriangles, 4u);
+    EXPECT_EQ(stats.drawCalls, 4u);
+    EXPECT_TRUE(ColorNear(frame->GetPixel(50, 50), kRed));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(150, 50), {0.5f, 0.5f, 0, 1}));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(120, 120), kBlue));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(175, 175), {0, 0.5f, 0.5f, 1}));
+    EXPECT_TRUE(ColorNear(frame->GetPixel(50, 300), kBackground));
+    rs->RemoveDrawSource(id);
+
+    id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+        list.AddRect({0, 0}, {200, 400}, kGreen, {DrawBand::World, -300, 0});
+        list.MarkCoversTarget();
+        list.AddRect({0, 0}, {50, 50}, halfGreen, {DrawBand::Screen, 0, 0});
+    });
+    Capture();
+    EXPECT_FALSE(device->lastStats().cleared);
+    EXPECT_EQ(device->lastStats().opaqueTriangles, 2u);
+    EXPECT_EQ(device->lastStats().blendedTriangles, 2u);
+    EXPECT_TRUE(ColorNear(frame->GetPixel(100, 300), kGreen));
+    rs->RemoveDrawSource(id);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture with transparent margins and a hole is drawn cut to where it shows: fewer pixels
+// filled, the same frame as the whole quad, whichever corner the quad starts from and whichever
+// way its coordinates run. A quad not square on the screen is drawn whole.
+TEST_F(RenderFixture, TrimmedQuadsDrawTheSamePictureAsTheWholeQuad) {
+    auto tex = Texture::Create(64, 64, Color::Clear());
+    for (int y = 10; y < 54; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int reach = y < 32 ? y - 10 : 53 - y;  // a diamond, widest in the middle
+            if (std::abs(x - 32) <= reach && !(y > 28 && y < 36 && std::abs(x - 32) < 4))
+                tex->SetPixel(x, y,
+                              {1, 0.5f * static_cast<float>(x) / 64, 0, 0.5f + 0.5f * static_cast<float>(y) / 64});
+        }
+    const Color tint{1, 1, 1, 0.9f};
+    struct Case {
+        const char* name;
+        float u0, v0, u1, v1;
+        bool startOnSide;  // corners from the bottom-left, up the left side first
+    };
+    const Case cases[] = {{"plain", 0, 0, 1, 1, false},
+                          {"flipped both ways", 1, 1, 0, 0, false},
+                          {"from a side", 0, 0, 1, 1, true},
+                          {"part of the picture", 0.25f, 0.1f, 0.9f, 0.8f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto draw = [&](bool trimmed) {
+            int id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+                list.Begin(tex, {DrawBand::Screen, 0, 0});
+                // A quad of 170 x 333 pixels at a fraction of a pixel: texels do not fall on pixels.
+                const RenderVertex tl{{12.5f, 30.25f}, tint, {c.u0, c.v0}}, tr{{182.5f, 30.25f}, tint, {c.u1, c.v0}},
+                    br{{182.5f, 363.25f}, tint, {c.u1, c.v1}}, bl{{12.5f, 363.25f}, tint, {c.u0, c.v1}};
+                if (!trimmed) list.AddQuad(tl, tr, br, bl);
+                else if (c.startOnSide) AddTrimmedQuad(list, *tex, bl, tl, tr, br);
+                else AddTrimmedQuad(list, *tex, tl, tr, br, bl);
+            });
+            Capture();
+            rs->RemoveDrawSource(id);
+            return std::pair{frame, rs->lastFrame().triangleCount()};
+        };
+        auto [whole, wholeTriangles] = draw(false);
+        auto [cut, cutTriangles] = draw(true);
+        ASSERT_TRUE(whole && cut);
+        EXPECT_GT(cutTriangles, wholeTriangles);  // in bands
+        int differing = 0;
+        float worst = 0;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color a = whole->GetPixel(x, y), b = cut->GetPixel(x, y);
+                const float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+                worst = std::max(worst, d);
+                differing += d > 0;
+            }
+        EXPECT_LE(worst, 2.5f / 255) << differing << " pixels differ";
+    }
+    // Rotated a little: drawn whole.
+    DrawList list;
+    list.Begin(tex, {DrawBand::Screen, 0, 0});
+    AddTrimmedQuad(list, *tex, {{10, 10}, tint, {0, 0}}, {{100, 12}, tint, {1, 0}}, {{98, 100}, tint, {1, 1}},
+                   {{8, 98}, tint, {0, 1}});
+    EXPECT_EQ(list.triangleCount(), 2u);
 }
 
 }  // namespace

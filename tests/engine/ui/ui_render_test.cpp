@@ -240,3 +240,36 @@ TEST_F(UiRenderTest, AHeldRoundedButtonSinksOntoItsLip) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rounded panel of an opaque colour fills its inside without blending and blends only its soft
+// rim; a translucent one blends all of it. Both look the same as when blended whole.
+TEST_F(UiRenderTest, ARoundedOpaquePanelBlendsOnlyItsRim) {
+    SetScreen(624, 1344);
+    MakeCanvas();
+    AddWidget("Back", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0, 0, 0, 1};
+    auto* panel = AddWidget("Panel", {224, 1000, 800, 400})->GetComponent<Image>();
+    panel->cornerRadius = 100;
+    auto& rs = RenderSystem::Of(scene);
+    struct Case {
+        Color colour, inside;
+        bool blendedInside;
+    };
+    for (const Case& c :
+         {Case{{1, 0.5f, 0, 1}, {1, 0.5f, 0, 1}, false}, Case{{1, 0.5f, 0, 0.5f}, {0.5f, 0.25f, 0, 1}, true}}) {
+        panel->color = c.colour;
+        Frame();
+        std::string error;
+        auto frame = rs.CaptureFrame(&error);
+        ASSERT_TRUE(frame) << error;
+        const RenderDevice::FrameStats& stats = rs.device()->lastStats();
+        EXPECT_EQ(stats.opaqueTriangles > 2, !c.blendedInside);  // more than the back's two
+        EXPECT_GT(stats.blendedTriangles, 0u);  // the rim
+        EXPECT_TRUE(Near(At(*frame, ScreenOf({624, 1200})), c.inside));
+        EXPECT_TRUE(Near(At(*frame, ScreenOf({230, 1006})), {0, 0, 0, 1}));  // outside the round corner
+        EXPECT_TRUE(Near(At(*frame, ScreenOf({230, 1200})), c.inside));  // inside the straight side
+    }
+}
+
+}  // namespace
