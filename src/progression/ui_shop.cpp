@@ -96,7 +96,8 @@ void UIShop::SelectSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::
     if (engine::Button* buy = bBuy.get()) buy->interactable = affordable;
     if (engine::Text* price = tmpPrice.get()) {
         price->SetText(std::to_string(skin->price));
-        price->color = affordable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0, 0, 1};
+        // Short of coins the button turns slate: the price stays bright on it, in a light red.
+        price->color = affordable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.47f, 0.45f, 1};
     }
     PreviewVehicleModel(skin->skinTemplate);
     // The cells tell which skin is shown and which are owned now.

@@ -101,7 +101,7 @@ TEST_F(ShopTest, TheFirstTabListsItsLineAndTheControlsFollowOwnershipAndCoins) {
         Color price;
     };
     skin("Car", 1)->price = 5;
-    for (Case c : {Case{4, false, {1, 0, 0, 1}}, Case{5, true, {1, 1, 1, 1}}}) {
+    for (Case c : {Case{4, false, {1, 0.47f, 0.45f, 1}}, Case{5, true, {1, 1, 1, 1}}}) {
         game::CoinModule::Reset();
         game::CoinModule::AddCoins(c.coins);
         shop->SelectSkin(line("Car"), skin("Car", 1));
