@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/common/random.h"
@@ -87,40 +88,64 @@ std::optional<Box> BoundsOf(const engine::SceneObject& o) {
 }
 
 // A piece with other ground under it (a roof over a tunnel, a ledge over the road) ends where its
-// mesh does: drawn down to the theme's reach it would cover the way beneath it.
+// mesh does: drawn down to the theme's reach it would cover the way beneath it. Under it means an
+// upward face of another piece at or below its lowest point, over more than half a metre of it.
 void ReachOnlyWhereNothingIsBelow(const std::vector<engine::GroundRenderer*>& reaching) {
-    std::vector<std::optional<Box>> bounds;
-    for (engine::GroundRenderer* g : reaching) bounds.push_back(BoundsOf(*g->gameObject()));
-    constexpr float kOverlap = 0.5f;  // side by side pieces touch; one over another overlaps
+    struct Piece {
+        std::optional<Box> bounds;
+        std::vector<std::pair<Vec2, Vec2>> tops;  // in world space, left to right
+    };
+    std::vector<Piece> pieces;
+    for (engine::GroundRenderer* g : reaching) {
+        Piece p{BoundsOf(*g->gameObject()), {}};
+        const auto* filter = g->GetComponent<engine::MeshFilter>();
+        if (filter && filter->sharedMesh())
+            for (auto [a, b] : engine::GroundTopEdges(*filter->sharedMesh()))
+                p.tops.emplace_back(g->transform().TransformPoint(a).xy(), g->transform().TransformPoint(b).xy());
+        pieces.push_back(std::move(p));
+    }
+    constexpr float kOverlap = 0.5f;
     for (size_t i = 0; i < reaching.size(); ++i) {
-        if (!bounds[i]) continue;
-        const Box& a = *bounds[i];
-        for (size_t j = 0; j < reaching.size(); ++j) {
-            if (j == i || !bounds[j]) continue;
-            const Box& b = *bounds[j];
-            bool under = std::min(a.hi.x, b.hi.x) - std::max(a.lo.x, b.lo.x) > kOverlap && b.hi.y <= a.lo.y + 0.05f;
-            if (!under) continue;
-            reaching[i]->reach = 0;
-            reaching[i]->Invalidate();
-            break;
+        if (!pieces[i].bounds) continue;
+        const Box& a = *pieces[i].bounds;
+        bool under = false;
+        for (size_t j = 0; j < reaching.size() && !under; ++j) {
+            if (j == i) continue;
+            for (auto [l, r] : pieces[j].tops) {
+                if (r.x - l.x <= 0) continue;
+                const float x0 = std::max(a.lo.x, l.x), x1 = std::min(a.hi.x, r.x);
+                if (x1 - x0 <= kOverlap) continue;
+                auto yAt = [&](float x) { return l.y + (r.y - l.y) * (x - l.x) / (r.x - l.x); };
+                if (std::max(yAt(x0), yAt(x1)) <= a.lo.y + 0.05f) {
+                    under = true;
+                    break;
+                }
+            }
         }
+        if (!under) continue;
+        reaching[i]->reach = 0;
+        reaching[i]->Invalidate();
     }
 }
 
-// A kill zone at the bottom of a pit (ground rising on both sides of it) gets ground under it as
-// deep as the theme's reach, so a look into the pit never shows the sky below the level.
+// A kill zone at the bottom of a pit (ground drawn down by the reach rising on both sides of it)
+// gets ground under it as deep as the theme's reach, so a look into the pit never shows the sky below the level.
 void FloorPits(engine::SceneObject& scenery, const engine::WorldTheme& theme,
                const std::vector<engine::SceneObject*>& pieces, const std::vector<Box>& hazards) {
     if (theme.groundReach <= 0) return;
+    // The walls of a pit: pieces drawn down by the reach (not a roof or a ledge over the way).
     std::vector<Box> ground;
-    for (const engine::SceneObject* p : pieces)
+    for (const engine::SceneObject* p : pieces) {
+        const auto* art = p->GetComponent<engine::GroundRenderer>();
+        if (!art || art->reach <= 0) continue;
         if (auto b = BoundsOf(*p)) ground.push_back(*b);
+    }
     constexpr float kTouch = 0.75f;
     engine::Mat4 toScenery = scenery.transform().worldToLocal();
     for (const Box& h : hazards) {
         auto wall = [&](float edge) {
             for (const Box& g : ground)
-                if (g.lo.x <= edge + kTouch && g.hi.x >= edge - kTouch && g.lo.y <= h.lo.y + 0.1f && g.hi.y >= h.hi.y)
+                if (g.lo.x <= edge + kTouch && g.hi.x >= edge - kTouch && g.hi.y >= h.hi.y)
                     return true;
             return false;
         };

@@ -18,11 +18,13 @@
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/cam.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
 #include "flow/map.h"
 #include "level/water_splash.h"
+#include "screens/lose_moment.h"
 #include "screens/win_celebration.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
@@ -196,6 +198,48 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     for (int i = 0; i < 7 * 60; ++i) level.scene.Frame(kFrame);
     EXPECT_FALSE(gone[0]);
     EXPECT_FALSE(gone[1]);
+}
+
+// The thumb controls never cover the vehicle: on a drop into spikes and on a long downhill run
+// (where the damped camera lags behind the car and the look-ahead puts it at the left), at every
+// screen shape, the vehicle stays above the stick shown while it is over it.
+TEST(ThumbControlsTest, TheVehicleIsNeverFramedUnderTheStick) {
+    struct Shape {
+        int width, height;
+    } shapes[] = {{540, 960}, {540, 1170}, {540, 1260}, {768, 1024}};
+    const int w0 = Screen::width(), h0 = Screen::height();
+    for (int level : {9, 27}) {
+        int over = 0;  // frames the vehicle was over a stick, across the shapes (not at 3:4: too wide)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " at " << shape.width << "x" << shape.height);
+            Screen::SetSize(shape.width, shape.height);
+            ShippedLevel played(level);
+            ASSERT_TRUE(played.Play());
+            game::Cam* cam = game::ZVBehaviour::CAM.get();
+            Camera* view = Camera::main();
+            ASSERT_TRUE(cam && view && !cam->thumbControls.empty());
+            auto* rig = view->GetComponent<FollowCamera>();
+            ASSERT_NE(rig, nullptr);
+            for (int i = 0; i < 4 * 60 && played.game->state() == States::Playing; ++i) {
+                played.scene.Frame(kFrame);
+                if (played.game->state() != States::Playing) break;  // the controls go with the level
+                SceneObject* target = rig->lookAt ? rig->lookAt.get() : rig->follow.get();
+                ASSERT_NE(target, nullptr);
+                const Vec3 at = view->WorldToScreenPoint(target->transform().position());
+                const float margin = 0.95f * rig->clearance * view->pixelsPerUnit();
+                for (const auto& control : cam->thumbControls) {
+                    if (!control || !control->gameObject()->activeInHierarchy()) continue;
+                    const Rect ui = control->ScreenRect();
+                    const float top = static_cast<float>(Screen::height()) - (ui.y + ui.height);
+                    if (at.x + margin < ui.x || at.x - margin > ui.x + ui.width) continue;
+                    ++over;
+                    EXPECT_LE(at.y + margin, top + 0.5f) << "frame " << i;
+                }
+            }
+        }
+        EXPECT_GT(over, 30) << "level " << level << ": the vehicle passed over the stick";
+    }
+    Screen::SetSize(w0, h0);
 }
 
 // The camera never looks below the ground it shows: the game's camera rig learns, map by map, the
