@@ -200,6 +200,80 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     EXPECT_FALSE(gone[1]);
 }
 
+// Confetti reads as paper: plain rectangles, longer than high, in several bright colours, each
+// turning and tumbling as it falls. The coins of the burst are the coin picture. Leaving the win
+// screen takes both away at once: the next screen does not get them.
+TEST(WinCelebrationTest, ConfettiArePaperFlakesInManyColoursAndLeaveWithTheWinScreen) {
+    ShippedLevel level(1);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+    level.game->Win();
+    level.scene.Frame(kFrame);
+    SceneObject* rig = Camera::main()->gameObject();
+    SceneObject* confetti = rig->Find("ConfettiFx(Clone)");
+    SceneObject* coins = rig->Find("WinCoinsFx(Clone)");
+    ASSERT_TRUE(confetti && coins);
+    std::vector<Color> colours;
+    std::vector<float> rotations;
+    for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>()) {
+        if (p->maxParticles == 0) continue;  // the keeper of the clone
+        EXPECT_TRUE(p->solid) << p->gameObject()->name;
+        EXPECT_LT(p->aspect, 0.8f) << "a strip, not a dot";
+        EXPECT_GT(p->tumbleRate.y, 0);
+        if (std::find(colours.begin(), colours.end(), p->startColor) == colours.end()) colours.push_back(p->startColor);
+        for (const Particle& q : p->particles()) rotations.push_back(q.rotation);
+    }
+    EXPECT_GE(colours.size(), 5u);
+    ASSERT_GT(rotations.size(), 20u);
+    for (int i = 0; i < 15; ++i) level.scene.Frame(kFrame);
+    size_t k = 0, turned = 0;
+    for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>())
+        for (const Particle& q : p->particles())
+            if (k < rotations.size() && std::fabs(q.rotation - rotations[k++]) > 10) ++turned;
+    EXPECT_GT(turned, rotations.size() / 2) << "they turn as they fall";
+    ParticleSystem* burst = coins->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(burst && burst->texture);
+    EXPECT_GT(burst->texture->width(), 0) << "the coin picture";
+
+    Ref<SceneObject> shown[] = {confetti, coins};
+    level.game->set_state(States::Home);
+    level.scene.Frame(kFrame);
+    EXPECT_FALSE(shown[0]) << "no confetti over the home screen";
+    EXPECT_FALSE(shown[1]);
+}
+
+// Losing has its moment too: the view jolts briefly and dust puffs where the vehicle ended, while
+// the world under the lose screen stays still (the test above checks its bodies bit for bit).
+TEST(LoseMomentTest, ALossJoltsTheViewAndPuffsDustWhereTheVehicleEnded) {
+    ShippedLevel level(1);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 60; ++i) level.scene.Frame(kFrame);
+    RigidBody2D* body = level.vehicleBody();
+    ASSERT_NE(body, nullptr);
+    auto* rig = Camera::main()->GetComponent<FollowCamera>();
+    ASSERT_NE(rig, nullptr);
+    level.game->Lose();
+    ASSERT_EQ(level.game->state(), States::Lose);
+    EXPECT_TRUE(rig->isShaking());
+    SceneObject* puff = level.game->map()->gameObject()->Find("LosePuffFx(Clone)");
+    ASSERT_NE(puff, nullptr);
+    EXPECT_LT((puff->transform().position() - body->transform().position()).xy().Length(), 0.01f);
+    level.scene.Frame(kFrame);
+    EXPECT_GT(puff->GetComponent<ParticleSystem>()->particleCount(), 5);
+    // The jolt: the view leaves where the framing puts it, then comes back to it.
+    float furthest = 0;
+    for (int i = 0; i < 60; ++i) {
+        level.scene.Frame(kFrame);
+        const Vec3 at = Camera::main()->transform().position();
+        furthest = std::max(furthest, (at.xy() - rig->desiredPosition()).Length());
+    }
+    EXPECT_GT(furthest, 0.1f);
+    EXPECT_FALSE(rig->isShaking());
+    Ref<SceneObject> gone = puff;
+    for (int i = 0; i < 60; ++i) level.scene.Frame(kFrame);
+    EXPECT_FALSE(gone) << "a one-shot puff";
+}
+
 // The thumb controls never cover the vehicle: on a drop into spikes and on a long downhill run
 // (where the damped camera lags behind the car and the look-ahead puts it at the left), at every
 // screen shape, the vehicle stays above the stick shown while it is over it.
