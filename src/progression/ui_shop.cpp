@@ -58,6 +58,23 @@ void UIShop::OnStart() {
     wire(bEquip, &UIShop::EquipSkin);
 }
 
+void UIShop::OnEnable() {
+    ZVBehaviour::OnEnable();
+    SelectEquippedWhenNoneIs();
+}
+
+void UIShop::SelectEquippedWhenNoneIs() {
+    if (_selectedSkin || !_shownLine || !gameObject()->activeInHierarchy()) return;
+    DataManager* data = dataManager();
+    if (!data) return;
+    const std::string equipped = data->GetSkin(*_shownLine);
+    for (const auto& skin : _shownLine->skins)
+        if (skin && skin->name == equipped) {
+            SelectSkin(_shownLine, skin);
+            return;
+        }
+}
+
 void UIShop::UpdateContent(const std::shared_ptr<SkinLineSO>& skinLine) {
     engine::RectTransform* list = content.get();
     if (!list || !skinLine) {
@@ -78,6 +95,8 @@ void UIShop::UpdateContent(const std::shared_ptr<SkinLineSO>& skinLine) {
         if (ui) ui->SetSkinUI(skinLine, skin);
         else engine::Log::Error("UIShop: the skin cell template has no UISkin on its root", gameObject());
     }
+    _shownLine = skinLine;
+    SelectEquippedWhenNoneIs();
 }
 
 void UIShop::SelectSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin) {
