@@ -19,8 +19,8 @@ class Cam : public ZVBehaviour {
 public:
     engine::Ref<engine::Camera> zvCamera;
     engine::Ref<engine::FollowCamera> rig;  // the rig that frames the vehicle; none: the one on this object
-    // Controls the vehicle must never sit under (the joysticks of the vehicle panels); those shown
-    // now are kept clear, up to FollowCamera::kMaxKeepClear of them.
+    // Controls the vehicle must never sit under (the sticks, pedals and action buttons of the
+    // vehicle panels); those shown now are kept clear, up to FollowCamera::kMaxKeepClear of them.
     std::vector<engine::Ref<engine::RectTransform>> thumbControls;
 
     void Reflect(engine::Reflector& r) override;

@@ -145,8 +145,7 @@ void FloorPits(engine::SceneObject& scenery, const engine::WorldTheme& theme,
     for (const Box& h : hazards) {
         auto wall = [&](float edge) {
             for (const Box& g : ground)
-                if (g.lo.x <= edge + kTouch && g.hi.x >= edge - kTouch && g.hi.y >= h.hi.y)
-                    return true;
+                if (g.lo.x <= edge + kTouch && g.hi.x >= edge - kTouch && g.hi.y >= h.hi.y) return true;
             return false;
         };
         if (!wall(h.lo.x) || !wall(h.hi.x)) continue;

@@ -370,9 +370,7 @@ TEST_F(FollowCameraTest, KeepsTheTargetAboveTheThumbControlsItWouldSitOn) {
         // Falling fast: the damped camera lags behind, but never onto the control.
         Drive({0, -12, 0}, 20);
         at = cam->WorldToScreenPoint(car->transform().position());
-        if (c.screenX - 134.4f <= joystick.x + joystick.width) {
-            EXPECT_LE(at.y, 800 - 134.4f + 0.5f);
-        }
+        if (c.screenX - 134.4f <= joystick.x + joystick.width) { EXPECT_LE(at.y, 800 - 134.4f + 0.5f); }
     }
     rig->SetKeepClear({});
     rig->screenPosition = {150.0f / 624, 900.0f / 1344};

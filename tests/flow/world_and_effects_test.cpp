@@ -274,7 +274,7 @@ TEST(LoseMomentTest, ALossJoltsTheViewAndPuffsDustWhereTheVehicleEnded) {
     EXPECT_FALSE(gone) << "a one-shot puff";
 }
 
-// The thumb controls never cover the vehicle: on a drop into spikes and on a long downhill run
+// The thumb controls (stick, pedals) never cover the vehicle: on a drop into spikes and on a long downhill run
 // (where the damped camera lags behind the car and the look-ahead puts it at the left), at every
 // screen shape, the vehicle stays above the stick shown while it is over it.
 TEST(ThumbControlsTest, TheVehicleIsNeverFramedUnderTheStick) {

@@ -148,9 +148,7 @@ TEST(WorldDressingTest, OnlyTheLowestGroundReachesDownAndPitsHaveAFloor) {
             EXPECT_EQ(ground->reach, reach);
             EXPECT_FALSE(ground->GetComponent<Collider2D>()) << "drawing only";
         }
-        if (c.pitFloors >= 0) {
-            EXPECT_EQ(floors, c.pitFloors);
-        }
+        if (c.pitFloors >= 0) { EXPECT_EQ(floors, c.pitFloors); }
     }
 }
 

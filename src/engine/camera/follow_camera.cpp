@@ -232,8 +232,8 @@ void FollowCamera::OnLateUpdate() {
     }
     if (cam && _keepClearCount > 0) {
         const float size = cam->orthographicSize;
-        pos.y = std::min(pos.y, HighestCentreClearOf(aimPos, pos.x, size, cam->aspect(),
-                                                     static_cast<float>(Screen::height())));
+        pos.y = std::min(
+            pos.y, HighestCentreClearOf(aimPos, pos.x, size, cam->aspect(), static_cast<float>(Screen::height())));
     }
     if (_shakeLeft > 0) {
         _shakeLeft = std::max(0.0f, _shakeLeft - dt);

@@ -55,7 +55,7 @@ public:
     float floorY = -std::numeric_limits<float>::infinity();
     float clearance = 1.2f;  // metres round the aim point kept off the keep-clear areas
 
-    static constexpr int kMaxKeepClear = 4;
+    static constexpr int kMaxKeepClear = 6;
     // The keep-clear areas, in screen pixels from the top-left (as WorldToScreenPoint); the first
     // kMaxKeepClear are kept. Empty: none.
     void SetKeepClear(std::span<const Rect> areas);

@@ -241,10 +241,9 @@ void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
         float half = p.size * Lerp(1.0f, endSize, t) * ppu / 2;
         Vec2 centre = view.WorldToPixel(local ? toWorld.MultiplyPoint(p.position) : p.position);
         if (p.rotation == 0 && p.tumbleRate == 0 && aspect == 1) {
-            list.AddQuad({{centre.x - half, centre.y - half}, c, {0, 0}},
-                         {{centre.x + half, centre.y - half}, c, {1, 0}},
-                         {{centre.x + half, centre.y + half}, c, {1, 1}},
-                         {{centre.x - half, centre.y + half}, c, {0, 1}});
+            list.AddQuad(
+                {{centre.x - half, centre.y - half}, c, {0, 0}}, {{centre.x + half, centre.y - half}, c, {1, 0}},
+                {{centre.x + half, centre.y + half}, c, {1, 1}}, {{centre.x - half, centre.y + half}, c, {0, 1}});
             continue;
         }
         // A flake turning over shows its edge, then its darker back.
