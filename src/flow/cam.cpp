@@ -1,11 +1,13 @@
 #include "flow/cam.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
 #include "flow/game.h"
@@ -20,6 +22,21 @@ void Cam::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("zvCamera", zvCamera);
     r("rig", rig);
+    r("thumbControls", thumbControls);
+}
+
+void Cam::PassThumbControls(engine::FollowCamera& r) const {
+    std::array<engine::Rect, engine::FollowCamera::kMaxKeepClear> areas{};
+    size_t n = 0;
+    const float height = static_cast<float>(engine::Screen::height());
+    for (const auto& control : thumbControls) {
+        const engine::RectTransform* rect = control.get();
+        if (!rect || !rect->gameObject()->activeInHierarchy() || n == areas.size()) continue;
+        // UI rectangles count y up from the bottom; the camera's screen points count it down.
+        const engine::Rect ui = rect->ScreenRect();
+        areas[n++] = {ui.x, height - (ui.y + ui.height), ui.width, ui.height};
+    }
+    r.SetKeepClear({areas.data(), n});
 }
 
 void Cam::OnCreate() {
@@ -66,6 +83,7 @@ void Cam::OnUpdate() {
     }
     engine::FollowCamera* r = rig ? rig.get() : GetComponent<engine::FollowCamera>();
     if (!r) return;
+    PassThumbControls(*r);
     if (!current) {
         r->floorY = -std::numeric_limits<float>::infinity();
         return;

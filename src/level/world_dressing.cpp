@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/common/random.h"
@@ -71,6 +73,99 @@ bool Inside(const Solid& s, Vec2 p) {
     return false;
 }
 
+std::optional<Box> BoundsOf(const engine::SceneObject& o) {
+    const auto* filter = o.GetComponent<engine::MeshFilter>();
+    const auto& mesh = filter ? filter->sharedMesh() : nullptr;
+    if (!mesh || mesh->vertices.empty()) return std::nullopt;
+    Box b{o.transform().TransformPoint(mesh->vertices[0]).xy(), {}};
+    b.hi = b.lo;
+    for (const auto& v : mesh->vertices) {
+        Vec2 q = o.transform().TransformPoint(v).xy();
+        b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y)};
+        b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y)};
+    }
+    return b;
+}
+
+// A piece with other ground under it (a roof over a tunnel, a ledge over the road) ends where its
+// mesh does: drawn down to the theme's reach it would cover the way beneath it. Under it means an
+// upward face of another piece at or below its lowest point, over more than half a metre of it.
+void ReachOnlyWhereNothingIsBelow(const std::vector<engine::GroundRenderer*>& reaching) {
+    struct Piece {
+        std::optional<Box> bounds;
+        std::vector<std::pair<Vec2, Vec2>> tops;  // in world space, left to right
+    };
+    std::vector<Piece> pieces;
+    for (engine::GroundRenderer* g : reaching) {
+        Piece p{BoundsOf(*g->gameObject()), {}};
+        const auto* filter = g->GetComponent<engine::MeshFilter>();
+        if (filter && filter->sharedMesh())
+            for (auto [a, b] : engine::GroundTopEdges(*filter->sharedMesh()))
+                p.tops.emplace_back(g->transform().TransformPoint(a).xy(), g->transform().TransformPoint(b).xy());
+        pieces.push_back(std::move(p));
+    }
+    constexpr float kOverlap = 0.5f;
+    for (size_t i = 0; i < reaching.size(); ++i) {
+        if (!pieces[i].bounds) continue;
+        const Box& a = *pieces[i].bounds;
+        bool under = false;
+        for (size_t j = 0; j < reaching.size() && !under; ++j) {
+            if (j == i) continue;
+            for (auto [l, r] : pieces[j].tops) {
+                if (r.x - l.x <= 0) continue;
+                const float x0 = std::max(a.lo.x, l.x), x1 = std::min(a.hi.x, r.x);
+                if (x1 - x0 <= kOverlap) continue;
+                auto yAt = [&](float x) { return l.y + (r.y - l.y) * (x - l.x) / (r.x - l.x); };
+                if (std::max(yAt(x0), yAt(x1)) <= a.lo.y + 0.05f) {
+                    under = true;
+                    break;
+                }
+            }
+        }
+        if (!under) continue;
+        reaching[i]->reach = 0;
+        reaching[i]->Invalidate();
+    }
+}
+
+// A kill zone at the bottom of a pit (ground drawn down by the reach rising on both sides of it)
+// gets ground under it as deep as the theme's reach, so a look into the pit never shows the sky below the level.
+void FloorPits(engine::SceneObject& scenery, const engine::WorldTheme& theme,
+               const std::vector<engine::SceneObject*>& pieces, const std::vector<Box>& hazards) {
+    if (theme.groundReach <= 0) return;
+    // The walls of a pit: pieces drawn down by the reach (not a roof or a ledge over the way).
+    std::vector<Box> ground;
+    for (const engine::SceneObject* p : pieces) {
+        const auto* art = p->GetComponent<engine::GroundRenderer>();
+        if (!art || art->reach <= 0) continue;
+        if (auto b = BoundsOf(*p)) ground.push_back(*b);
+    }
+    constexpr float kTouch = 0.75f;
+    engine::Mat4 toScenery = scenery.transform().worldToLocal();
+    for (const Box& h : hazards) {
+        auto wall = [&](float edge) {
+            for (const Box& g : ground)
+                if (g.lo.x <= edge + kTouch && g.hi.x >= edge - kTouch && g.hi.y >= h.hi.y) return true;
+            return false;
+        };
+        if (!wall(h.lo.x) || !wall(h.hi.x)) continue;
+        // Its surface strip lies under the hazard's middle, hidden by the hazard drawn over it.
+        const float top = (h.lo.y + h.hi.y) / 2;
+        auto mesh = std::make_shared<engine::Mesh>();
+        for (Vec2 q : {Vec2{h.lo.x, top}, Vec2{h.hi.x, top}, Vec2{h.hi.x, h.lo.y}, Vec2{h.lo.x, h.lo.y}})
+            mesh->vertices.push_back(toScenery.MultiplyPoint({q.x, q.y, 0}));
+        mesh->triangles = {0, 1, 2, 0, 2, 3};
+        mesh->colors.assign(4, theme.ground.deep);
+        engine::SceneObject* floor = scenery.CreateChild("PitFloor");
+        floor->AddComponent<engine::MeshFilter>()->SetSharedMesh(std::move(mesh));
+        auto* art = floor->AddComponent<engine::GroundRenderer>();
+        art->style = theme.ground;
+        art->reach = theme.groundReach;
+        // Behind the hazard (-1), in front of the decor (-20).
+        art->sortingOrder = -10;
+    }
+}
+
 }  // namespace
 
 DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine::WorldTheme>& themePtr, uint32_t seed,
@@ -80,6 +175,7 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
     const engine::WorldTheme& theme = *themePtr;
 
     std::vector<engine::SceneObject*> pieces;  // the ground pieces, where decor may stand
+    std::vector<engine::GroundRenderer*> reaching;  // those given the theme's reach
     std::vector<Box> hazards, waters;
     Walk(map, [&](engine::SceneObject& o) {
         auto* filter = o.GetComponent<engine::MeshFilter>();
@@ -92,7 +188,10 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
                 ground->sortingOrder = renderer->sortingOrder;
             }
             ground->style = style;
-            if (ground->reach < 0) ground->reach = theme.groundReach;
+            if (ground->reach < 0) {
+                ground->reach = theme.groundReach;
+                reaching.push_back(ground);
+            }
             ground->Invalidate();
             renderer->SetEnabled(false);
             pieces.push_back(&o);
@@ -134,6 +233,8 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
 
     auto* scenery = map.CreateChild("Scenery");
     scenery->AddComponent<engine::WorldBackdrop>()->theme = themePtr;
+    ReachOnlyWhereNothingIsBelow(reaching);
+    FloorPits(*scenery, theme, pieces, hazards);
 
     // Decor: walk every upward face of the ground, a random step at a time.
     float total = 0;

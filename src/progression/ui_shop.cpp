@@ -58,6 +58,23 @@ void UIShop::OnStart() {
     wire(bEquip, &UIShop::EquipSkin);
 }
 
+void UIShop::OnEnable() {
+    ZVBehaviour::OnEnable();
+    SelectEquippedWhenNoneIs();
+}
+
+void UIShop::SelectEquippedWhenNoneIs() {
+    if (_selectedSkin || !_shownLine || !gameObject()->activeInHierarchy()) return;
+    DataManager* data = dataManager();
+    if (!data) return;
+    const std::string equipped = data->GetSkin(*_shownLine);
+    for (const auto& skin : _shownLine->skins)
+        if (skin && skin->name == equipped) {
+            SelectSkin(_shownLine, skin);
+            return;
+        }
+}
+
 void UIShop::UpdateContent(const std::shared_ptr<SkinLineSO>& skinLine) {
     engine::RectTransform* list = content.get();
     if (!list || !skinLine) {
@@ -78,6 +95,8 @@ void UIShop::UpdateContent(const std::shared_ptr<SkinLineSO>& skinLine) {
         if (ui) ui->SetSkinUI(skinLine, skin);
         else engine::Log::Error("UIShop: the skin cell template has no UISkin on its root", gameObject());
     }
+    _shownLine = skinLine;
+    SelectEquippedWhenNoneIs();
 }
 
 void UIShop::SelectSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::shared_ptr<SkinSO>& skin) {
@@ -96,7 +115,8 @@ void UIShop::SelectSkin(const std::shared_ptr<SkinLineSO>& skinLine, const std::
     if (engine::Button* buy = bBuy.get()) buy->interactable = affordable;
     if (engine::Text* price = tmpPrice.get()) {
         price->SetText(std::to_string(skin->price));
-        price->color = affordable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0, 0, 1};
+        // Short of coins the button turns slate: the price stays bright on it, in a light red.
+        price->color = affordable ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.47f, 0.45f, 1};
     }
     PreviewVehicleModel(skin->skinTemplate);
     // The cells tell which skin is shown and which are owned now.

@@ -1,7 +1,9 @@
 #pragma once
 // The skin shop: one tab per line of skins, a cell per skin, a look-only preview of the selected
 // skin, and buttons to equip it, buy it with coins or unlock it through a rewarded ad. Equipping
-// rebuilds the player's vehicles at once, so the new look shows in the running level.
+// rebuilds the player's vehicles at once, so the new look shows in the running level. Shown with
+// nothing selected yet, it selects the skin equipped in the line it lists, so its stage is never
+// empty.
 #include <memory>
 
 #include "base/zv_behaviour.h"
@@ -40,8 +42,12 @@ public:
 
     void Reflect(engine::Reflector& r) override;
     void OnStart() override;
+    void OnEnable() override;
 
 private:
+    void SelectEquippedWhenNoneIs();
+
+    std::shared_ptr<SkinLineSO> _shownLine;
     std::shared_ptr<SkinSO> _selectedSkin;
     std::shared_ptr<SkinLineSO> _selectedSkinLine;
     engine::Ref<engine::SceneObject> _previewModel;

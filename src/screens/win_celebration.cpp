@@ -26,6 +26,7 @@ void WinCelebration::OnStart() {
     _listened = g;
     _listener = g->onStateChange.AddListener([this](Game::States s) {
         if (s == Game::States::Win) Celebrate();
+        else End();
     });
 }
 
@@ -33,6 +34,14 @@ void WinCelebration::OnDestroy() {
     if (Game* g = _listened.get()) g->onStateChange.RemoveListener(_listener);
     _listened = nullptr;
     ZVBehaviour::OnDestroy();
+}
+
+void WinCelebration::End() {
+    if (!scene()) return;
+    for (engine::Ref<engine::SceneObject>* fx : {&_confetti, &_coins}) {
+        if (engine::SceneObject* o = fx->get()) scene()->Destroy(o);
+        *fx = nullptr;
+    }
 }
 
 void WinCelebration::Celebrate() {
@@ -45,6 +54,7 @@ void WinCelebration::Celebrate() {
     const float ahead = view->nearClip + 9;  // in front of the camera, well inside its range
     if (fxConfetti && fxConfetti->root) {
         if (engine::SceneObject* fx = scene()->Instantiate(*fxConfetti->root, rig)) {
+            _confetti = fx;
             fx->transform().SetLocalPosition({0, size, ahead});
             // As wide as the view on this screen, whatever its shape.
             for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
@@ -52,9 +62,11 @@ void WinCelebration::Celebrate() {
         }
     }
     if (fxCoinBurst && fxCoinBurst->root) {
-        if (engine::SceneObject* fx = scene()->Instantiate(*fxCoinBurst->root, rig))
+        if (engine::SceneObject* fx = scene()->Instantiate(*fxCoinBurst->root, rig)) {
+            _coins = fx;
             fx->transform().SetLocalPosition(
                 {(burstAt.x - 0.5f) * 2 * halfWidth, -(burstAt.y - 0.5f) * 2 * size, ahead});
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // The reward moment of a won level: confetti falls over the whole screen and coins burst from its
 // middle, in front of the win screen, as the level is won. The effects ride with the scene camera
 // (its own object, or CAM's), so they stay on screen whatever the camera does; they only draw.
+// Leaving the win screen ends them: the next screen does not get the last one's confetti.
 #include <memory>
 
 #include "base/zv_behaviour.h"
@@ -27,7 +28,11 @@ public:
     // Starts both effects now (the win does it).
     void Celebrate();
 
+    // Ends both effects at once (leaving the win screen does it).
+    void End();
+
 private:
+    engine::Ref<engine::SceneObject> _confetti, _coins;
     engine::Ref<Game> _listened;
     engine::ListenerId _listener = 0;
 };

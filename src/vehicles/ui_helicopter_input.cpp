@@ -15,6 +15,7 @@ void UIHelicopterInput::Reflect(engine::Reflector& r) {
     UIPlayerInput::Reflect(r);
     r("joystick", joystick);
     r("iFuelFill", iFuelFill);
+    r("fuelGauge", fuelGauge);
     r("fuelGradient", fuelGradient);
 }
 
@@ -22,6 +23,12 @@ void UIHelicopterInput::OnEnable() {
     // The selector shows the new vehicle before it selects this panel.
     Player* p = player();
     helicopter = p ? p->gameObject()->GetComponentInChildren<Helicopter>(false) : nullptr;
+    ShowGauge(helicopter.get() != nullptr);
+}
+
+void UIHelicopterInput::ShowGauge(bool show) {
+    engine::SceneObject* gauge = fuelGauge.get();
+    if (gauge && gauge->activeSelf() != show) gauge->SetActive(show);
 }
 
 void UIHelicopterInput::OnUpdate() {
@@ -33,6 +40,7 @@ void UIHelicopterInput::OnUpdate() {
     const float v = keys.GetAxisRaw("Vertical");
     if (h != 0 || v != 0) in->input = {h, v};
     Helicopter* heli = helicopter.get();
+    ShowGauge(heli != nullptr);
     if (!heli) return;
     const float f = heli->fuelPercent();
     if (engine::Image* fill = iFuelFill.get()) {

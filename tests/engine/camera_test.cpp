@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera/camera.h"
@@ -335,6 +336,67 @@ TEST_F(FollowCameraZoomTest, LookAheadIsCappedToAShareOfTheView) {
     EXPECT_NEAR(rig->lookAhead().x, 0.5f * cam->halfWidth(), 0.05f);
     Drive({-30, 0, 0}, 300);
     EXPECT_NEAR(rig->lookAhead().x, -0.5f * cam->halfWidth(), 0.05f);
+}
+
+// A thumb control at the bottom left (screen pixels from the top-left, 624 x 1344, size 5: 134.4
+// pixels a metre): the target is kept clearance metres above it while over it, at once (no lag,
+// whatever the damping), and left where it is beside or above it.
+TEST_F(FollowCameraTest, KeepsTheTargetAboveTheThumbControlsItWouldSitOn) {
+    const Rect joystick{20, 800, 250, 250};  // x 20..270, top edge at y = 800
+    rig->follow = car;
+    rig->damping = {0.5f, 0.5f};
+    rig->clearance = 1;
+    const Rect areas[] = {joystick};
+    rig->SetKeepClear(areas);
+    struct Case {
+        float screenX;  // where the target sits across the screen with the plain framing
+        float screenY;  // and down it
+        float wantY;  // where it must be shown
+    } cases[] = {
+        {150, 900, 800 - 134.4f},  // on the control: raised until its box clears the top edge
+        {300, 900, 800 - 134.4f},  // half a box beside it still counts
+        {500, 900, 900},  // well clear of it across: left alone
+        {150, 500, 500},  // above it already: left alone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenX << ", " << c.screenY);
+        rig->screenPosition = {c.screenX / 624, c.screenY / 1344};
+        car->transform().SetPosition({0, 0, 0});
+        rig->Snap();
+        scene.Frame(kFrame);
+        Vec3 at = cam->WorldToScreenPoint(car->transform().position());
+        EXPECT_NEAR(at.x, c.screenX, 0.5f);
+        EXPECT_NEAR(at.y, c.wantY, 0.5f);
+        // Falling fast: the damped camera lags behind, but never onto the control.
+        Drive({0, -12, 0}, 20);
+        at = cam->WorldToScreenPoint(car->transform().position());
+        if (c.screenX - 134.4f <= joystick.x + joystick.width) { EXPECT_LE(at.y, 800 - 134.4f + 0.5f); }
+    }
+    rig->SetKeepClear({});
+    rig->screenPosition = {150.0f / 624, 900.0f / 1344};
+    rig->Snap();
+    scene.Frame(kFrame);
+    EXPECT_NEAR(cam->WorldToScreenPoint(car->transform().position()).y, 900, 0.5f) << "no areas: plain framing";
+}
+
+// A shake jolts the view for its length and dies out where the framing would have put the camera.
+TEST_F(FollowCameraTest, AShakeJoltsTheViewThenLeavesItWhereTheFramingPutsIt) {
+    rig->follow = car;
+    car->transform().SetPosition({3, 1, 0});
+    scene.Frame(kFrame);
+    const Vec3 still = camObject->transform().position();
+    rig->Shake(0.4f, 0.5f);
+    float furthest = 0;
+    for (int i = 0; i < 40; ++i) {
+        scene.Frame(kFrame);
+        Vec3 d = camObject->transform().position() - still;
+        furthest = std::max(furthest, std::fabs(d.x) + std::fabs(d.y));
+        EXPECT_LE(std::fabs(d.x), 0.4f + 1e-4f);
+    }
+    EXPECT_GT(furthest, 0.15f) << "a jolt that shows";
+    EXPECT_FALSE(rig->isShaking());
+    ExpectNear(camObject->transform().position(), still, 1e-4f);
+    EXPECT_EQ(rig->ShakeOffset(0.5f), (Vec2{})) << "nothing past its length";
 }
 
 TEST_F(CameraTest, AViewAnchorKeepsItsObjectInPlaceOnScreenWhateverTheZoom) {

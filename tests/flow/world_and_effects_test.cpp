@@ -18,11 +18,13 @@
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/cam.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
 #include "flow/map.h"
 #include "level/water_splash.h"
+#include "screens/lose_moment.h"
 #include "screens/win_celebration.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
@@ -196,6 +198,122 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     for (int i = 0; i < 7 * 60; ++i) level.scene.Frame(kFrame);
     EXPECT_FALSE(gone[0]);
     EXPECT_FALSE(gone[1]);
+}
+
+// Confetti reads as paper: plain rectangles, longer than high, in several bright colours, each
+// turning and tumbling as it falls. The coins of the burst are the coin picture. Leaving the win
+// screen takes both away at once: the next screen does not get them.
+TEST(WinCelebrationTest, ConfettiArePaperFlakesInManyColoursAndLeaveWithTheWinScreen) {
+    ShippedLevel level(1);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+    level.game->Win();
+    level.scene.Frame(kFrame);
+    SceneObject* rig = Camera::main()->gameObject();
+    SceneObject* confetti = rig->Find("ConfettiFx(Clone)");
+    SceneObject* coins = rig->Find("WinCoinsFx(Clone)");
+    ASSERT_TRUE(confetti && coins);
+    std::vector<Color> colours;
+    std::vector<float> rotations;
+    for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>()) {
+        if (p->maxParticles == 0) continue;  // the keeper of the clone
+        EXPECT_TRUE(p->solid) << p->gameObject()->name;
+        EXPECT_LT(p->aspect, 0.8f) << "a strip, not a dot";
+        EXPECT_GT(p->tumbleRate.y, 0);
+        if (std::find(colours.begin(), colours.end(), p->startColor) == colours.end()) colours.push_back(p->startColor);
+        for (const Particle& q : p->particles()) rotations.push_back(q.rotation);
+    }
+    EXPECT_GE(colours.size(), 5u);
+    ASSERT_GT(rotations.size(), 20u);
+    for (int i = 0; i < 15; ++i) level.scene.Frame(kFrame);
+    size_t k = 0, turned = 0;
+    for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>())
+        for (const Particle& q : p->particles())
+            if (k < rotations.size() && std::fabs(q.rotation - rotations[k++]) > 10) ++turned;
+    EXPECT_GT(turned, rotations.size() / 2) << "they turn as they fall";
+    ParticleSystem* burst = coins->GetComponent<ParticleSystem>();
+    ASSERT_TRUE(burst && burst->texture);
+    EXPECT_GT(burst->texture->width(), 0) << "the coin picture";
+
+    Ref<SceneObject> shown[] = {confetti, coins};
+    level.game->set_state(States::Home);
+    level.scene.Frame(kFrame);
+    EXPECT_FALSE(shown[0]) << "no confetti over the home screen";
+    EXPECT_FALSE(shown[1]);
+}
+
+// Losing has its moment too: the view jolts briefly and dust puffs where the vehicle ended, while
+// the world under the lose screen stays still (the test above checks its bodies bit for bit).
+TEST(LoseMomentTest, ALossJoltsTheViewAndPuffsDustWhereTheVehicleEnded) {
+    ShippedLevel level(1);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 60; ++i) level.scene.Frame(kFrame);
+    RigidBody2D* body = level.vehicleBody();
+    ASSERT_NE(body, nullptr);
+    auto* rig = Camera::main()->GetComponent<FollowCamera>();
+    ASSERT_NE(rig, nullptr);
+    level.game->Lose();
+    ASSERT_EQ(level.game->state(), States::Lose);
+    EXPECT_TRUE(rig->isShaking());
+    SceneObject* puff = level.game->map()->gameObject()->Find("LosePuffFx(Clone)");
+    ASSERT_NE(puff, nullptr);
+    EXPECT_LT((puff->transform().position() - body->transform().position()).xy().Length(), 0.01f);
+    level.scene.Frame(kFrame);
+    EXPECT_GT(puff->GetComponent<ParticleSystem>()->particleCount(), 5);
+    // The jolt: the view leaves where the framing puts it, then comes back to it.
+    float furthest = 0;
+    for (int i = 0; i < 60; ++i) {
+        level.scene.Frame(kFrame);
+        const Vec3 at = Camera::main()->transform().position();
+        furthest = std::max(furthest, (at.xy() - rig->desiredPosition()).Length());
+    }
+    EXPECT_GT(furthest, 0.1f);
+    EXPECT_FALSE(rig->isShaking());
+    Ref<SceneObject> gone = puff;
+    for (int i = 0; i < 60; ++i) level.scene.Frame(kFrame);
+    EXPECT_FALSE(gone) << "a one-shot puff";
+}
+
+// The thumb controls (stick, pedals) never cover the vehicle: on a drop into spikes and on a long downhill run
+// (where the damped camera lags behind the car and the look-ahead puts it at the left), at every
+// screen shape, the vehicle stays above the stick shown while it is over it.
+TEST(ThumbControlsTest, TheVehicleIsNeverFramedUnderTheStick) {
+    struct Shape {
+        int width, height;
+    } shapes[] = {{540, 960}, {540, 1170}, {540, 1260}, {768, 1024}};
+    const int w0 = Screen::width(), h0 = Screen::height();
+    for (int level : {9, 27}) {
+        int over = 0;  // frames the vehicle was over a stick, across the shapes (not at 3:4: too wide)
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " at " << shape.width << "x" << shape.height);
+            Screen::SetSize(shape.width, shape.height);
+            ShippedLevel played(level);
+            ASSERT_TRUE(played.Play());
+            game::Cam* cam = game::ZVBehaviour::CAM.get();
+            Camera* view = Camera::main();
+            ASSERT_TRUE(cam && view && !cam->thumbControls.empty());
+            auto* rig = view->GetComponent<FollowCamera>();
+            ASSERT_NE(rig, nullptr);
+            for (int i = 0; i < 4 * 60 && played.game->state() == States::Playing; ++i) {
+                played.scene.Frame(kFrame);
+                if (played.game->state() != States::Playing) break;  // the controls go with the level
+                SceneObject* target = rig->lookAt ? rig->lookAt.get() : rig->follow.get();
+                ASSERT_NE(target, nullptr);
+                const Vec3 at = view->WorldToScreenPoint(target->transform().position());
+                const float margin = 0.95f * rig->clearance * view->pixelsPerUnit();
+                for (const auto& control : cam->thumbControls) {
+                    if (!control || !control->gameObject()->activeInHierarchy()) continue;
+                    const Rect ui = control->ScreenRect();
+                    const float top = static_cast<float>(Screen::height()) - (ui.y + ui.height);
+                    if (at.x + margin < ui.x || at.x - margin > ui.x + ui.width) continue;
+                    ++over;
+                    EXPECT_LE(at.y + margin, top + 0.5f) << "frame " << i;
+                }
+            }
+        }
+        EXPECT_GT(over, 30) << "level " << level << ": the vehicle passed over the stick";
+    }
+    Screen::SetSize(w0, h0);
 }
 
 // The camera never looks below the ground it shows: the game's camera rig learns, map by map, the

@@ -106,6 +106,52 @@ TEST(WorldDressingTest, EveryShippedMapIsDressedWithRenderersOnly) {
     }
 }
 
+// Ground is drawn down past its mesh only where nothing lies under it: a roof over a tunnel or a
+// ledge over the road ends where its mesh does (else it would cover the way under it), the ground
+// the road runs on reaches down. A kill zone at the bottom of a pit gets a floor under it, so a
+// fall into the pit never shows the sky under the level.
+TEST(WorldDressingTest, OnlyTheLowestGroundReachesDownAndPitsHaveAFloor) {
+    Log::SetEcho(false);
+    struct Case {
+        const char* map;
+        std::vector<const char*> ending;  // pieces that end where their mesh does
+        std::vector<const char*> reaching;  // pieces drawn down by the theme's reach
+        int pitFloors;
+    } cases[] = {
+        {"Maps/Map21", {"Ground/Roof"}, {"Ground/Start", "Ground/Far"}, 1},
+        {"Maps/Map29", {"Ground/Roof"}, {"Ground/Start"}, -1},
+        {"Maps/Map5", {}, {"Ground/Start", "Ground/Ledge", "Ground/High"}, 2},  // two pits
+        {"Maps/Map0", {}, {"Ground/Road"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        Scene scene;
+        SceneObject* map = scene.Instantiate(*Resources::LoadPrefab(c.map)->root);
+        ASSERT_NE(map, nullptr);
+        scene.Frame(0.02f);
+        const float reach = map->GetComponent<game::Map>()->theme->groundReach;
+        ASSERT_GT(reach, 0);
+        for (const char* piece : c.ending) {
+            SceneObject* o = map->Find(piece);
+            ASSERT_NE(o, nullptr) << piece;
+            EXPECT_EQ(o->GetComponent<GroundRenderer>()->reach, 0) << piece;
+        }
+        for (const char* piece : c.reaching) {
+            SceneObject* o = map->Find(piece);
+            ASSERT_NE(o, nullptr) << piece;
+            EXPECT_EQ(o->GetComponent<GroundRenderer>()->reach, reach) << piece;
+        }
+        int floors = 0;
+        for (auto* ground : map->GetComponentsInChildren<GroundRenderer>()) {
+            if (ground->gameObject()->name != "PitFloor") continue;
+            ++floors;
+            EXPECT_EQ(ground->reach, reach);
+            EXPECT_FALSE(ground->GetComponent<Collider2D>()) << "drawing only";
+        }
+        if (c.pitFloors >= 0) { EXPECT_EQ(floors, c.pitFloors); }
+    }
+}
+
 // The shipped game on one level, driven right for 8 s; a fingerprint of every body's state after
 // each frame, the states the game went through, and where the decor stood.
 struct DriveRecord {

@@ -101,7 +101,7 @@ TEST_F(ShopTest, TheFirstTabListsItsLineAndTheControlsFollowOwnershipAndCoins) {
         Color price;
     };
     skin("Car", 1)->price = 5;
-    for (Case c : {Case{4, false, {1, 0, 0, 1}}, Case{5, true, {1, 1, 1, 1}}}) {
+    for (Case c : {Case{4, false, {1, 0.47f, 0.45f, 1}}, Case{5, true, {1, 1, 1, 1}}}) {
         game::CoinModule::Reset();
         game::CoinModule::AddCoins(c.coins);
         shop->SelectSkin(line("Car"), skin("Car", 1));
@@ -129,7 +129,7 @@ TEST_F(ShopTest, CellsShowTheirLockUntilBoughtAndMarkTheSkinShown) {
         }
         return s;
     };
-    EXPECT_EQ(look(), "..L.");
+    EXPECT_EQ(look(), ".SL.") << "opened on the skin driven now";
     content->child(1)->GetComponent<Button>()->Click();
     EXPECT_EQ(look(), "..LS");
     shop->bBuy->Click();
@@ -165,6 +165,21 @@ TEST_F(ShopTest, BuyingWithTheExactPriceEquipsAndRebuildsTheVehiclesTooFewCoinsC
     EXPECT_EQ(controls(), "E...");
     shop->bEquip->Click();
     EXPECT_EQ(equipped("Car"), "CarRed");
+}
+
+// Opened with nothing selected, the shop shows the skin the player drives: its stage is never
+// empty, and the equipped hint says so.
+TEST_F(ShopTest, OpenedWithNothingChosenItShowsTheEquippedSkin) {
+    StartShop(0);
+    EXPECT_EQ(shop->selectedSkin(), skin("Car", 0));
+    ASSERT_NE(shop->previewModel(), nullptr);
+    EXPECT_EQ(controls(), ".H..");
+    // A choice made stays when the shop is shown again.
+    shop->SelectSkin(line("Car"), skin("Car", 1));
+    shop->gameObject()->SetActive(false);
+    shop->gameObject()->SetActive(true);
+    Frame();
+    EXPECT_EQ(shop->selectedSkin(), skin("Car", 1));
 }
 
 TEST_F(ShopTest, TheRewardButtonUnlocksAndEquipsEvenWithoutAnAd) {

@@ -61,7 +61,8 @@ protected:
         SceneObject* heliObject = s.scene->CreateObject("HelicopterHUD");
         heli = heliObject->AddComponent<game::UIHelicopterInput>();
         heli->joystick = heliObject->CreateChild("joystick")->AddComponent<Joystick>();
-        heli->iFuelFill = heliObject->CreateChild("iFuelFill")->AddComponent<Image>();
+        heli->fuelGauge = heliObject->CreateChild("Fuel");
+        heli->iFuelFill = heli->fuelGauge->CreateChild("iFuelFill")->AddComponent<Image>();
         SceneObject* jetObject = s.scene->CreateObject("JetskiHUD");
         jet = jetObject->AddComponent<game::UIJetskiInput>();
         jet->bGas = jetObject->CreateChild("bGas")->AddComponent<PressButton>();
@@ -215,6 +216,34 @@ TEST_F(PlayerInputTest, HelicopterPanelFindsTheShownHelicopterAndShowsItsFuel) {
     EXPECT_NEAR(f, 0.5f, 0.03f);
     EXPECT_NEAR(heli->iFuelFill->fillAmount, f, 0.021f);
     EXPECT_NEAR(heli->iFuelFill->color.g, heli->iFuelFill->fillAmount, 1e-4f);
+    EXPECT_TRUE(heli->fuelGauge->activeInHierarchy());
+}
+
+// The drone shares the helicopter's panel but has no tank: no fuel gauge while it is driven, the
+// gauge back as soon as a helicopter is.
+TEST_F(PlayerInputTest, TheFuelGaugeShowsOnlyForAVehicleWithFuel) {
+    SceneObject* droneObject = s.scene->CreateObject("Drone", s.playerObject);
+    droneObject->AddComponent<game::DroneController>();
+    s.input->SetVehicleHUD(HUDType::Helicopter);
+    s.Steps(1);
+    EXPECT_FALSE(heli->helicopter);
+    EXPECT_FALSE(heli->fuelGauge->activeInHierarchy()) << "the drone has no fuel";
+    EXPECT_TRUE(heli->joystick->gameObject()->activeInHierarchy());
+
+    s.input->SetVehicleHUD(HUDType::Car);
+    droneObject->SetActive(false);
+    SceneObject* heliObject = s.scene->CreateObject("Helicopter", s.playerObject);
+    auto* h = heliObject->AddComponent<game::Helicopter>();
+    h->droneController = heliObject->AddComponent<game::DroneController>();
+    s.input->SetVehicleHUD(HUDType::Helicopter);
+    s.Steps(1);
+    EXPECT_EQ(heli->helicopter.get(), h);
+    EXPECT_TRUE(heli->fuelGauge->activeInHierarchy());
+
+    // The helicopter gone while its panel shows: the gauge goes with it.
+    s.scene->Destroy(heliObject);
+    s.Steps(2);
+    EXPECT_FALSE(heli->fuelGauge->activeInHierarchy());
 }
 
 TEST(PressButtonTest, PressedFromDownToUpAndNotInteractableIgnoresUp) {

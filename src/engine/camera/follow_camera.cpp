@@ -60,6 +60,44 @@ void FollowCamera::Reflect(Reflector& r) {
     r("highestOnScreen", highestOnScreen);
     r("lowestOnScreen", lowestOnScreen);
     r("floorY", floorY);
+    r("clearance", clearance);
+}
+
+void FollowCamera::Shake(float amplitude, float seconds) {
+    if (!(amplitude > 0) || !(seconds > 0)) return;
+    _shakeAmplitude = amplitude;
+    _shakeLength = _shakeLeft = seconds;
+}
+
+Vec2 FollowCamera::ShakeOffset(float t) const {
+    if (_shakeLength <= 0 || t < 0 || t >= _shakeLength) return {};
+    float fade = 1 - t / _shakeLength;
+    fade *= fade;
+    // Two frequencies apart, so the jolt has no visible rhythm.
+    return Vec2{std::sin(2 * kPi * 19 * t), 0.7f * std::sin(2 * kPi * 13 * t + 1.3f)} * (_shakeAmplitude * fade);
+}
+
+void FollowCamera::SetKeepClear(std::span<const Rect> areas) {
+    _keepClearCount = static_cast<int>(std::min(areas.size(), _keepClear.size()));
+    for (int i = 0; i < _keepClearCount; ++i) _keepClear[static_cast<size_t>(i)] = areas[static_cast<size_t>(i)];
+}
+
+float FollowCamera::HighestCentreClearOf(Vec3 aim, float centreX, float size, float aspect, float screenHeight) const {
+    float highest = std::numeric_limits<float>::infinity();
+    if (size <= 0 || screenHeight <= 0) return highest;
+    const float ppu = screenHeight / (2 * size);
+    const float screenWidth = screenHeight * aspect;
+    const float x = screenWidth / 2 + (aim.x - centreX) * ppu;
+    const float margin = std::max(0.0f, clearance) * ppu;
+    for (int i = 0; i < _keepClearCount; ++i) {
+        const Rect& r = _keepClear[static_cast<size_t>(i)];
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (x + margin < r.x || x - margin > r.x + r.width) continue;
+        // The target's lowest point on screen (y down) must stay above the area's top edge:
+        // H/2 - (aim.y - centre.y) * ppu + margin <= r.y.
+        highest = std::min(highest, aim.y - (screenHeight / 2 + margin - r.y) / ppu);
+    }
+    return highest;
 }
 
 void FollowCamera::OnEnable() {
@@ -67,6 +105,8 @@ void FollowCamera::OnEnable() {
     _hasLast = false;
     _lookAhead = {};
     _speed = 0;
+    _shakeLeft = 0;
+    _shakeApplied = {};
 }
 
 float FollowCamera::WantedSize(float speed, float heightAboveGround, float roomBelow) const {
@@ -178,6 +218,10 @@ void FollowCamera::OnLateUpdate() {
 
     _desired = DesiredFor(aimPos);
     Vec3 pos = transform().position();
+    // The framing goes on from where the camera would be unshaken.
+    pos.x -= _shakeApplied.x;
+    pos.y -= _shakeApplied.y;
+    _shakeApplied = {};
     float z = follow ? follow->transform().position().z + offset.z : pos.z;
     if (snap) {
         pos = {_desired.x, _desired.y, z};
@@ -185,6 +229,17 @@ void FollowCamera::OnLateUpdate() {
         pos.x += ApplyDeadZone(_desired.x - pos.x, deadZone.x) * Smoothing(dt, damping.x);
         pos.y += ApplyDeadZone(_desired.y - pos.y, deadZone.y) * Smoothing(dt, damping.y);
         pos.z = z;
+    }
+    if (cam && _keepClearCount > 0) {
+        const float size = cam->orthographicSize;
+        pos.y = std::min(
+            pos.y, HighestCentreClearOf(aimPos, pos.x, size, cam->aspect(), static_cast<float>(Screen::height())));
+    }
+    if (_shakeLeft > 0) {
+        _shakeLeft = std::max(0.0f, _shakeLeft - dt);
+        _shakeApplied = ShakeOffset(_shakeLength - _shakeLeft);
+        pos.x += _shakeApplied.x;
+        pos.y += _shakeApplied.y;
     }
     _snapNext = false;
     transform().SetPosition(pos);

@@ -13,12 +13,19 @@
 // `highestOnScreen`. The view's bottom edge never goes below `floorY` (the lowest ground of the
 // world) unless that would push the target lower on screen than `lowestOnScreen`; where the floor
 // is near, the zoom widens no further than keeps the target there (never below the rest size).
+//
+// Keep-clear areas (the thumb controls of the HUD): a target whose box, `clearance` metres round
+// its aim point, would overlap one on screen is raised above it, at once and after the damping,
+// so the controls never cover the vehicle at any screen shape.
+#include <array>
 #include <limits>
+#include <span>
 
 #include "engine/common/math.h"
 #include "engine/physics/physics_2d.h"
 #include "engine/scene/component.h"
 #include "engine/scene/ref.h"
+#include "engine/ui/rect.h"
 
 namespace engine {
 
@@ -46,6 +53,17 @@ public:
     float highestOnScreen = 0.25f;  // highest the target may be moved on screen, fraction from the top
     float lowestOnScreen = 0.65f;  // lowest the floor rule may push the target on screen
     float floorY = -std::numeric_limits<float>::infinity();
+    float clearance = 1.2f;  // metres round the aim point kept off the keep-clear areas
+
+    static constexpr int kMaxKeepClear = 6;
+    // The keep-clear areas, in screen pixels from the top-left (as WorldToScreenPoint); the first
+    // kMaxKeepClear are kept. Empty: none.
+    void SetKeepClear(std::span<const Rect> areas);
+    std::span<const Rect> keepClear() const { return {_keepClear.data(), static_cast<size_t>(_keepClearCount)}; }
+    // The highest y of the view's centre that keeps a target at `aim` off the keep-clear areas, at
+    // the orthographicSize `size`, the width over height `aspect`, for a view centred at x =
+    // `centreX` on a screen `screenHeight` pixels high; +infinity when none is in the way.
+    float HighestCentreClearOf(Vec3 aim, float centreX, float size, float aspect, float screenHeight) const;
 
     // The orthographicSize the zoom aims for (before smoothing) at a speed and a height of the
     // target above the ground, with `roomBelow` metres between the target and floorY.
@@ -58,6 +76,12 @@ public:
 
     // The next update places the camera on its target at once.
     void Snap() { _snapNext = true; }
+    // Shakes the view by up to `amplitude` metres, dying out over `seconds`: a jolt on screen that
+    // moves nothing in the world. The shake rides on top of the framing, which goes on unshaken.
+    void Shake(float amplitude, float seconds);
+    bool isShaking() const { return _shakeLeft > 0; }
+    // How far the shake moves the view `t` seconds into it (deterministic, no random draws).
+    Vec2 ShakeOffset(float t) const;
     // Where the camera would sit this frame with no damping (x, y only).
     Vec2 desiredPosition() const { return _desired; }
     Vec2 lookAhead() const { return _lookAhead; }
@@ -94,6 +118,10 @@ private:
         float groundY = 0;
     };
     mutable GroundProbe _lastProbe;
+    float _shakeAmplitude = 0, _shakeLength = 0, _shakeLeft = 0;
+    Vec2 _shakeApplied;
+    std::array<Rect, kMaxKeepClear> _keepClear{};
+    int _keepClearCount = 0;
 };
 
 }  // namespace engine

@@ -41,6 +41,10 @@ void ParticleSystem::Reflect(Reflector& r) {
     r("startLifetime", startLifetime);
     r("startSpeed", startSpeed);
     r("startSize", startSize);
+    r("aspect", aspect);
+    r("startRotation", startRotation);
+    r("angularVelocity", angularVelocity);
+    r("tumbleRate", tumbleRate);
     r("startColor", startColor);
     r("colorOverLifetime", colorOverLifetime);
     r("alphaOverLifetime", alphaOverLifetime);
@@ -58,6 +62,7 @@ void ParticleSystem::Reflect(Reflector& r) {
     r("boxSize", boxSize);
     r("simulationSpace", simulationSpace);
     ReflectTexture(r, "texture", texture);
+    r("solid", solid);
     r("blendMode", blendMode);
     r("band", band);
     r("destroyWhenDone", destroyWhenDone);
@@ -143,6 +148,11 @@ void ParticleSystem::SpawnOne(const Mat4& toWorld, Vec3 emitterShift) {
     p.lifetime = std::max(1e-3f, RandomIn(rng, startLifetime));
     p.size = RandomIn(rng, startSize);
     p.color = startColor;
+    p.rotation = RandomIn(rng, startRotation);
+    p.spin = RandomIn(rng, angularVelocity);
+    if (p.spin != 0 && rng.Value() < 0.5f) p.spin = -p.spin;
+    p.tumbleRate = 2 * kPi * RandomIn(rng, tumbleRate);
+    if (p.tumbleRate != 0) p.tumblePhase = rng.Range(0.0f, 2 * kPi);
     float speed = RandomIn(rng, startSpeed);
     if (simulationSpace == SimulationSpace::World) {
         p.position = toWorld.MultiplyPoint(local) - emitterShift;
@@ -171,6 +181,8 @@ void ParticleSystem::Simulate(float dt) {
         p.age += dt;
         p.velocity = (p.velocity + gravity * dt) * keep;
         p.position += p.velocity * dt;
+        p.rotation += p.spin * dt;
+        p.tumblePhase += p.tumbleRate * dt;
     }
     std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!_emitting) {
@@ -212,7 +224,8 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
     if (_particles.empty()) return;
-    const auto& tex = texture && texture->width() > 0 ? texture : Texture::SoftDot();
+    const std::shared_ptr<Texture> none;
+    const auto& tex = solid ? none : texture && texture->width() > 0 ? texture : Texture::SoftDot();
     float depth = 0;
     view.WorldToPixel(transform().position(), &depth);
     list.Begin(tex, {band, sortingOrder, depth}, blendMode);
@@ -227,8 +240,23 @@ void ParticleSystem::Collect(DrawList& list, const RenderView& view) {
         Color c = tint ? p.color * EvaluateGradient(colorKeys, alphaKeys, t) : p.color;
         float half = p.size * Lerp(1.0f, endSize, t) * ppu / 2;
         Vec2 centre = view.WorldToPixel(local ? toWorld.MultiplyPoint(p.position) : p.position);
-        list.AddQuad({{centre.x - half, centre.y - half}, c, {0, 0}}, {{centre.x + half, centre.y - half}, c, {1, 0}},
-                     {{centre.x + half, centre.y + half}, c, {1, 1}}, {{centre.x - half, centre.y + half}, c, {0, 1}});
+        if (p.rotation == 0 && p.tumbleRate == 0 && aspect == 1) {
+            list.AddQuad(
+                {{centre.x - half, centre.y - half}, c, {0, 0}}, {{centre.x + half, centre.y - half}, c, {1, 0}},
+                {{centre.x + half, centre.y + half}, c, {1, 1}}, {{centre.x - half, centre.y + half}, c, {0, 1}});
+            continue;
+        }
+        // A flake turning over shows its edge, then its darker back.
+        float hx = half, hy = half * aspect;
+        if (p.tumbleRate != 0) {
+            float face = std::cos(p.tumblePhase);
+            hx *= std::max(0.12f, std::fabs(face));
+            if (face < 0) c = Color{c.r * 0.72f, c.g * 0.72f, c.b * 0.72f, c.a};
+        }
+        float a = p.rotation * kDeg2Rad, cs = std::cos(a), sn = std::sin(a);
+        Vec2 ux{cs * hx, sn * hx}, uy{-sn * hy, cs * hy};
+        list.AddQuad({centre - ux - uy, c, {0, 0}}, {centre + ux - uy, c, {1, 0}}, {centre + ux + uy, c, {1, 1}},
+                     {centre - ux + uy, c, {0, 1}});
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A simple particle effect: particles emitted at a rate per second, per metre moved and in timed
 // bursts from a cone, circle or box, moving under gravity and drag, growing or shrinking and
-// changing colour over their life, drawn as camera-facing quads. Enough for a boost flame, a
-// friction trail, a coin burst or a water jet. Play, Stop and Clear act on child effects too
+// changing colour over their life, drawn as camera-facing quads that may spin and tumble (a paper
+// flake turning over). Enough for a boost flame, a friction trail, a coin burst, a water jet or
+// confetti. Play, Stop and Clear act on child effects too
 // unless told otherwise. Randomness comes from the scene's seeded effects generator, apart from
 // the game's own, so effects never change how a run plays.
 #include <memory>
@@ -39,6 +40,10 @@ struct Particle {
     float lifetime = 1;
     float size = 0.1f;
     Color color;
+    float rotation = 0;  // degrees
+    float spin = 0;  // degrees per second
+    float tumblePhase = 0;  // radians; the quad's width follows its cosine
+    float tumbleRate = 0;  // radians per second
 };
 
 class ParticleSystem : public Renderer {
@@ -50,6 +55,10 @@ public:
     Vec2 startLifetime{1, 1};
     Vec2 startSpeed{2, 2};
     Vec2 startSize{0.2f, 0.2f};
+    float aspect = 1;  // height over width of each quad (start and end size are its width)
+    Vec2 startRotation{0, 0};  // degrees
+    Vec2 angularVelocity{0, 0};  // degrees per second; each particle spins one way or the other
+    Vec2 tumbleRate{0, 0};  // turns per second a flake flips over (0: flat)
     Color startColor = Color::White();
     // Multiplies the start colour over each particle's life (empty: no change).
     std::vector<GradientColorKey> colorOverLifetime;
@@ -68,6 +77,7 @@ public:
     Vec2 boxSize{1, 1};  // box: the emitting area
     SimulationSpace simulationSpace = SimulationSpace::World;
     std::shared_ptr<Texture> texture;  // null: a soft round dot
+    bool solid = false;  // plain filled quads (paper, chips) instead of the texture or dot
     BlendMode blendMode = BlendMode::Alpha;
     // "world": among the scene's objects; "screen": over the game's canvases (sortingOrder among
     // them), for a celebration in front of a screen.
