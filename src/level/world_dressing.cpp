@@ -111,7 +111,9 @@ void ReachOnlyWhereNothingIsBelow(const std::vector<engine::GroundRenderer*>& re
         bool under = false;
         for (size_t j = 0; j < reaching.size() && !under; ++j) {
             if (j == i) continue;
-            for (auto [l, r] : pieces[j].tops) {
+            for (const auto& edge : pieces[j].tops) {
+                // Not a structured binding: clang 14 (the fuzz build) cannot capture one in a lambda.
+                const Vec2 l = edge.first, r = edge.second;
                 if (r.x - l.x <= 0) continue;
                 const float x0 = std::max(a.lo.x, l.x), x1 = std::min(a.hi.x, r.x);
                 if (x1 - x0 <= kOverlap) continue;
