@@ -156,7 +156,10 @@ void AudioClip::DecodeAheadIfShort() {
 bool AudioClip::DecodingAside(const AudioFormat& target) const {
     if (_decoded) return false;
     if (_decodeJob && _length < kDecodeAsideSeconds) {
-        EnsureDecoded();  // started at load: done by now, or a moment away
+        // Started at load and usually done by now. If the worker is still busy (a long music clip
+        // ahead of it in the queue), reading this short clip here costs less than waiting.
+        if (!_decodeJob->done.load(std::memory_order_acquire)) _decodeJob.reset();
+        EnsureDecoded();
         return false;
     }
     if (!_decodeJob) {
