@@ -220,6 +220,12 @@ void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* play
     out.Sort();
 }
 
+engine::SceneObject* PlayerOf(bench::ShippedGame& game) {
+    for (const auto& root : game.scene().roots())
+        if (engine::SceneObject* player = root->Find("Player")) return player;
+    return nullptr;
+}
+
 void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
     int map = BusiestMap();
     std::string error;
@@ -229,9 +235,7 @@ void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
         return;
     }
     auto& rs = engine::RenderSystem::Of(game->scene());
-    engine::SceneObject* player = nullptr;
-    for (const auto& root : game->scene().roots())
-        if (!player) player = root->Find("Player");
+    engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList list;
     std::vector<double> times, work;
     for (auto _ : state) {
@@ -262,9 +266,7 @@ void BM_BusiestLevelWithout(benchmark::State& state, int without) {
         return;
     }
     auto& rs = engine::RenderSystem::Of(game->scene());
-    engine::SceneObject* player = nullptr;
-    for (const auto& root : game->scene().roots())
-        if (!player) player = root->Find("Player");
+    engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList layer, frame;
     std::vector<double> times, work;
     for (auto _ : state) {

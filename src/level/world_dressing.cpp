@@ -204,16 +204,7 @@ DressingCounts DressWorld(engine::SceneObject& map, const std::shared_ptr<engine
             water->sortingOrder = std::max(renderer->sortingOrder, 2);
             water->style = theme.water;
             renderer->SetEnabled(false);
-            if (const auto& mesh = filter->sharedMesh(); mesh && !mesh->vertices.empty()) {
-                Box b{o.transform().TransformPoint(mesh->vertices[0]).xy(), {}};
-                b.hi = b.lo;
-                for (const auto& v : mesh->vertices) {
-                    Vec2 q = o.transform().TransformPoint(v).xy();
-                    b.lo = {std::min(b.lo.x, q.x), std::min(b.lo.y, q.y)};
-                    b.hi = {std::max(b.hi.x, q.x), std::max(b.hi.y, q.y)};
-                }
-                waters.push_back(b);
-            }
+            if (auto b = BoundsOf(o)) waters.push_back(*b);
             ++counts.water;
         }
         auto* trigger = o.GetComponent<CarTrigger>();
