@@ -155,13 +155,8 @@ void AudioClip::DecodeAheadIfShort() {
 
 bool AudioClip::DecodingAside(const AudioFormat& target) const {
     if (_decoded) return false;
-    if (_decodeJob && _length < kDecodeAsideSeconds) {
-        // Started at load and usually done by now. If the worker is still busy (a long music clip
-        // ahead of it in the queue), reading this short clip here costs less than waiting.
-        if (!_decodeJob->done.load(std::memory_order_acquire)) _decodeJob.reset();
-        EnsureDecoded();
-        return false;
-    }
+    // A short clip's decode started at load, on a worker that long clips never hold up: usually
+    // done by now, else the voice is heard a frame or two later, and the frame never reads a file.
     if (!_decodeJob) {
         if (_length < kDecodeAsideSeconds || AudioDevice::Get().silent() ||
             Lower(std::filesystem::path(_file).extension().string()) != ".wav")
@@ -169,6 +164,7 @@ bool AudioClip::DecodingAside(const AudioFormat& target) const {
         _decodeJob = std::make_shared<ClipPreparer::Job>();
         _decodeJob->load = [file = _file](PcmBuffer& out, std::string& error) { return DecodeWav(file, out, error); };
         _decodeJob->target = target;
+        _decodeJob->lengthy = true;
         ClipPreparer::Get().Submit(_decodeJob);
     }
     if (!_decodeJob->done.load(std::memory_order_acquire)) return true;
@@ -268,6 +264,7 @@ std::shared_ptr<const PcmBuffer> AudioClip::PreparedWithoutWaiting(float pitch, 
     _job->source = _samples;
     _job->pitch = PitchOfStep(step);
     _job->target = target;
+    _job->lengthy = _length >= kDecodeAsideSeconds;
     _jobKey = key;
     ClipPreparer::Get().Submit(_job);
     return nullptr;

@@ -67,8 +67,8 @@ private:
     void ReportFailure(const std::string& error) const;
     // Reads the samples of a clip loaded from its header, for the device as it is now.
     void EnsureDecoded() const;
-    // A long WAV decoded on the worker for a device: asked for (or picked up) without waiting;
-    // true while it is still being made.
+    // A WAV decoded on a worker for a device (a short one from its load on, a long one from its
+    // first play): picked up without waiting; true while it is still being made.
     bool DecodingAside(const AudioFormat& target) const;
     void AdoptDecoded() const;
     void DecodeAheadIfShort();

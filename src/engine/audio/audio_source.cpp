@@ -213,9 +213,10 @@ void AudioSource::Hear(Voice& v) {
     if (v.channel < 0) return;  // every channel busy: modelled but not heard
     const size_t frame = static_cast<size_t>(v.buffer->format.bytesPerFrame());
     const auto& bytes = v.buffer->bytes;
-    // A sound heard a frame late starts at its beginning rather than losing its attack; a pitch
-    // change carries on from the same point.
-    const double from = firstHearing && !v.loop ? 0.0 : v.position;
+    // A sound heard late (its samples were still being read) starts at its beginning rather than
+    // losing its attack; a loop so too, so that no frame copies a long music clip to rotate it. A
+    // pitch change carries on from the same point.
+    const double from = firstHearing ? 0.0 : v.position;
     size_t offset = std::min(bytes.size(), static_cast<size_t>(from * v.buffer->format.frequency) * frame);
     v.rotated.clear();
     bool ok;

@@ -10,7 +10,8 @@ ClipPreparer& ClipPreparer::Get() {
 }
 
 void ClipPreparer::Submit(std::shared_ptr<Job> job) {
-    _worker.Post([job = std::move(job)] {
+    WorkerQueue& lane = job->lengthy ? _long : _short;
+    lane.Post([job = std::move(job)] {
         if (job->load) {
             PcmBuffer loaded;
             if (job->load(loaded, job->error)) job->result = Resample(loaded, job->pitch, job->target, job->error);
@@ -21,6 +22,9 @@ void ClipPreparer::Submit(std::shared_ptr<Job> job) {
     });
 }
 
-void ClipPreparer::WaitIdle() { _worker.WaitIdle(); }
+void ClipPreparer::WaitIdle() {
+    _short.WaitIdle();
+    _long.WaitIdle();
+}
 
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
         std::shared_ptr<const PcmBuffer> result;
         std::string error;
         std::atomic<bool> done{false};
+        // A clip long enough that its work takes a while (music, long loops): done on a worker of
+        // its own, so a short effect's first hearing never queues behind it.
+        bool lengthy = false;
     };
 
     static ClipPreparer& Get();
@@ -36,7 +39,8 @@ public:
 private:
     ClipPreparer() = default;
 
-    WorkerQueue _worker;
+    WorkerQueue _short;
+    WorkerQueue _long;
 };
 
 }  // namespace engine

@@ -1,12 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/ogg_probe.h"
 #include "engine/audio/resample.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/common/log.h"
 #include "engine/scene/scene.h"
 
@@ -78,6 +83,42 @@ TEST_F(AudioClipTest, AClipIsMeasuredAtLoadAndDecodedWhenItFirstPlays) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->length(), 0);
     EXPECT_FALSE(cut->hasSamples());
+}
+
+// A long clip's work (a music loop decoding) never holds up a short effect: the effect is read on
+// its own worker and heard while the long one still runs, and no frame reads its file.
+TEST_F(AudioClipTest, AShortEffectIsNotHeldUpByALongClipsWork) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    auto busy = std::make_shared<ClipPreparer::Job>();
+    busy->lengthy = true;
+    busy->load = [released](PcmBuffer&, std::string& error) {
+        released.wait();
+        error = "held";
+        return false;
+    };
+    ClipPreparer::Get().Submit(busy);
+
+    const std::string file = resources.File("Sounds/Effects/tap.wav");
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string error;
+    ASSERT_TRUE(WriteWav(file, audio_testing::Tone(0.2), 22050, 1, error)) << error;
+    auto tap = Resources::Load<AudioClip>("Sounds/Effects/tap");
+    ASSERT_TRUE(tap);
+    Scene scene;
+    auto* s = scene.CreateObject("Speaker")->AddComponent<AudioSource>();
+    s->playOnAwake = false;
+    s->PlayOneShot(tap);
+    EXPECT_EQ(s->oneShotCount(), 1);  // playing from the frame it was asked for, heard when read
+    for (int i = 0; i < 500 && s->channelsHeld() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        scene.Frame(0.0001f);  // game time crawls: the 0.2 s effect cannot end before it is heard
+    }
+    EXPECT_EQ(s->channelsHeld(), 1);
+    EXPECT_FALSE(busy->done.load());  // heard while the long work still ran
+    release.set_value();
+    ClipPreparer::Get().WaitIdle();
+    EXPECT_TRUE(busy->done.load());
 }
 
 TEST_F(AudioClipTest, UndecodableFilesGiveAnErrorNamingTheFile) {

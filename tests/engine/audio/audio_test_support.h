@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_preparer.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_events.h"
 #include "engine/audio/music.h"
@@ -43,7 +44,10 @@ protected:
         auto file = resources.File(path + ".wav");
         std::filesystem::create_directories(std::filesystem::path(file).parent_path());
         EXPECT_TRUE(engine::WriteWav(file, Tone(seconds), 22050, 1, error)) << error;
-        return engine::Resources::Load<engine::AudioClip>(path);
+        auto clip = engine::Resources::Load<engine::AudioClip>(path);
+        // A short clip is decoded ahead on a worker: the tests play it once that is done.
+        engine::ClipPreparer::Get().WaitIdle();
+        return clip;
     }
 
     TempResources resources;
