@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 #include "engine/reflection/json_parse.h"
@@ -35,14 +36,19 @@ JsonPrefetch& JsonPrefetch::Get() {
 
 void JsonPrefetch::Start(const std::string& root, std::string_view path) {
     uint64_t generation;
+    auto stale = std::make_shared<std::map<std::string, Json, std::less<>>>();
     {
         std::lock_guard lock(_mutex);
-        _fetched.clear();
+        stale->swap(_fetched);
         _toBuild.clear();
         _complete = false;
         generation = ++_generation;
     }
-    _worker.Post([this, root, path = std::string(path), generation] { Fetch(root, path, generation); });
+    // What the last fetch left unbuilt can be a large parsed tree: freed on the worker, not here.
+    _worker.Post([this, root, path = std::string(path), generation, stale]() mutable {
+        stale.reset();
+        Fetch(root, path, generation);
+    });
 }
 
 bool JsonPrefetch::Take(const std::string& file, Json& doc) {
