@@ -150,7 +150,9 @@ void Game::OnLateUpdate() {
     // While the win screen shows, the next map is built a piece a frame from what was fetched at
     // the win, so the frame that starts it (Next) only places it.
     if (!_winScreenPending) {
-        if (!engine::Resources::BuildOnePrefetched()) CopyNextMap();
+        if (engine::Resources::BuildOnePrefetched()) return;
+        if (!_nextMapCopy) CopyNextMap();
+        else if (Map* next = _nextMapCopy->GetComponent<Map>()) next->Dress();  // once, on the frame after the copy
         return;
     }
     if (DataManager::IsSaved(_winSave)) {

@@ -21,10 +21,16 @@ void Map::Reflect(engine::Reflector& r) {
     r.Op("RespawnPlayer", [this] { RespawnPlayer(); });
 }
 
-void Map::OnStart() {
+void Map::Dress() {
+    if (_dressed) return;
+    _dressed = true;
     if (theme)
         DressWorld(*gameObject(), theme, static_cast<uint32_t>(decorSeed), spawnpoint.get(),
                    gameObject()->Find("Finish"));
+}
+
+void Map::OnStart() {
+    Dress();
     RespawnPlayer();
 }
 

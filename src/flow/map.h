@@ -22,9 +22,16 @@ public:
     // one: a stale map still respawns where the player is now).
     void RespawnPlayer();
 
+    // Dresses the map in its theme, once: ahead of time on a copy made ready before it goes live
+    // (the next level, under the win screen), else when the map first runs.
+    void Dress();
+
     void Reflect(engine::Reflector& r) override;
     void OnStart() override;
     void OnUpdate() override;
+
+private:
+    bool _dressed = false;  // not saved: every copy made from the template starts undressed
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/common/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/reflection/clone.h"
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/render/decor_layer.h"
 #include "engine/render/ground_renderer.h"
@@ -103,6 +104,41 @@ TEST(WorldDressingTest, EveryShippedMapIsDressedWithRenderersOnly) {
         auto* decor = dressed->GetComponentInChildren<DecorLayer>();
         ASSERT_TRUE(decor);
         EXPECT_FALSE(decor->items.empty());
+    }
+}
+
+// The next level is dressed on its copy before it goes live (under the win screen): it must look
+// exactly as a map dressed when it first runs, and is not dressed a second time when it starts.
+TEST(WorldDressingTest, AMapDressedBeforeItGoesLiveLooksAsOneDressedLive) {
+    Log::SetEcho(false);
+    const int maps = game::ResourcesManager::CountMapTemplates();
+    for (int i = 0; i < maps; ++i) {
+        const std::string path = "Maps/Map" + std::to_string(i);
+        SCOPED_TRACE(path);
+        auto prefab = Resources::LoadPrefab(path);
+        ASSERT_TRUE(prefab);
+        Scene liveScene, aheadScene;
+        SceneObject* live = liveScene.Instantiate(*prefab->root);
+        auto copy = CloneTree(*prefab->root);
+        copy->GetComponent<game::Map>()->Dress();
+        SceneObject* ahead = aheadScene.Adopt(std::move(copy));
+        for (int f = 0; f < 3; ++f) {
+            liveScene.Frame(0.02f);
+            aheadScene.Frame(0.02f);
+        }
+        EXPECT_EQ(Count<WorldBackdrop>(*ahead), 1);
+        EXPECT_EQ(Count<GroundRenderer>(*ahead), Count<GroundRenderer>(*live));
+        EXPECT_EQ(Count<WaterRenderer>(*ahead), Count<WaterRenderer>(*live));
+        EXPECT_EQ(Count<HazardRenderer>(*ahead), Count<HazardRenderer>(*live));
+        auto* want = live->GetComponentInChildren<DecorLayer>();
+        auto* got = ahead->GetComponentInChildren<DecorLayer>();
+        ASSERT_TRUE(want && got);
+        ASSERT_EQ(got->items.size(), want->items.size());
+        for (size_t k = 0; k < want->items.size(); ++k) {
+            EXPECT_EQ(got->items[k].sprite, want->items[k].sprite) << k;
+            EXPECT_FLOAT_EQ(got->items[k].position.x, want->items[k].position.x) << k;
+            EXPECT_FLOAT_EQ(got->items[k].position.y, want->items[k].position.y) << k;
+        }
     }
 }
 
