@@ -17,7 +17,7 @@ work="$(mktemp -d "$parent/slopeshift-soak-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 cmake -DLEVELS=tests/scenarios/levels -DOUT="$work/levels.json" -P scripts/soak-scenario.cmake
 end=$(( $(date +%s) + seconds ))
-runs=0; failed=0; : > "$work/times"; : > "$work/rss"; : > "$work/startup"
+runs=0; failed=0; : > "$work/times"; : > "$work/rss"; : > "$work/startup"; : > "$work/long"
 timer=()
 [ -x /usr/bin/time ] && timer=(/usr/bin/time -f "%M" -o "$work/run-rss")
 while [ "$(date +%s)" -lt "$end" ]; do
@@ -30,6 +30,9 @@ while [ "$(date +%s)" -lt "$end" ]; do
   fi
   head -n 1 "$work/run-times" >> "$work/startup"
   tail -n +2 "$work/run-times" >> "$work/times"
+  # Frames over 1 ms, by their number in the run: the same number in many runs is the same moment
+  # of play (the scenario repeats exactly), which says where to look.
+  awk 'NR > 1 && $1 > 1000 { print NR - 1, $1 }' "$work/run-times" >> "$work/long"
   if [ -s "$work/run-rss" ]; then tail -n 1 "$work/run-rss" >> "$work/rss"; fi
   runs=$((runs + 1))
 done
@@ -44,5 +47,10 @@ echo "soak: ${seconds} s, ${runs} runs (${failed} ended with a failed expectatio
 echo "frame time (us): median ${median}, p99 ${p99}, p99.9 ${p999}, worst ${worst}"
 echo "start-up frames (each run's first): median $(sort -n "$work/startup" | sed -n "$(( ($(wc -l < "$work/startup") + 1) / 2 ))p"), worst $(sort -n "$work/startup" | tail -n 1)"
 echo "worst frame vs 2 x median + 1 ms (${limit} us): $([ "$worst" -le "$limit" ] && echo within || echo OVER), ${over} frames over"
+if [ "$over" -gt 0 ]; then
+  echo "frames over the limit, by frame number in the run (count, frame, worst us):"
+  awk -v l="$limit" '$2 > l { n[$1]++; if ($2 > w[$1]) w[$1] = $2 } END { for (f in n) print n[f], f, w[f] }' "$work/long" |
+    sort -rn | head -n 12 | sed 's/^/  /'
+fi
 [ -s "$work/rss" ] && echo "peak RSS per run (KiB): first $(head -n 1 "$work/rss"), last $(tail -n 1 "$work/rss"), max $(sort -n "$work/rss" | tail -n 1)"
 [ "$worst" -le "$limit" ]
