@@ -4,6 +4,11 @@
 
 namespace engine {
 
+// Started with its owner, not on its first task: creating a thread maps its stack, which can wait
+// behind another thread's hold on the process's memory map, and the first task often comes on a
+// frame the player is watching (a win).
+WorkerQueue::WorkerQueue() : _worker([this] { Run(); }) {}
+
 WorkerQueue::~WorkerQueue() {
     {
         std::lock_guard lock(_mutex);
@@ -19,7 +24,6 @@ void WorkerQueue::Post(std::function<void()> task) {
         std::lock_guard lock(_mutex);
         if (_stopping) return;
         _queue.push_back(std::move(task));
-        if (!_worker.joinable()) _worker = std::thread([this] { Run(); });
     }
     _wake.notify_one();
 }

@@ -12,7 +12,7 @@ namespace engine {
 
 class WorkerQueue {
 public:
-    WorkerQueue() = default;
+    WorkerQueue();
     ~WorkerQueue();
     WorkerQueue(const WorkerQueue&) = delete;
     WorkerQueue& operator=(const WorkerQueue&) = delete;
