@@ -382,6 +382,16 @@ int main(int argc, char** argv) {
             if (config->AndroidBanner.empty()) config->AndroidBanner = "test-banner";
         }
     }
+    // A headless run that will take a picture has its drawing device made on a worker thread once
+    // the scene is loaded (loading the GL driver and making its context is most of a first drawn
+    // frame); the first capture takes it. Made no earlier: the driver's loading would hold up the
+    // threads the game starts while it loads. A run that draws nothing loads no driver at all.
+    std::optional<engine::DevicePreparation> drawing;
+    const bool takesPictures =
+        !screenshot.empty() ||
+        (session->scenario() &&
+         std::any_of(session->scenario()->steps.begin(), session->scenario()->steps.end(),
+                     [](const scenario::Step& step) { return step.kind == scenario::Step::Kind::Screenshot; }));
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
@@ -396,6 +406,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "slopeshift: cannot load the scene \"%s\" (see the log above)\n", scenePath.c_str());
         scene.Quit();
         return kExitUsage;
+    }
+
+    if (headless && takesPictures) {
+        engine::DeviceOptions options;
+        options.width = engine::Screen::width();
+        options.height = engine::Screen::height();
+        drawing.emplace(options);
     }
 
     session->Connect(scene);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "engine/common/log.h"
 #include "engine/scene/object.h"
@@ -20,14 +21,10 @@ struct RenderDevice::DrawScratch {
     std::vector<uint8_t> opaque;  // per vertex: may overwrite the target
 };
 
-std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options, std::string& error) {
-    if (options.width <= 0 || options.height <= 0) {
-        error = "bad target size " + std::to_string(options.width) + "x" + std::to_string(options.height);
-        return nullptr;
-    }
-    std::unique_ptr<RenderDevice> d(new RenderDevice());
-    d->_options = options;
-    d->_scratch = std::make_unique<DrawScratch>();
+namespace {
+DevicePreparation* gPreparation = nullptr;  // the one living, if any
+
+bool StartVideo(const DeviceOptions& options, std::string& error) {
     // A plain hint loses to the SDL_VIDEODRIVER variable; headless must win over it.
     if (options.headless && !SDL_WasInit(SDL_INIT_VIDEO))
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -35,14 +32,44 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     // go (tests make many) without reloading the driver, and the leak checker can still name the
     // driver's own never-freed allocations (see sanitizer_suppressions.cpp).
     static bool videoUp = false;
-    if (!videoUp) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = std::string("no display available (") + SDL_GetError() + ")";
-            return nullptr;
-        }
-        videoUp = true;
-        SDL_GL_LoadLibrary(nullptr);  // may fail (no GL): the software renderer needs none
+    if (videoUp) return true;
+    // SDL's GL renderer draws the same through the fixed-function pipeline as through its own
+    // shaders (colour times texel, the same blending), but with shaders it compiles and links all
+    // of them whenever a renderer is made, most of that renderer's start-up on a software
+    // rasteriser. The driver makes only the few programs the frames use, when first drawn, and
+    // keeps them in its shader cache. Set here, on the caller's thread, before any worker reads
+    // SDL's hints; SDL_RENDER_OPENGL_SHADERS in the environment still decides.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display available (") + SDL_GetError() + ")";
+        return false;
     }
+    videoUp = true;
+    return true;
+}
+
+// The slow part of a first device: the driver's libraries are loaded and its display set up.
+void LoadGl() {
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { SDL_GL_LoadLibrary(nullptr); });  // may fail (no GL): software needs none
+}
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options, std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "bad target size " + std::to_string(options.width) + "x" + std::to_string(options.height);
+        return nullptr;
+    }
+    if (auto prepared = DevicePreparation::TakeFor(options, error)) return std::move(*prepared);
+    if (!StartVideo(options, error)) return nullptr;
+    LoadGl();
+    return Make(options, error);
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::Make(const DeviceOptions& options, std::string& error) {
+    std::unique_ptr<RenderDevice> d(new RenderDevice());
+    d->_options = options;
+    d->_scratch = std::make_unique<DrawScratch>();
 
     // No high-DPI back buffer: pointer events and Screen then share one pixel grid.
     if (!options.headless) {
@@ -94,6 +121,10 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const DeviceOptions& options,
     SDL_SetRenderDrawBlendMode(d->_renderer, SDL_BLENDMODE_BLEND);
     Texture::DecodeAhead(true);  // what loads from now on will be drawn: decode it off the frame
     return d;
+}
+
+void RenderDevice::ReleaseContext() {
+    if (_window && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(_window, nullptr);
 }
 
 RenderDevice::~RenderDevice() {
@@ -274,6 +305,57 @@ int RenderDevice::refreshRate() const {
     SDL_DisplayMode mode;
     if (_window && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
     return 60;
+}
+
+DevicePreparation::DevicePreparation(const DeviceOptions& options) : _options(options) {
+    _options.headless = true;  // a window belongs to the thread that handles its events
+    if (gPreparation) {
+        _error = "another device is being prepared";
+        return;
+    }
+    gPreparation = this;
+    Texture::DecodeAhead(true);  // what loads from now on will be drawn
+    if (_options.width <= 0 || _options.height <= 0) {
+        _error = "bad target size " + std::to_string(_options.width) + "x" + std::to_string(_options.height);
+        return;
+    }
+    // Video starts here, on the caller's thread: SDL's subsystem counts are not locked, and the
+    // game may start the sound (which starts SDL's events too) while the worker runs.
+    if (!StartVideo(_options, _error)) {
+        _readyAt = std::chrono::steady_clock::now();
+        return;
+    }
+    _worker = std::thread([this] {
+        _madeOn = std::this_thread::get_id();
+        LoadGl();
+        _device = RenderDevice::Make(_options, _error);
+        if (_device) _device->ReleaseContext();
+        _readyAt = std::chrono::steady_clock::now();
+        // SDL keeps this thread's error text and current context in storage of its own, freed
+        // by itself only for threads it made.
+        SDL_TLSCleanup();
+    });
+}
+
+DevicePreparation::~DevicePreparation() {
+    Wait();
+    _device.reset();  // on this thread, which may make the context current to free it
+    if (gPreparation == this) gPreparation = nullptr;
+}
+
+void DevicePreparation::Wait() {
+    if (_worker.joinable()) _worker.join();
+}
+
+std::optional<std::unique_ptr<RenderDevice>> DevicePreparation::TakeFor(const DeviceOptions& options,
+                                                                       std::string& error) {
+    DevicePreparation* p = gPreparation;
+    if (!p) return std::nullopt;
+    p->Wait();  // whatever is asked for next, the worker must be done with SDL first
+    if (p->_taken || !(options == p->_options)) return std::nullopt;
+    p->_taken = true;
+    if (!p->_device) error = p->_error;
+    return std::move(p->_device);
 }
 
 }  // namespace engine

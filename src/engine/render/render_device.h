@@ -2,9 +2,12 @@
 // The SDL drawing target: a window, or with no display an offscreen target (SDL's offscreen
 // video driver with an accelerated renderer, falling back to a software surface). It uploads
 // textures as needed, draws a sorted DrawList with SDL_RenderGeometry and reads the frame back.
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +31,8 @@ struct DeviceOptions {
     // Headless only: draw with SDL's software renderer on a plain surface (no GL at all).
     bool software = false;
     std::string title = "Slopeshift";
+
+    bool operator==(const DeviceOptions&) const = default;
 };
 
 class RenderDevice {
@@ -73,7 +78,12 @@ public:
     size_t uploadedTextureCount() const { return _textures.size(); }
 
 private:
+    friend class DevicePreparation;
     RenderDevice() = default;
+    // Makes the target once video and the GL driver are up.
+    static std::unique_ptr<RenderDevice> Make(const DeviceOptions& options, std::string& error);
+    // Leaves the GL context current on no thread, so that another thread can take it up.
+    void ReleaseContext();
     SDL_Texture* Upload(const Texture& texture);
     void DropDeadTextures();
 
@@ -95,6 +105,46 @@ private:
     struct DrawScratch;
     std::unique_ptr<DrawScratch> _scratch;
     FrameStats _stats;
+};
+
+// Makes a headless device on a worker thread while the caller goes on: loading the GL driver and
+// making its context take most of the time to a first drawn frame, and the game can load its
+// scene meanwhile. While this lives, RenderDevice::Create asked for a device of the same options
+// takes the one made here (waiting for it when it is not ready yet); one never taken is destroyed
+// with this object. Pictures loaded from its start on are decoded ahead, as they are once a device
+// exists. One at a time, made and dropped on the thread that calls Create.
+//
+// Until the device is taken (or this is dropped) the worker uses SDL's video and GL state, which
+// SDL does not lock: nothing else may make a device, open a window or set a video hint then;
+// Create, the only way to a device, waits for the worker first.
+class DevicePreparation {
+public:
+    explicit DevicePreparation(const DeviceOptions& options);
+    ~DevicePreparation();
+    DevicePreparation(const DevicePreparation&) = delete;
+    DevicePreparation& operator=(const DevicePreparation&) = delete;
+
+    const DeviceOptions& options() const { return _options; }
+    // Whether a Create has taken what was made here (the device, or why none could be made).
+    bool taken() const { return _taken; }
+    // Once taken: the thread the device was made on, and when it was ready.
+    std::thread::id madeOn() const { return _madeOn; }
+    std::chrono::steady_clock::time_point readyAt() const { return _readyAt; }
+
+private:
+    friend class RenderDevice;
+    // What was made, for a Create of `options` (after waiting for the worker); nothing when the
+    // options differ or it was taken already.
+    static std::optional<std::unique_ptr<RenderDevice>> TakeFor(const DeviceOptions& options, std::string& error);
+    void Wait();
+
+    DeviceOptions _options;
+    std::thread _worker;
+    std::unique_ptr<RenderDevice> _device;
+    std::string _error;
+    std::thread::id _madeOn;
+    std::chrono::steady_clock::time_point _readyAt;
+    bool _taken = false;
 };
 
 }  // namespace engine

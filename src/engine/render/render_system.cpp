@@ -110,12 +110,14 @@ void RenderSystem::AfterLateUpdate() {
 
 std::shared_ptr<Texture> RenderSystem::CaptureFrame(std::string* error) {
     std::string why;
-    if (!_device && !UseOffscreen(Screen::width(), Screen::height(), &why)) {
+    // The frame is built before a first device is made (Screen's size is the target's): a device
+    // being prepared on a worker thread goes on getting ready meanwhile.
+    _view = CurrentView();
+    BuildFrame(_frame, _view);
+    if (!_device && !UseOffscreen(_view.width, _view.height, &why)) {
         if (error) *error = why;
         return nullptr;
     }
-    _view = CurrentView();
-    BuildFrame(_frame, _view);
     _device->Draw(_frame, _view.background);
     auto pixels = _device->ReadPixels(why);
     _device->Present();
