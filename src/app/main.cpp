@@ -387,8 +387,7 @@ int main(int argc, char** argv) {
     // frame); the first capture takes it. Made no earlier: the driver's loading would hold up the
     // threads the game starts while it loads. A run that draws nothing loads no driver at all.
     std::optional<engine::DevicePreparation> drawing;
-    const bool takesPictures =
-        !screenshot.empty() ||
+    const bool takesPictures = !screenshot.empty() ||
         (session->scenario() &&
          std::any_of(session->scenario()->steps.begin(), session->scenario()->steps.end(),
                      [](const scenario::Step& step) { return step.kind == scenario::Step::Kind::Screenshot; }));

@@ -348,7 +348,7 @@ void DevicePreparation::Wait() {
 }
 
 std::optional<std::unique_ptr<RenderDevice>> DevicePreparation::TakeFor(const DeviceOptions& options,
-                                                                       std::string& error) {
+                                                                        std::string& error) {
     DevicePreparation* p = gPreparation;
     if (!p) return std::nullopt;
     p->Wait();  // whatever is asked for next, the worker must be done with SDL first

@@ -108,11 +108,13 @@ private:
 };
 
 // Makes a headless device on a worker thread while the caller goes on: loading the GL driver and
-// making its context take most of the time to a first drawn frame, and the game can load its
-// scene meanwhile. While this lives, RenderDevice::Create asked for a device of the same options
-// takes the one made here (waiting for it when it is not ready yet); one never taken is destroyed
-// with this object. Pictures loaded from its start on are decoded ahead, as they are once a device
-// exists. One at a time, made and dropped on the thread that calls Create.
+// making its context take most of the time to a first drawn frame, and the game can run frames
+// and build the frame to draw meanwhile. The driver's libraries load under the dynamic loader's
+// lock, which any thread the caller starts meanwhile waits for (made while a scene loads, this
+// holds the loading up by as much). While this lives, RenderDevice::Create asked for a device of
+// the same options takes the one made here (waiting for it when it is not ready yet); one never
+// taken is destroyed with this object. Pictures loaded from its start on are decoded ahead, as
+// they are once a device exists. One at a time, made and dropped on the thread that calls Create.
 //
 // Until the device is taken (or this is dropped) the worker uses SDL's video and GL state, which
 // SDL does not lock: nothing else may make a device, open a window or set a video hint then;
