@@ -193,6 +193,22 @@ TEST_F(ShopTest, TheRewardButtonUnlocksAndEquipsEvenWithoutAnAd) {
     EXPECT_EQ(controls(), ".H..");
 }
 
+// A tab is marked exactly while the shop lists its line, whoever switched the line.
+TEST_F(ShopTest, TheTabOfTheLineListedIsMarked) {
+    StartShop(0);
+    auto* tab = Find("Canvas/Shop/Tab")->GetComponent<game::UIShopTabButton>();
+    SceneObject* mark = scene->CreateObject("Mark", tab->gameObject());
+    tab->shownMark = mark;
+    Frame();
+    EXPECT_TRUE(mark->activeSelf()) << "opened on the car line";
+    shop->UpdateContent(line("Grey"));
+    Frame();
+    EXPECT_FALSE(mark->activeSelf());
+    tab->tabButton->Click();
+    Frame();
+    EXPECT_TRUE(mark->activeSelf());
+}
+
 TEST_F(ShopTest, SwitchingTabsRebuildsTheCellsButKeepsTheSelectionAndItsPreview) {
     StartShop(0);
     shop->SelectSkin(line("Car"), skin("Car", 1));
