@@ -132,7 +132,7 @@ const SceneObject* BoxOf(const SceneObject* text, const Canvas& canvas, Rect& bo
 // comes closer than a clear gap to a control it is not part of, and an interactive widget or a
 // text outside its canvas's safe area.
 constexpr float kMinTouch = 160;
-constexpr float kMinGap = 24;
+constexpr float kMinGap = 32;
 
 std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
     std::vector<std::string> faults;
@@ -190,6 +190,16 @@ std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
             const Widget &a = widgets[i], &b = widgets[j];
             if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
             if (OverlapArea(a.rect, b.rect) > 1) faults.push_back(PathOf(a.object) + " overlaps " + PathOf(b.object));
+        }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Widget &a = texts[i], &b = texts[j];
+            if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+            if (Contains(a.rect, b.rect) || Contains(b.rect, a.rect)) continue;
+            const float gap = Gap(a.rect, b.rect) / RootCanvasOf(a.object)->scaleFactor();
+            if (gap < kMinGap - 0.5f)
+                faults.push_back("text " + PathOf(a.object) + " is " + std::to_string(static_cast<int>(gap)) +
+                                 " reference pixels from text " + PathOf(b.object));
         }
     for (const Widget& t : texts)
         for (const Widget& w : widgets) {
@@ -418,7 +428,8 @@ TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleReadable) {
     }
 }
 
-// The level number over home and play reads in every language the game ships.
+// The level number over home and play reads in every language the game ships, and keeps clear
+// of the buttons and the coin counter beside it at every shape.
 TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
     FreshSaveStore saves;
     Scene scene;
@@ -437,6 +448,12 @@ TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
         EXPECT_NE(label->text.find("188"), std::string::npos) << lang << ": " << label->text;
         EXPECT_EQ(label->text.find("{n}"), std::string::npos) << lang << ": " << label->text;
         EXPECT_FALSE(label->Overflows()) << lang << ": \"" << label->text << "\"";
+        for (const Shape& shape : kShapes) {
+            Screen::SetSize(shape.width, shape.height);
+            scene.Frame(0.02f);
+            const auto faults = LayoutFaults({root->Find("Canvas")});
+            EXPECT_TRUE(faults.empty()) << lang << " at " << shape.name << ":" << Join(faults);
+        }
     }
 }
 
