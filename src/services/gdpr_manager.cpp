@@ -136,7 +136,8 @@ float GdprManager::HeightOf(const Part& part) {
 bool GdprManager::NeedsFit(const StepParts& step) const {
     if (_fittedStep.get() != step.step.get()) return true;
     for (const Part& part : step.parts)
-        if (part.text && part.rect && part.rect->gameObject()->activeSelf() && std::fabs(HeightOf(part) - part.fitted) > 0.5f)
+        if (part.text && part.rect && part.rect->gameObject()->activeSelf() &&
+            std::fabs(HeightOf(part) - part.fitted) > 0.5f)
             return true;
     return false;
 }

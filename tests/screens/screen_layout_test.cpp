@@ -97,7 +97,8 @@ float Gap(const Rect& a, const Rect& b) {
 
 // Where a text's lines are drawn in its rectangle (screen pixels), placed as its alignment says.
 Rect DrawnTextRect(const Text& t, const Rect& rect, float scale) {
-    const float w = std::min(t.renderedSize().x * scale, rect.width), h = std::min(t.renderedSize().y * scale, rect.height);
+    const float w = std::min(t.renderedSize().x * scale, rect.width),
+                h = std::min(t.renderedSize().y * scale, rect.height);
     const int a = static_cast<int>(t.alignment);
     const float x = rect.x + (rect.width - w) * static_cast<float>(a % 3) / 2;
     // Rows of alignments run from the top; screen rectangles here grow upwards.
@@ -113,7 +114,8 @@ const SceneObject* BoxOf(const SceneObject* text, const Canvas& canvas, Rect& bo
     for (const SceneObject* p = text->parent(); p; p = p->parent()) {
         const Image* panel = p->GetComponent<Image>();
         const RectTransform* rt = p->GetComponent<RectTransform>();
-        if (!panel || !rt || !panel->isActiveAndEnabled() || panel->raycastTarget || panel->drawColor().a <= 0) continue;
+        if (!panel || !rt || !panel->isActiveAndEnabled() || panel->raycastTarget || panel->drawColor().a <= 0)
+            continue;
         const Rect r = rt->ScreenRect();
         if (r.width >= whole.width - 1 && r.height >= whole.height - 1) break;  // a shade over the screen
         if (Contains(r, own)) {
@@ -129,8 +131,8 @@ const SceneObject* BoxOf(const SceneObject* text, const Canvas& canvas, Rect& bo
 // overlap (a widget covering its whole canvas, a tap-outside-to-close backdrop, is left out; so
 // are panels scrolled by a carousel), an interactive widget smaller than a finger (160 reference
 // pixels either way), a text that overflows its rectangle, a text (with the panel behind it) that
-// comes closer than a clear gap to a control it is not part of, and an interactive widget or a
-// text outside its canvas's safe area.
+// comes closer than a clear gap to a control it is not part of or to another text, and an
+// interactive widget or a text outside its canvas's safe area.
 constexpr float kMinTouch = 160;
 constexpr float kMinGap = 32;
 
@@ -256,8 +258,8 @@ TEST_F(LayoutFaultsTest, FindsOverlapsOverflowsAndWidgetsOutsideTheSafeArea) {
     EXPECT_EQ(Join(LayoutFaults({root})).find("overlaps"), std::string::npos);
 }
 
-// A text keeps a clear gap from the controls around it, measured from the panel it sits on; the
-// label of a control is part of it.
+// A text keeps a clear gap from the controls and the texts around it, measured from the panel it
+// sits on; the label of a control is part of it.
 TEST_F(LayoutFaultsTest, FindsATextOrItsPanelTouchingAControl) {
     MakeCanvas();
     SceneObject* root = canvas->gameObject();
@@ -276,6 +278,13 @@ TEST_F(LayoutFaultsTest, FindsATextOrItsPanelTouchingAControl) {
     below->GetComponent<RectTransform>()->anchoredPosition = {100, 760};
     UiSystem::Of(scene).Layout();
     EXPECT_EQ(Join(LayoutFaults({root})), "");
+    SceneObject* above = AddWidget("Above", {100, 1310, 800, 100});  // a line of text just over the panel
+    above->GetComponent<Image>()->raycastTarget = false;
+    above->AddComponent<Text>()->text = "MORE";
+    UiSystem::Of(scene).Layout();
+    const std::string faults = Join(LayoutFaults({root}));
+    EXPECT_NE(faults.find("text Canvas/Above is"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("from text Canvas/Hint"), std::string::npos) << faults;
 }
 
 struct Shape {

@@ -110,10 +110,9 @@ TEST_F(GdprTest, TheWindowFitsEachStepWithTheSameGapsInEveryLanguage) {
         float gap;
         SceneObject* last;
     };
-    const Step steps[] = {
-        {gdpr().step1.get(), gdpr().bS1Accept->gameObject(), 70, gdpr().bS1No->gameObject()},
-        {gdpr().step2.get(), gdpr().bS2Accept->gameObject(), 70, gdpr().bS2Next->gameObject()},
-        {gdpr().step3.get(), gdpr().togAnalytics->gameObject(), 30, gdpr().bS3Back->gameObject()}};
+    const Step steps[] = {{gdpr().step1.get(), gdpr().bS1Accept->gameObject(), 70, gdpr().bS1No->gameObject()},
+                          {gdpr().step2.get(), gdpr().bS2Accept->gameObject(), 70, gdpr().bS2Next->gameObject()},
+                          {gdpr().step3.get(), gdpr().togAnalytics->gameObject(), 30, gdpr().bS3Back->gameObject()}};
     float heights[2][3] = {};
     for (int l = 0; l < 2; ++l) {
         const std::string lang = l == 0 ? "EN" : "FR";
@@ -126,9 +125,11 @@ TEST_F(GdprTest, TheWindowFitsEachStepWithTheSameGapsInEveryLanguage) {
             const Step& s = steps[i];
             ASSERT_TRUE(s.step->activeSelf());
             const SceneObject* body = s.step->Find("tBody");
-            const Rect b = rectOf(body), f = rectOf(s.first), e = rectOf(s.last), w = rectOf(gdpr().window->gameObject());
+            const Rect b = rectOf(body), f = rectOf(s.first), e = rectOf(s.last),
+                       w = rectOf(gdpr().window->gameObject());
             const std::string where = lang + ", step " + std::to_string(i + 1);
-            EXPECT_NEAR(b.height, body->GetComponent<Text>()->renderedSize().y, 8) << where << ": the message hugs its lines";
+            EXPECT_NEAR(b.height, body->GetComponent<Text>()->renderedSize().y, 8)
+                << where << ": the message hugs its lines";
             EXPECT_NEAR(b.y - (f.y + f.height), s.gap, 1) << where << ": gap under the message";
             EXPECT_NEAR(e.y - w.y, gdpr().windowPadding, 1) << where << ": margin under the last button";
             heights[l][i] = w.height;
