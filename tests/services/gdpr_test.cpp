@@ -132,6 +132,8 @@ TEST_F(GdprTest, TheWindowFitsEachStepWithTheSameGapsInEveryLanguage) {
                 << where << ": the message hugs its lines";
             EXPECT_NEAR(b.y - (f.y + f.height), s.gap, 1) << where << ": gap under the message";
             EXPECT_NEAR(e.y - w.y, gdpr().windowPadding, 1) << where << ": margin under the last button";
+            EXPECT_LE(w.height, gdpr().gameObject()->GetComponent<Canvas>()->safeArea().height)
+                << where << ": the window fits the screen's safe area";
             heights[l][i] = w.height;
         }
     }
