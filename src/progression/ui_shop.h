@@ -30,6 +30,8 @@ public:
 
     const std::shared_ptr<SkinSO>& selectedSkin() const { return _selectedSkin; }
     const std::shared_ptr<SkinLineSO>& selectedSkinLine() const { return _selectedSkinLine; }
+    // The line whose cells the shop lists now (the tab shown).
+    const std::shared_ptr<SkinLineSO>& shownLine() const { return _shownLine; }
     engine::SceneObject* previewModel() const { return _previewModel.get(); }
 
     void UpdateContent(const std::shared_ptr<SkinLineSO>& skinLine);

@@ -13,6 +13,7 @@ void UIShopTabButton::Reflect(engine::Reflector& r) {
     r("skinLine", skinLine);
     r("tabButton", tabButton);
     r("firstSelected", firstSelected);
+    r("shownMark", shownMark);
 }
 
 void UIShopTabButton::OnCreate() {
@@ -33,6 +34,12 @@ void UIShopTabButton::OnCreate() {
         engine::Log::Error("UIShopTabButton: no tabButton", gameObject());
     }
     if (firstSelected) shop->UpdateContent(skinLine);
+}
+
+void UIShopTabButton::OnLateUpdate() {
+    engine::SceneObject* mark = shownMark.get();
+    const UIShop* shop = _uiShop.get();
+    if (mark && shop) mark->SetActive(skinLine && shop->shownLine() == skinLine);
 }
 
 }  // namespace game

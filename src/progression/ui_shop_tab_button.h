@@ -17,9 +17,12 @@ public:
     std::shared_ptr<SkinLineSO> skinLine;
     engine::Ref<engine::Button> tabButton;
     bool firstSelected = false;
+    // Shown while the shop lists this tab's line (a ring round the tab, under its picture).
+    engine::Ref<engine::SceneObject> shownMark;
 
     void Reflect(engine::Reflector& r) override;
     void OnCreate() override;
+    void OnLateUpdate() override;
 
 private:
     engine::Ref<UIShop> _uiShop;

@@ -15,6 +15,8 @@ void UISkin::Reflect(engine::Reflector& r) {
     r("bSkin", bSkin);
     r("iLocked", iLocked);
     r("iSelected", iSelected);
+    r("ownedIconColor", ownedIconColor);
+    r("lockedIconColor", lockedIconColor);
 }
 
 void UISkin::OnCreate() {
@@ -43,10 +45,10 @@ void UISkin::SetSkinUI(const std::shared_ptr<SkinLineSO>& skinLine, const std::s
 }
 
 void UISkin::RefreshLook() {
-    if (engine::SceneObject* lock = iLocked.get()) {
-        DataManager* data = dataManager();
-        lock->SetActive(!(data && _skinLine && _skin && data->IsUnlockedSkin(*_skinLine, *_skin)));
-    }
+    DataManager* data = dataManager();
+    const bool owned = data && _skinLine && _skin && data->IsUnlockedSkin(*_skinLine, *_skin);
+    if (engine::SceneObject* lock = iLocked.get()) lock->SetActive(!owned);
+    if (engine::Image* icon = skinIcon.get()) icon->color = owned ? ownedIconColor : lockedIconColor;
     if (engine::SceneObject* mark = iSelected.get()) {
         const UIShop* shop = _uiShop.get();
         mark->SetActive(shop && _skin && shop->selectedSkin() == _skin);

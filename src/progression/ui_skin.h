@@ -16,10 +16,13 @@ class UISkin : public ZVBehaviour {
 public:
     engine::Ref<engine::Image> skinIcon;
     engine::Ref<engine::Button> bSkin;
-    // Shown over the cell while the skin is not the player's (a dimming veil and a lock), and
-    // while it is the one the shop shows.
+    // Shown over the cell while the skin is not the player's (a lock), and under the icon while
+    // it is the one the shop shows (a ring round the cell), so the mark never tints the picture.
     engine::Ref<engine::SceneObject> iLocked;
     engine::Ref<engine::SceneObject> iSelected;
+    // The icon's colour while the skin is the player's, and while it is not (faded).
+    engine::Color ownedIconColor = engine::Color::White();
+    engine::Color lockedIconColor{1, 1, 1, 0.45f};
 
     const std::shared_ptr<SkinLineSO>& skinLine() const { return _skinLine; }
     const std::shared_ptr<SkinSO>& skin() const { return _skin; }

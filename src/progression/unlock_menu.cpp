@@ -40,6 +40,7 @@ void UnlockMenu::Reflect(engine::Reflector& r) {
     r("_percentText", _percentText);
     r("_shadowImg", _shadowImg);
     r("_fillerImg", _fillerImg);
+    r("_barFill", _barFill);
     r("_bReward", _bReward);
     r("dataFills", dataFills);
     r.Op("RewardUnlock", [this] { RewardUnlock(); });
@@ -130,10 +131,8 @@ void UnlockMenu::SetUpFillCar() {
     std::shared_ptr<engine::Sprite> sprite = found ? found->fillSprite : nullptr;
     if (engine::Image* shadow = _shadowImg.get()) shadow->sprite = sprite;
     float percent = GetPercent(Level() - 1);
-    if (engine::Image* filler = _fillerImg.get()) {
-        filler->sprite = sprite;
-        filler->SetFillAmount(percent);
-    }
+    if (engine::Image* filler = _fillerImg.get()) filler->sprite = sprite;
+    SetFill(percent);
     if (engine::Text* t = _percentText.get()) t->SetText(PercentText(static_cast<int>(percent * 100.0f)));
 }
 
@@ -151,14 +150,25 @@ void UnlockMenu::FillCar() {
     });
 }
 
+float UnlockMenu::Fill() const {
+    if (const engine::Image* filler = _fillerImg.get()) return filler->fillAmount;
+    if (const engine::RectTransform* bar = _barFill.get()) return bar->anchorMax.x;
+    return 0;
+}
+
+void UnlockMenu::SetFill(float amount) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (engine::Image* filler = _fillerImg.get()) filler->SetFillAmount(amount);
+    if (engine::RectTransform* bar = _barFill.get()) bar->anchorMax.x = amount;
+}
+
 void UnlockMenu::DoFillImage(float next) {
-    engine::Image* filler = _fillerImg.get();
-    if (!filler) return;
-    engine::Ref<engine::Image> image(filler);
+    if (!_fillerImg && !_barFill) return;
+    engine::Ref<UnlockMenu> self(this);
     engine::Tweens::Fill(
-        this, [image] { return image ? image->fillAmount : 0.0f; },
-        [image](float v) {
-            if (image) image->SetFillAmount(v);
+        this, [self] { return self ? self->Fill() : 0.0f; },
+        [self](float v) {
+            if (UnlockMenu* m = self.get()) m->SetFill(v);
         },
         next / 100.0f, timeToFill)
         ->SetEase(_easeFill);
@@ -200,8 +210,7 @@ void UnlockMenu::OnRewardResult(bool earned) {
     const DataFill* d = currentDataFill();
     if (!earned || !d || d->unlocked) return;
     DoFillImage(100);
-    engine::Image* filler = _fillerImg.get();
-    DoUpPercent(filler ? filler->fillAmount * 100.0f : 0.0f, 100);
+    DoUpPercent(Fill() * 100.0f, 100);
     InvokeCallback(timeToFill, [this] {
         if (engine::Button* reward = _bReward.get()) reward->gameObject()->SetActive(false);
     });

@@ -1,6 +1,7 @@
 #pragma once
 // The vehicle unlock gauge of the win screen: the silhouette of the next vehicle to earn, filled
-// one step per won level; at 100 % the vehicle is unlocked for good. Until then a rewarded ad
+// one step per won level, with a bar under it that fills alike; at 100 % the vehicle is unlocked
+// for good. Until then a rewarded ad
 // fills and unlocks it at once. Progress counts C = level + "SkippedLevel".
 #include <memory>
 #include <string>
@@ -40,6 +41,8 @@ public:
     engine::Ref<engine::Text> _percentText;
     engine::Ref<engine::Image> _shadowImg;
     engine::Ref<engine::Image> _fillerImg;
+    // The bar's filling: its right edge (anchorMax.x) follows the silhouette's fill amount.
+    engine::Ref<engine::RectTransform> _barFill;
     engine::Ref<engine::Button> _bReward;
     std::vector<DataFill> dataFills;
 
@@ -68,6 +71,9 @@ private:
     void SetUpFillCar();
     void FillCar();
     void DoFillImage(float next);
+    // The gauge's filling, 0 to 1: the silhouette's fill amount and the bar's length.
+    float Fill() const;
+    void SetFill(float amount);
     void DoUpPercent(float currentPercent, float nextPercent);
     void SaveUnlockData();
     int Level() const;

@@ -12,6 +12,7 @@ ENGINE_REGISTER_COMPONENT(PlayingOnly, "PlayingOnly", engine::priority::kDefault
 void PlayingOnly::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("group", group);
+    r("atHome", atHome);
 }
 
 void PlayingOnly::OnCreate() {
@@ -29,7 +30,8 @@ void PlayingOnly::Refresh() {
     engine::CanvasGroup* g = group.get();
     if (!g) return;
     const Game* game = GAME.get();
-    const bool shown = game && game->state() == Game::States::Playing;
+    const Game::States state = game ? game->state() : Game::States::Home;
+    const bool shown = game && (state == Game::States::Playing || (atHome && state == Game::States::Home));
     g->alpha = shown ? 1.0f : 0.0f;
     g->blocksRaycasts = shown;
 }

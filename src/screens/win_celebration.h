@@ -1,6 +1,7 @@
 #pragma once
-// The reward moment of a won level: confetti falls over the whole screen and coins burst from its
-// middle, in front of the win screen, as the level is won. The effects ride with the scene camera
+// The reward moment of a won level: confetti falls over the whole screen, over the world but
+// under the win screen's title and panels (their templates sort them so), and coins burst in front
+// of the screen below its panels, as the level is won. The effects ride with the scene camera
 // (its own object, or CAM's), so they stay on screen whatever the camera does; they only draw.
 // Leaving the win screen ends them: the next screen does not get the last one's confetti.
 #include <memory>

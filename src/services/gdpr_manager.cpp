@@ -1,12 +1,16 @@
 #include "services/gdpr_manager.h"
 
+#include <cmath>
+
 #include "engine/common/log.h"
 #include "engine/platform/app_info.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_system.h"
 #include "services/i18n_manager.h"
 #include "services/mmp_manager.h"
 #include "services/zv_data_manager.h"
@@ -58,6 +62,8 @@ void GdprManager::Reflect(engine::Reflector& r) {
     r("togAnalytics", togAnalytics);
     r("togAds", togAds);
     r("texts", texts);
+    r("window", window);
+    r("windowPadding", windowPadding);
 }
 
 void GdprManager::OnCreate() {
@@ -96,6 +102,75 @@ void GdprManager::OnCreate() {
     if (bS3Back) bS3Back->onClick.AddListener(show(&GdprManager::step2));
     if (bS2Next) bS2Next->onClick.AddListener(show(&GdprManager::step3));
     if (bS3Accept) bS3Accept->onClick.AddListener(on(&GdprManager::SaveChoice));
+    RecordParts();
+}
+
+void GdprManager::RecordParts() {
+    _steps.clear();
+    for (engine::SceneObject* step : {step1.get(), step2.get(), step3.get()}) {
+        if (!step) continue;
+        StepParts& entry = _steps.emplace_back();
+        entry.step = step;
+        for (const auto& child : step->children()) {
+            auto* rt = child->GetComponent<engine::RectTransform>();
+            if (!rt || rt->anchorMin.y != 1 || rt->anchorMax.y != 1) continue;  // not stacked from the top
+            Part part;
+            part.rect = rt;
+            part.height = rt->sizeDelta.y;
+            part.top = -(rt->anchoredPosition.y + part.height * (1 - rt->pivot.y));
+            if (auto* text = child->GetComponent<engine::Text>(); text && text->wrap) part.text = text;
+            entry.parts.push_back(part);
+        }
+    }
+}
+
+float GdprManager::HeightOf(const Part& part) {
+    constexpr float kTextMargin = 6;  // reference pixels of room round a wrapped text's lines
+    if (const engine::Text* text = part.text.get()) {
+        const float lines = text->renderedSize().y;
+        if (lines > 0) return std::ceil(lines) + kTextMargin;
+    }
+    return part.height;
+}
+
+bool GdprManager::NeedsFit(const StepParts& step) const {
+    if (_fittedStep.get() != step.step.get()) return true;
+    for (const Part& part : step.parts)
+        if (part.text && part.rect && part.rect->gameObject()->activeSelf() &&
+            std::fabs(HeightOf(part) - part.fitted) > 0.5f)
+            return true;
+    return false;
+}
+
+void GdprManager::FitWindow(StepParts& step) {
+    engine::UiSystem& ui = engine::UiSystem::Of(*scene());
+    ui.Layout();  // the texts wrap at their laid-out widths
+    float bottom = 0, authoredBottom = 0;
+    bool first = true;
+    for (Part& part : step.parts) {
+        engine::RectTransform* rt = part.rect.get();
+        if (!rt || !rt->gameObject()->activeSelf()) continue;
+        const float height = HeightOf(part);
+        const float top = first ? part.top : bottom + (part.top - authoredBottom);
+        rt->sizeDelta.y = height;
+        rt->anchoredPosition.y = -top - height * (1 - rt->pivot.y);
+        part.fitted = height;
+        bottom = top + height;
+        authoredBottom = part.top + part.height;
+        first = false;
+    }
+    if (engine::RectTransform* panel = window.get(); panel && !first) panel->sizeDelta.y = bottom + windowPadding;
+    _fittedStep = step.step;
+    ui.Layout();  // this frame is drawn as fitted
+}
+
+void GdprManager::OnLateUpdate() {
+    if (!canvas || !canvas->activeSelf()) return;
+    for (StepParts& step : _steps)
+        if (engine::SceneObject* o = step.step.get(); o && o->activeSelf()) {
+            if (NeedsFit(step)) FitWindow(step);
+            return;
+        }
 }
 
 void GdprManager::OnStart() {

@@ -162,8 +162,8 @@ TEST(EffectsTest, EffectsChangeNothingOfHowALevelPlays) {
     }
 }
 
-// The win's reward moment: confetti over the whole width and a coin burst, drawn in front of the
-// win screen, seen on screen, gone once played.
+// The win's reward moment: confetti over the whole width and a coin burst, drawn with the
+// screens over the world, seen on screen, gone once played.
 TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThenTheyGo) {
     ShippedLevel level(1);
     ASSERT_TRUE(level.Play());
@@ -180,7 +180,7 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     for (SceneObject* fx : {confetti, coins})
         for (ParticleSystem* p : fx->GetComponentsInChildren<ParticleSystem>()) {
             if (p->maxParticles == 0) continue;  // the keeper of the clone
-            EXPECT_EQ(p->band, DrawBand::Screen) << fx->name << " in front of the screens";
+            EXPECT_EQ(p->band, DrawBand::Screen) << fx->name << " drawn with the screens, over the world";
             const Mat4 toWorld = p->transform().localToWorld();
             for (const Particle& q : p->particles()) {
                 Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));

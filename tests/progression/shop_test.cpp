@@ -115,7 +115,8 @@ TEST_F(ShopTest, TheFirstTabListsItsLineAndTheControlsFollowOwnershipAndCoins) {
     EXPECT_EQ(controls(), "....");
 }
 
-// A cell shows its lock while the skin is not owned and its mark while the shop shows it.
+// A cell shows its lock and a faded picture while the skin is not owned, and its mark while the
+// shop shows it.
 TEST_F(ShopTest, CellsShowTheirLockUntilBoughtAndMarkTheSkinShown) {
     StartShop(5);
     skin("Car", 1)->price = 5;
@@ -126,16 +127,17 @@ TEST_F(ShopTest, CellsShowTheirLockUntilBoughtAndMarkTheSkinShown) {
         for (int i = 0; i < 2; ++i) {
             s += content->child(i)->Find("Lock")->activeSelf() ? 'L' : '.';
             s += content->child(i)->Find("Selected")->activeSelf() ? 'S' : '.';
+            s += content->child(i)->GetComponent<Image>()->color.a < 1 ? 'f' : '.';
         }
         return s;
     };
-    EXPECT_EQ(look(), ".SL.") << "opened on the skin driven now";
+    EXPECT_EQ(look(), ".S.L.f") << "opened on the skin driven now";
     content->child(1)->GetComponent<Button>()->Click();
-    EXPECT_EQ(look(), "..LS");
+    EXPECT_EQ(look(), "...LSf");
     shop->bBuy->Click();
-    EXPECT_EQ(look(), "...S");
+    EXPECT_EQ(look(), "....S.");
     content->child(0)->GetComponent<Button>()->Click();
-    EXPECT_EQ(look(), ".S..");
+    EXPECT_EQ(look(), ".S....");
 }
 
 TEST_F(ShopTest, BuyingWithTheExactPriceEquipsAndRebuildsTheVehiclesTooFewCoinsChangeNothing) {
@@ -189,6 +191,22 @@ TEST_F(ShopTest, TheRewardButtonUnlocksAndEquipsEvenWithoutAnAd) {
     EXPECT_EQ(equipped("Car"), "CarBlue");
     EXPECT_EQ(saves.store.GetInt("NAMESKINCarLineCarBlue1", 0), 1);
     EXPECT_EQ(controls(), ".H..");
+}
+
+// A tab is marked exactly while the shop lists its line, whoever switched the line.
+TEST_F(ShopTest, TheTabOfTheLineListedIsMarked) {
+    StartShop(0);
+    auto* tab = Find("Canvas/Shop/Tab")->GetComponent<game::UIShopTabButton>();
+    SceneObject* mark = scene->CreateObject("Mark", tab->gameObject());
+    tab->shownMark = mark;
+    Frame();
+    EXPECT_TRUE(mark->activeSelf()) << "opened on the car line";
+    shop->UpdateContent(line("Grey"));
+    Frame();
+    EXPECT_FALSE(mark->activeSelf());
+    tab->tabButton->Click();
+    Frame();
+    EXPECT_TRUE(mark->activeSelf());
 }
 
 TEST_F(ShopTest, SwitchingTabsRebuildsTheCellsButKeepsTheSelectionAndItsPreview) {

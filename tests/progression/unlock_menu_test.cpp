@@ -34,6 +34,7 @@ protected:
         gauge->_percentText = part("Percent")->AddComponent<Text>();
         gauge->_shadowImg = part("Shadow")->AddComponent<Image>();
         gauge->_fillerImg = part("Filler")->AddComponent<Image>();
+        gauge->_barFill = part("Bar")->GetComponent<RectTransform>();
         SceneObject* reward = part("Reward");
         reward->AddComponent<Image>();
         gauge->_bReward = reward->AddComponent<Button>();
@@ -51,6 +52,7 @@ protected:
     bool shown(const std::string& path) const { return Find(path)->activeInHierarchy(); }
     std::string percent() const { return gauge->_percentText->text; }
     float fill() const { return gauge->_fillerImg->fillAmount; }
+    float bar() const { return gauge->_barFill->anchorMax.x; }
     int stored(const char* key) const { return saves.store.GetInt(key, 0); }
 
     UnlockMenu* gauge = nullptr;
@@ -69,11 +71,13 @@ TEST_F(UnlockMenuTest, EachWinFillsOneStepAndTheVehicleUnlocksAtOnceWhenTheGauge
     Win(1, 3);  // level 2: the cover is still dropping
     ASSERT_TRUE(shown("Canvas/MenuWin/Gauge"));
     EXPECT_EQ(percent(), "20%");
+    EXPECT_FLOAT_EQ(bar(), 0.2f) << "the bar starts where the last win left it";
     EXPECT_FALSE(shown("Canvas/MenuWin/bNext"));
     EXPECT_FALSE(shown("Canvas/MenuWin/Gauge/Reward"));
     Frame(30);
     EXPECT_EQ(percent(), "40%");
     EXPECT_FLOAT_EQ(fill(), 0.4f);
+    EXPECT_FLOAT_EQ(bar(), 0.4f) << "and fills with the silhouette";
     EXPECT_TRUE(shown("Canvas/MenuWin/bNext"));
     EXPECT_TRUE(shown("Canvas/MenuWin/Gauge/Reward"));
     EXPECT_EQ(stored("UnlockedObjDrone"), 0);

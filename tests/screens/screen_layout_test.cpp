@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/camera/camera.h"
 #include "engine/platform/screen.h"
+#include "engine/render/particle_system.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -86,12 +88,53 @@ bool IsInteractive(const SceneObject* o) {
     return g && g->isActiveAndEnabled() && g->raycastTarget && g->groupBlocksRaycasts();
 }
 
+// The gap between two rectangles along the axis that separates them most (0 when they overlap).
+float Gap(const Rect& a, const Rect& b) {
+    const float dx = std::max(a.x - (b.x + b.width), b.x - (a.x + a.width));
+    const float dy = std::max(a.y - (b.y + b.height), b.y - (a.y + a.height));
+    return std::max({dx, dy, 0.0f});
+}
+
+// Where a text's lines are drawn in its rectangle (screen pixels), placed as its alignment says.
+Rect DrawnTextRect(const Text& t, const Rect& rect, float scale) {
+    const float w = std::min(t.renderedSize().x * scale, rect.width),
+                h = std::min(t.renderedSize().y * scale, rect.height);
+    const int a = static_cast<int>(t.alignment);
+    const float x = rect.x + (rect.width - w) * static_cast<float>(a % 3) / 2;
+    // Rows of alignments run from the top; screen rectangles here grow upwards.
+    const float y = rect.y + (rect.height - h) * static_cast<float>(2 - a / 3) / 2;
+    return {x, y, w, h};
+}
+
+// What a text takes on screen: the plain panel drawn behind it (the nearest shown image above it
+// that takes no pointers and holds the text), or the lines it draws.
+const SceneObject* BoxOf(const SceneObject* text, const Canvas& canvas, Rect& box) {
+    const Rect own = text->GetComponent<RectTransform>()->ScreenRect();
+    const Rect whole = canvas.rectTransform()->ScreenRect();
+    for (const SceneObject* p = text->parent(); p; p = p->parent()) {
+        const Image* panel = p->GetComponent<Image>();
+        const RectTransform* rt = p->GetComponent<RectTransform>();
+        if (!panel || !rt || !panel->isActiveAndEnabled() || panel->raycastTarget || panel->drawColor().a <= 0)
+            continue;
+        const Rect r = rt->ScreenRect();
+        if (r.width >= whole.width - 1 && r.height >= whole.height - 1) break;  // a shade over the screen
+        if (Contains(r, own)) {
+            box = r;
+            return p;
+        }
+    }
+    box = DrawnTextRect(*text->GetComponent<Text>(), own, canvas.scaleFactor());
+    return text;
+}
+
 // The faults of the screen shown under `roots`, one line each: two interactive widgets that
 // overlap (a widget covering its whole canvas, a tap-outside-to-close backdrop, is left out; so
 // are panels scrolled by a carousel), an interactive widget smaller than a finger (160 reference
-// pixels either way), a text that overflows its rectangle, and an interactive widget or a text
-// outside its canvas's safe area.
+// pixels either way), a text that overflows its rectangle, a text (with the panel behind it) that
+// comes closer than a clear gap to a control it is not part of or to another text, and an
+// interactive widget or a text outside its canvas's safe area.
 constexpr float kMinTouch = 160;
+constexpr float kMinGap = 32;
 
 std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
     std::vector<std::string> faults;
@@ -99,7 +142,7 @@ std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
         const SceneObject* object;
         Rect rect;
     };
-    std::vector<Widget> widgets;
+    std::vector<Widget> widgets, texts;
     for (SceneObject* root : roots) {
         if (!root->activeInHierarchy()) continue;
         std::vector<SceneObject*> objects{root};
@@ -123,6 +166,14 @@ std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
                                      " in " + std::to_string(rt->rect().width) + " x " +
                                      std::to_string(rt->rect().height) + ")");
                 if (!scrolled && !Contains(safe, rect)) faults.push_back("text " + PathOf(o) + " leaves the safe area");
+                bool onControl = false;
+                for (const SceneObject* p = o; p && !onControl; p = p->parent()) onControl = IsInteractive(p);
+                if (!scrolled && !onControl) {
+                    Rect box;
+                    const SceneObject* owner = BoxOf(o, *canvas, box);
+                    if (std::none_of(texts.begin(), texts.end(), [&](const Widget& w) { return w.object == owner; }))
+                        texts.push_back({owner, box});
+                }
             }
             if (!IsInteractive(o) || scrolled) continue;
             const Rect whole = canvas->rectTransform()->ScreenRect();
@@ -141,6 +192,25 @@ std::vector<std::string> LayoutFaults(const std::vector<SceneObject*>& roots) {
             const Widget &a = widgets[i], &b = widgets[j];
             if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
             if (OverlapArea(a.rect, b.rect) > 1) faults.push_back(PathOf(a.object) + " overlaps " + PathOf(b.object));
+        }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j) {
+            const Widget &a = texts[i], &b = texts[j];
+            if (IsAncestor(a.object, b.object) || IsAncestor(b.object, a.object)) continue;
+            if (Contains(a.rect, b.rect) || Contains(b.rect, a.rect)) continue;
+            const float gap = Gap(a.rect, b.rect) / RootCanvasOf(a.object)->scaleFactor();
+            if (gap < kMinGap - 0.5f)
+                faults.push_back("text " + PathOf(a.object) + " is " + std::to_string(static_cast<int>(gap)) +
+                                 " reference pixels from text " + PathOf(b.object));
+        }
+    for (const Widget& t : texts)
+        for (const Widget& w : widgets) {
+            if (t.object == w.object || IsAncestor(t.object, w.object) || IsAncestor(w.object, t.object)) continue;
+            if (Contains(w.rect, t.rect)) continue;  // the face of a clear control laid over it
+            const float gap = Gap(t.rect, w.rect) / RootCanvasOf(w.object)->scaleFactor();
+            if (gap < kMinGap - 0.5f)
+                faults.push_back("text " + PathOf(t.object) + " is " + std::to_string(static_cast<int>(gap)) +
+                                 " reference pixels from " + PathOf(w.object));
         }
     return faults;
 }
@@ -186,6 +256,35 @@ TEST_F(LayoutFaultsTest, FindsOverlapsOverflowsAndWidgetsOutsideTheSafeArea) {
     // A widget hidden by its canvas group takes no pointers and overlaps nothing.
     scene.Find("Canvas/B")->GetComponent<Image>()->SetGroup(0, false);
     EXPECT_EQ(Join(LayoutFaults({root})).find("overlaps"), std::string::npos);
+}
+
+// A text keeps a clear gap from the controls and the texts around it, measured from the panel it
+// sits on; the label of a control is part of it.
+TEST_F(LayoutFaultsTest, FindsATextOrItsPanelTouchingAControl) {
+    MakeCanvas();
+    SceneObject* root = canvas->gameObject();
+    SceneObject* hint = AddWidget("Hint", {100, 1000, 800, 300});
+    hint->GetComponent<Image>()->raycastTarget = false;
+    SceneObject* label = AddWidget("Label", {40, 40, 720, 220}, hint);
+    label->GetComponent<Image>()->raycastTarget = false;
+    label->AddComponent<Text>()->text = "HINT";
+    SceneObject* below = AddWidget("Below", {100, 790, 800, 200});  // 10 under the panel, 50 under its text
+    below->AddComponent<Button>();
+    SceneObject* caption = AddWidget("Caption", {20, 20, 760, 160}, below);
+    caption->GetComponent<Image>()->raycastTarget = false;
+    caption->AddComponent<Text>()->text = "GO";
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(Join(LayoutFaults({root})), "\n  text Canvas/Hint is 10 reference pixels from Canvas/Below");
+    below->GetComponent<RectTransform>()->anchoredPosition = {100, 760};
+    UiSystem::Of(scene).Layout();
+    EXPECT_EQ(Join(LayoutFaults({root})), "");
+    SceneObject* above = AddWidget("Above", {100, 1310, 800, 100});  // a line of text just over the panel
+    above->GetComponent<Image>()->raycastTarget = false;
+    above->AddComponent<Text>()->text = "MORE";
+    UiSystem::Of(scene).Layout();
+    const std::string faults = Join(LayoutFaults({root}));
+    EXPECT_NE(faults.find("text Canvas/Above is"), std::string::npos) << faults;
+    EXPECT_NE(faults.find("from text Canvas/Hint"), std::string::npos) << faults;
 }
 
 struct Shape {
@@ -289,7 +388,57 @@ TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
     EXPECT_EQ(checked, 13);
 }
 
-// The level number over home and play reads in every language the game ships.
+// The reward moment of a win never hides what the win screen says: no effect drawn over the
+// screens (confetti, the coin burst) passes over the title or the new-best line while it plays,
+// at any shape.
+TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleReadable) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    auto* g = root->GetComponent<game::Game>();
+    ASSERT_NE(g, nullptr);
+    const Canvas* screens = root->Find("Canvas")->GetComponent<Canvas>();
+    const Text* title = root->Find("Canvas/MenuWin/Title")->GetComponent<Text>();
+    const Text* best = root->Find("Canvas/MenuWin/NewBest")->GetComponent<Text>();
+    constexpr float kStep = 1.0f / 30;
+    for (const Shape& shape : kShapes) {
+        Screen::SetSize(shape.width, shape.height);
+        g->set_state(States::Home);
+        scene.Frame(kStep);
+        root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
+        scene.Frame(kStep);
+        g->Win();
+        ASSERT_EQ(g->state(), States::Win);
+        root->Find("Canvas/MenuWin/NewBest")->SetActive(true);
+        int over = 0;
+        for (int frame = 0; frame < 75; ++frame) {
+            scene.Frame(kStep);
+            const Camera* view = Camera::main();
+            ASSERT_NE(view, nullptr);
+            const float scale = screens->scaleFactor();
+            const Rect covered[] = {DrawnTextRect(*title, title->rectTransform()->ScreenRect(), scale),
+                                    DrawnTextRect(*best, best->rectTransform()->ScreenRect(), scale)};
+            for (const auto& top : scene.roots())
+                for (ParticleSystem* p : top->GetComponentsInChildren<ParticleSystem>()) {
+                    if (p->band != DrawBand::Screen || p->sortingOrder < screens->sortingOrder) continue;
+                    const Mat4 toWorld = p->transform().localToWorld();
+                    for (const Particle& q : p->particles()) {
+                        const Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
+                        const Vec2 ui{at.x, static_cast<float>(Screen::height()) - at.y};
+                        ++over;
+                        for (const Rect& r : covered)
+                            ASSERT_FALSE(r.Contains(ui)) << p->gameObject()->name << " over a title at " << shape.name
+                                                         << ", " << frame * kStep << " s into the win";
+                    }
+                }
+        }
+        EXPECT_GT(over, 0) << "the coins burst over the screen at " << shape.name;
+    }
+}
+
+// The level number over home and play reads in every language the game ships, and keeps clear
+// of the buttons and the coin counter beside it at every shape.
 TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
     FreshSaveStore saves;
     Scene scene;
@@ -308,6 +457,12 @@ TEST(ScreenLayout, TheLevelNumberFitsInEveryLanguage) {
         EXPECT_NE(label->text.find("188"), std::string::npos) << lang << ": " << label->text;
         EXPECT_EQ(label->text.find("{n}"), std::string::npos) << lang << ": " << label->text;
         EXPECT_FALSE(label->Overflows()) << lang << ": \"" << label->text << "\"";
+        for (const Shape& shape : kShapes) {
+            Screen::SetSize(shape.width, shape.height);
+            scene.Frame(0.02f);
+            const auto faults = LayoutFaults({root->Find("Canvas")});
+            EXPECT_TRUE(faults.empty()) << lang << " at " << shape.name << ":" << Join(faults);
+        }
     }
 }
 

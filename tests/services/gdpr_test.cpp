@@ -5,12 +5,16 @@
 
 #include "base/zv_bootstrapper.h"
 #include "engine/platform/app_info.h"
+#include "engine/platform/screen.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "services/gdpr_manager.h"
+#include "services/i18n_manager.h"
 #include "services/zv_data_manager.h"
 #include "services/zv_manager.h"
 
@@ -86,6 +90,55 @@ TEST_F(GdprTest, TheDialogNamesTheGame) {
     const std::string body = gdpr().texts[0]->text;
     EXPECT_EQ(body.find("[GAME]"), std::string::npos) << body;
     EXPECT_NE(body.find(AppInfo::ProductName()), std::string::npos) << body;
+}
+
+// The window fits the step it shows, in every language: the message hugs its lines, the first
+// button sits the same gap under it, and the window ends the same margin under the last button,
+// so a short message leaves no empty band and a long one pushes the buttons down.
+TEST_F(GdprTest, TheWindowFitsEachStepWithTheSameGapsInEveryLanguage) {
+    ASSERT_TRUE(hub && hub->i18nManager && gdpr().window);
+    Screen::SetSize(1080, 1920);
+    auto rectOf = [&](const SceneObject* o) {  // reference pixels, y up
+        const float scale = gdpr().gameObject()->GetComponent<Canvas>()->scaleFactor();
+        const Rect r = o->GetComponent<RectTransform>()->ScreenRect();
+        return Rect{r.x / scale, r.y / scale, r.width / scale, r.height / scale};
+    };
+    // Each step: the control under its message, the gap authored above it, and its last button.
+    struct Step {
+        SceneObject* step;
+        SceneObject* first;
+        float gap;
+        SceneObject* last;
+    };
+    const Step steps[] = {{gdpr().step1.get(), gdpr().bS1Accept->gameObject(), 70, gdpr().bS1No->gameObject()},
+                          {gdpr().step2.get(), gdpr().bS2Accept->gameObject(), 70, gdpr().bS2Next->gameObject()},
+                          {gdpr().step3.get(), gdpr().togAnalytics->gameObject(), 30, gdpr().bS3Back->gameObject()}};
+    float heights[2][3] = {};
+    for (int l = 0; l < 2; ++l) {
+        const std::string lang = l == 0 ? "EN" : "FR";
+        hub->i18nManager->SetLanguage(lang);
+        gdpr().Show(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            if (i == 1) gdpr().bS1No->Click();
+            if (i == 2) gdpr().bS2Next->Click();
+            scene.Frame(0.02f);
+            const Step& s = steps[i];
+            ASSERT_TRUE(s.step->activeSelf());
+            const SceneObject* body = s.step->Find("tBody");
+            const Rect b = rectOf(body), f = rectOf(s.first), e = rectOf(s.last),
+                       w = rectOf(gdpr().window->gameObject());
+            const std::string where = lang + ", step " + std::to_string(i + 1);
+            EXPECT_NEAR(b.height, body->GetComponent<Text>()->renderedSize().y, 8)
+                << where << ": the message hugs its lines";
+            EXPECT_NEAR(b.y - (f.y + f.height), s.gap, 1) << where << ": gap under the message";
+            EXPECT_NEAR(e.y - w.y, gdpr().windowPadding, 1) << where << ": margin under the last button";
+            EXPECT_LE(w.height, gdpr().gameObject()->GetComponent<Canvas>()->safeArea().height)
+                << where << ": the window fits the screen's safe area";
+            heights[l][i] = w.height;
+        }
+    }
+    EXPECT_LT(heights[0][0], heights[0][2] / 1.8f) << "the first step is far shorter than the choices";
+    EXPECT_GT(heights[1][1], heights[0][1] + 40) << "the longer French explanation takes more room";
 }
 
 }  // namespace
