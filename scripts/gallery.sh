@@ -10,11 +10,11 @@ out=${1:-build/gallery}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 game=build/release/src/app/slopeshift
-if [ ! -x "$game" ]; then
-  bash scripts/install-deps.sh
-  cmake --preset release >/dev/null
-  cmake --build --preset release --parallel "$(nproc)" --target slopeshift
-fi
+# Built every time (nothing to do when it is up to date): a game left from an older checkout would
+# show the old screens.
+[ -x "$game" ] || bash scripts/install-deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --parallel "$(nproc)" --target slopeshift
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 shapes=("9x16:540x960" "9x19.5:540x1170" "9x21:540x1260" "3x4:768x1024")
 maps=$(ls assets/Resources/Maps | grep -E '^Map[0-9]+\.json$' | sed 's/Map\([0-9]*\)\.json/\1/' | sort -n)
