@@ -41,6 +41,7 @@ public:
         _groupBlocks = blocksRaycasts;
     }
     bool groupBlocksRaycasts() const { return _groupBlocks; }
+    float groupAlpha() const { return _groupAlpha; }
     // Reference pixels the element is drawn lower while the control it belongs to is held down (set
     // by the selectable: a rounded button sinks onto its lip with its icon and label).
     void SetSink(float referencePixels) { _sink = referencePixels; }

@@ -1,11 +1,15 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 #include "engine/common/log.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
+#include "engine/render/trimmed_quad.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/rect_transform.h"
@@ -98,6 +102,150 @@ Vec2 Text::renderedSize() const {
     return Vec2{static_cast<float>(_texture->width()), static_cast<float>(_texture->height())} / _pixelsPerUnit;
 }
 
+namespace {
+
+// Eight directions round a circle: copies of the glyphs shifted along them by the outline's width
+// make a ring without gaps up to a width of a few screen pixels.
+constexpr float kDiagonal = 0.70710678f;
+constexpr std::array<Vec2, 8> kRound{{{1, 0},
+                                      {kDiagonal, kDiagonal},
+                                      {0, 1},
+                                      {-kDiagonal, kDiagonal},
+                                      {-1, 0},
+                                      {-kDiagonal, -kDiagonal},
+                                      {0, -1},
+                                      {kDiagonal, -kDiagonal}}};
+
+// One copy of the glyphs laid under the face: its colour and its shift in texels (x right, y down).
+struct Layer {
+    Color color;
+    float dx, dy;
+};
+
+}  // namespace
+
+const Texture* Text::Composite(Vec2 phase) const {
+    const bool outlined = outlineColor.a > 0 && outlineWidth > 0, shadowed = shadowColor.a > 0;
+    if (!outlined && !shadowed) {
+        _composite.reset();
+        return nullptr;
+    }
+    // What the picture is made from; a steady frame compares it and makes nothing.
+    const CompositeInputs inputs{_texture->version(),
+                                 _texture->handle().index,
+                                 phase,
+                                 color,
+                                 outlined ? outlineColor : Color::Clear(),
+                                 outlined ? outlineWidth : 0,
+                                 shadowed ? shadowColor : Color::Clear(),
+                                 shadowOffset,
+                                 _pixelsPerUnit};
+    if (_composite && inputs == _compositeInputs) return _composite.get();
+    _compositeInputs = inputs;
+    // Shifts in texels: reference pixels times the rendering's pixels per unit, y down; every copy
+    // also sits `phase` off the texel grid, as the face does on the screen.
+    std::vector<Layer> layers;
+    if (shadowed) layers.push_back({shadowColor, shadowOffset.x * _pixelsPerUnit, -shadowOffset.y * _pixelsPerUnit});
+    if (outlined)
+        for (const Vec2& dir : kRound)
+            layers.push_back(
+                {outlineColor, dir.x * outlineWidth * _pixelsPerUnit, -dir.y * outlineWidth * _pixelsPerUnit});
+    layers.push_back({color, 0, 0});
+    for (Layer& l : layers) {
+        l.dx += phase.x;
+        l.dy += phase.y;
+    }
+
+    const int w = _texture->width(), h = _texture->height();
+    float left = 0, right = 0, up = 0, down = 0;
+    for (const Layer& l : layers) {
+        left = std::max(left, -l.dx);
+        right = std::max(right, l.dx);
+        up = std::max(up, -l.dy);
+        down = std::max(down, l.dy);
+    }
+    // Whole texels of room on each side, one more for the filter's reach.
+    _padLeft = static_cast<int>(std::ceil(left)) + 1;
+    _padTop = static_cast<int>(std::ceil(up)) + 1;
+    const int cw = w + _padLeft + static_cast<int>(std::ceil(right)) + 1;
+    const int ch = h + _padTop + static_cast<int>(std::ceil(down)) + 1;
+    // The glyphs' alpha with a clear border of one texel, so that a sample needs no bounds check.
+    const int gw = w + 2, gh = h + 2;
+    std::vector<float> glyphs(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0.0f);
+    const std::vector<uint8_t>& rgba = _texture->pixels();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            glyphs[static_cast<size_t>(y + 1) * static_cast<size_t>(gw) + static_cast<size_t>(x + 1)] =
+                static_cast<float>(
+                    rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3]) /
+                255.0f;
+
+    // Each layer blended over the ones before it as the device blends a copy over the target,
+    // its glyphs filtered between texel centres as the device samples them; kept premultiplied
+    // until the texel is stored.
+    std::vector<float> premultiplied(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4, 0.0f);
+    for (const Layer& l : layers) {
+        // Texel (x, y) of the picture shows the glyphs at (x - padLeft - dx, y - padTop - dy): the
+        // same fractions for every texel of one layer.
+        const float gx0 = -static_cast<float>(_padLeft) - l.dx, gy0 = -static_cast<float>(_padTop) - l.dy;
+        const float fx = std::floor(gx0), fy = std::floor(gy0);
+        const float tx = gx0 - fx, ty = gy0 - fy;
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const Color c{Clamp01(l.color.r), Clamp01(l.color.g), Clamp01(l.color.b), Clamp01(l.color.a)};
+        for (int y = 0; y < ch; ++y) {
+            const int gy = iy + y;  // glyph row of the sample's upper texel
+            if (gy < -1 || gy >= h) continue;
+            const float* row0 = glyphs.data() + static_cast<size_t>(gy + 1) * static_cast<size_t>(gw);
+            const float* row1 = row0 + gw;
+            float* out = premultiplied.data() + static_cast<size_t>(y) * static_cast<size_t>(cw) * 4;
+            for (int x = 0; x < cw; ++x) {
+                const int gx = ix + x;
+                if (gx < -1 || gx >= w) continue;
+                const size_t k = static_cast<size_t>(gx + 1);
+                const float top = row0[k] + (row0[k + 1] - row0[k]) * tx;
+                const float bottom = row1[k] + (row1[k + 1] - row1[k]) * tx;
+                const float s = c.a * (top + (bottom - top) * ty);
+                if (s <= 0) continue;
+                float* px = out + static_cast<size_t>(x) * 4;
+                px[0] = c.r * s + px[0] * (1 - s);
+                px[1] = c.g * s + px[1] * (1 - s);
+                px[2] = c.b * s + px[2] * (1 - s);
+                px[3] = s + px[3] * (1 - s);
+            }
+        }
+    }
+    std::vector<uint8_t> out(premultiplied.size());
+    for (size_t i = 0; i < premultiplied.size(); i += 4) {
+        const float a = premultiplied[i + 3];
+        if (a <= 0) continue;
+        for (size_t k = 0; k < 3; ++k)
+            out[i + k] = static_cast<uint8_t>(std::lround(Clamp01(premultiplied[i + k] / a) * 255));
+        out[i + 3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255));
+    }
+    // A clear texel takes the colour of the texels beside it: the device filters colour and alpha
+    // apart, and black under a clear texel would darken the outline's rim where it is sampled.
+    for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) {
+            uint8_t* px = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)) * 4;
+            if (px[3] != 0) continue;
+            float sum[3] = {0, 0, 0}, weight = 0;
+            for (int ny = std::max(0, y - 1); ny <= std::min(ch - 1, y + 1); ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(cw - 1, x + 1); ++nx) {
+                    const uint8_t* n =
+                        out.data() + (static_cast<size_t>(ny) * static_cast<size_t>(cw) + static_cast<size_t>(nx)) * 4;
+                    for (int k = 0; k < 3; ++k) sum[k] += static_cast<float>(n[k] * n[3]);
+                    weight += n[3];
+                }
+            if (weight > 0)
+                for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(std::lround(sum[k] / weight));
+        }
+    if (!_composite) _composite = std::make_shared<Texture>();
+    _composite->wrapMode = TextureWrap::Clamp;
+    _composite->name = "Text outline";
+    _composite->SetPixels(cw, ch, std::move(out));
+    return _composite.get();
+}
+
 void Text::Populate(DrawList& list, const DrawKey& key) const {
     if (!Refresh()) return;
     const Rect& r = rectTransform()->rect();
@@ -106,24 +254,51 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     const float x = column == 0 ? r.x : column == 1 ? r.center().x - size.x / 2 : r.x + r.width - size.x;
     const float top = (row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y) - sink();
     const Mat4 m = transform().localToWorld();
-    const Color tint = this->tint();
-    list.Begin(_texture, key);
-    auto copy = [&](Vec2 offset, Color c) {
-        auto vertex = [&](float lx, float ly, Vec2 uv) {
-            return RenderVertex{ToPixel(m.MultiplyPoint({lx + offset.x, ly + offset.y, 0}).xy()), c, uv};
-        };
-        const float l = x, b = top - size.y;
-        list.AddQuad(vertex(l, b, {0, 1}), vertex(l, top, {0, 0}), vertex(l + size.x, top, {1, 0}),
-                     vertex(l + size.x, b, {1, 1}));
-    };
-    if (shadowColor.a > 0) copy(shadowOffset, shadowColor * tint);
-    if (outlineColor.a > 0 && outlineWidth > 0) {
-        // Eight copies round a circle: a ring without gaps up to a width of a few screen pixels.
-        constexpr float d = 0.70710678f;
-        static constexpr Vec2 kRound[] = {{1, 0}, {d, d}, {0, 1}, {-d, d}, {-1, 0}, {-d, -d}, {0, -1}, {d, -d}};
-        for (const Vec2& dir : kRound) copy(dir * outlineWidth, outlineColor * tint);
+    auto screen = [&](float lx, float ly) { return ToPixel(m.MultiplyPoint({lx, ly, 0}).xy()); };
+    if ((outlineColor.a <= 0 || outlineWidth <= 0) && shadowColor.a <= 0) {
+        _composite.reset();
+        const Color c = drawColor();
+        list.Begin(_texture, key);
+        list.AddQuad({screen(x, top - size.y), c, {0, 1}}, {screen(x, top), c, {0, 0}},
+                     {screen(x + size.x, top), c, {1, 0}}, {screen(x + size.x, top - size.y), c, {1, 1}});
+        return;
     }
-    copy({}, drawColor());
+    // With an outline or a shadow: one picture of them all, tinted and faded as a whole. Where the
+    // glyphs lie square on the screen a texel to a pixel (as rendered), that picture is made for
+    // where the face falls between pixels and drawn on whole pixels: each pixel is then what the
+    // copies blended in turn would have left, filtered once.
+    const Vec2 p0 = screen(x, top), p1 = screen(x + size.x, top), p3 = screen(x, top - size.y);
+    const float w = static_cast<float>(_texture->width()), h = static_cast<float>(_texture->height());
+    const bool square = std::fabs(p1.y - p0.y) < 1e-3f && std::fabs(p3.x - p0.x) < 1e-3f &&
+        std::fabs(p1.x - p0.x - w) < 1e-2f && std::fabs(p3.y - p0.y - h) < 1e-2f;
+    // The face's corner in 64ths of a pixel: a whole pixel and the fraction the picture is made for
+    // (made again only when the text moves by one of them).
+    const Vec2 corner{std::round(p0.x * 64.0f) / 64.0f, std::round(p0.y * 64.0f) / 64.0f};
+    const Vec2 base{std::floor(corner.x), std::floor(corner.y)};
+    const Vec2 phase = square ? corner - base : Vec2{};
+    const Texture* composite = Composite(phase);
+    Color c = tint();
+    c.a *= groupAlpha();
+    const float cw = static_cast<float>(composite->width()), ch = static_cast<float>(composite->height());
+    RenderVertex corners[4];
+    if (square) {
+        const Vec2 at{base.x - static_cast<float>(_padLeft), base.y - static_cast<float>(_padTop)};
+        corners[0] = {{at.x, at.y + ch}, c, {0, 1}};
+        corners[1] = {at, c, {0, 0}};
+        corners[2] = {{at.x + cw, at.y}, c, {1, 0}};
+        corners[3] = {{at.x + cw, at.y + ch}, c, {1, 1}};
+    } else {
+        const float l = x - static_cast<float>(_padLeft) / _pixelsPerUnit;
+        const float t = top + static_cast<float>(_padTop) / _pixelsPerUnit;
+        const float qw = cw / _pixelsPerUnit, qh = ch / _pixelsPerUnit;
+        corners[0] = {screen(l, t - qh), c, {0, 1}};
+        corners[1] = {screen(l, t), c, {0, 0}};
+        corners[2] = {screen(l + qw, t), c, {1, 0}};
+        corners[3] = {screen(l + qw, t - qh), c, {1, 1}};
+    }
+    list.Begin(_composite, key);
+    // The picture has rows and columns of room round the glyphs: only what shows is drawn.
+    AddTrimmedQuad(list, *composite, corners[0], corners[1], corners[2], corners[3]);
 }
 
 }  // namespace engine

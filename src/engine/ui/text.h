@@ -3,8 +3,11 @@
 // names another file). The font size is in reference pixels; the text is rendered at the size it
 // has on screen, again only when the text, size, font or alignment change, and tinted by the
 // colour, so colour tweens cost no re-rendering. An outline (outlineColor with alpha above 0) and a
-// drop shadow (shadowColor likewise) are the same rendering drawn again in their colour around and
-// under the face, so they cost no rendering either.
+// drop shadow (shadowColor likewise) are the same rendering laid in their colours around and under
+// the face once, into one picture with the face on top (again only when the rendering, a colour,
+// the outline's width, the shadow's offset or where the text falls between two pixels change): the
+// text is then drawn as one blended quad whatever its outline, where ten copies of it would fill
+// every pixel of it ten times. The tint and the canvas groups' fade apply to that picture as a whole.
 #include <memory>
 #include <string>
 
@@ -55,8 +58,26 @@ public:
 private:
     bool Refresh() const;
 
+    // The shadow and the outline laid under the face in one picture, every copy `phase` of a texel
+    // right and down of the texel grid; the face's top-left texel is (_padLeft, _padTop) from its own.
+    const Texture* Composite(Vec2 phase) const;
+
     // Cache of the last rendering, filled lazily from the const drawing path.
     mutable std::shared_ptr<Texture> _texture;
+    mutable std::shared_ptr<Texture> _composite;
+    struct CompositeInputs {
+        uint64_t version = 0;
+        uint32_t texture = 0;
+        Vec2 phase;
+        Color face, outline;
+        float outlineWidth = 0;
+        Color shadow;
+        Vec2 shadowOffset;
+        float pixelsPerUnit = 0;
+        bool operator==(const CompositeInputs&) const = default;
+    };
+    mutable CompositeInputs _compositeInputs;
+    mutable int _padLeft = 0, _padTop = 0;
     mutable std::string _key;
     mutable float _pixelsPerUnit = 1;
     mutable bool _failed = false;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "engine/common/log.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_system.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_script.h"
@@ -111,6 +117,107 @@ TEST_F(TextTest, LinesBreakAtNewlinesAndWhenWrappingAtTheRectangleWidth) {
     t->wrap = false;
     t->SetText("Level\n12");
     EXPECT_GE(t->renderedSize().y, oneLine.y * 2);
+}
+
+// An outlined, shadowed text is one textured item whose triangles cover each of its pixels once,
+// not ten copies of its glyphs; it looks as those copies blended in turn did, and a canvas group
+// fades its outline and shadow with its face.
+TEST_F(TextTest, AnOutlinedShadowedTextIsDrawnOnceAndLooksAsItsCopiesDid) {
+    MakeCanvas();  // half scale
+    AddWidget("Back", {0, 0, 1248, 2688})->GetComponent<Image>()->color = {0.5f, 0.5f, 0.5f, 1};
+    Text* t = AddText("LEVEL 30", {101.3f, 1000.7f, 1000, 300});  // off the pixel grid: filtered as on screen
+    t->fontSize = 120;
+    t->shadowColor = {1, 0, 0, 1};
+    t->shadowOffset = {0, -12};
+    t->outlineColor = {0, 0, 1, 1};
+    t->outlineWidth = 6;
+    Frame();
+    auto& ui = UiSystem::Of(scene);
+    auto& rs = RenderSystem::Of(scene);
+    std::string error;
+    auto drawn = rs.CaptureFrame(&error);
+    ASSERT_TRUE(drawn) << error;
+
+    DrawList list;
+    ui.BuildDrawList(list);
+    ASSERT_EQ(list.items().size(), 2u);  // the backdrop, then the text
+    const DrawItem& item = list.items()[1];
+    ASSERT_TRUE(item.texture);
+    EXPECT_NE(item.texture, t->texture());
+    double area = 0;
+    for (uint32_t k = 0; k < item.indexCount; k += 3) {
+        const Vec2 a = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k]].position;
+        const Vec2 b = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 1]].position;
+        const Vec2 c = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 2]].position;
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+    }
+    EXPECT_LE(area, item.texture->width() * item.texture->height() * 1.001);
+
+    // What the device was asked before: the face's quad (the text drawn plain), again under it in
+    // the shadow's colour and eight times round it in the outline's, blended in turn.
+    const Color shadow = t->shadowColor, outline = t->outlineColor;
+    t->shadowColor.a = t->outlineColor.a = 0;
+    DrawList plain;
+    ui.BuildDrawList(plain);
+    ASSERT_EQ(plain.vertices().size(), 8u);
+    const float ppu = canvas->scaleFactor();
+    DrawList copies;
+    copies.Begin(nullptr, {DrawBand::Screen, 0, 0});
+    for (uint32_t v = 0; v < 4; ++v) copies.AddVertex(plain.vertices()[v]);
+    copies.AddTriangle(0, 1, 2);
+    copies.AddTriangle(0, 2, 3);
+    copies.Begin(t->texture(), {DrawBand::Screen, 0, 0});
+    auto copy = [&](Vec2 offset, Color colour) {
+        RenderVertex q[4];
+        for (int v = 0; v < 4; ++v) {
+            q[v] = plain.vertices()[4 + static_cast<size_t>(v)];
+            q[v].position += Vec2{offset.x, -offset.y} * ppu;
+            q[v].color = colour;
+        }
+        copies.AddQuad(q[0], q[1], q[2], q[3]);
+    };
+    copy(t->shadowOffset, shadow);
+    constexpr float d = 0.70710678f;
+    for (Vec2 dir :
+         {Vec2{1, 0}, Vec2{d, d}, Vec2{0, 1}, Vec2{-d, d}, Vec2{-1, 0}, Vec2{-d, -d}, Vec2{0, -1}, Vec2{d, -d}})
+        copy(dir * t->outlineWidth, outline);
+    copy({}, Color::White());
+    rs.device()->Draw(copies, Color::Black());
+    auto expected = rs.device()->ReadPixels(error);
+    rs.device()->Present();
+    ASSERT_TRUE(expected) << error;
+
+    if (const char* dir = std::getenv("SLOPESHIFT_SCREENSHOT_DIR")) {
+        drawn->SavePng(std::string(dir) + "/text_outlined.png", error);
+        expected->SavePng(std::string(dir) + "/text_outlined_copies.png", error);
+    }
+    float worst = 0;
+    int blue = 0, red = 0;
+    Vec2 ring{-1, -1};
+    for (int y = 0; y < drawn->height(); ++y)
+        for (int x = 0; x < drawn->width(); ++x) {
+            const Color a = drawn->GetPixel(x, y), b = expected->GetPixel(x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (b.b > 0.97f && b.r < 0.03f && b.g < 0.03f) {
+                ++blue;
+                ring = {static_cast<float>(x), static_cast<float>(y)};
+            }
+            red += b.r > 0.97f && b.g < 0.03f && b.b < 0.03f;
+        }
+    EXPECT_GT(blue, 200);  // the outline and the shadow both show
+    EXPECT_GT(red, 50);
+    EXPECT_LE(worst, 24.0f / 255) << "within the rounding of the copies' blending and filtering";
+
+    // Half faded: the outline is half its colour over the grey, as the face is half white.
+    t->shadowColor = shadow;
+    t->outlineColor = outline;
+    t->gameObject()->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Frame();
+    auto faded = rs.CaptureFrame(&error);
+    ASSERT_TRUE(faded) << error;
+    const Color c = faded->GetPixel(static_cast<int>(ring.x), static_cast<int>(ring.y));
+    EXPECT_NEAR(c.r, 0.25f, 0.03f);
+    EXPECT_NEAR(c.b, 0.75f, 0.03f);
 }
 
 TEST_F(TextTest, AMissingFontIsReportedOnceAndDrawsNothing) {
