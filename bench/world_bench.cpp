@@ -187,7 +187,8 @@ bool IsGround(engine::Renderer* r) {
 // The triangles of one layer of the current frame, built as the frame builds them.
 void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* player, engine::DrawList& out) {
     auto& rs = engine::RenderSystem::Of(game.scene());
-    engine::RenderView view = rs.CurrentView();
+    // With what the ground hides of the backdrop, as the frame is collected.
+    engine::RenderView view = rs.FrameView(rs.CurrentView());
     out.Clear();
     if (layer == Layer::Clear) return;
     if (layer == Layer::Ui) {

@@ -102,11 +102,13 @@ std::vector<std::pair<Vec2, Vec2>> GroundTopEdges(const Mesh& mesh) {
     return out;
 }
 
-void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uint32_t seed, Mesh& art) {
+void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uint32_t seed, Mesh& art,
+                    std::vector<std::pair<Vec2, Vec2>>* surface) {
     art.vertices.clear();
     art.triangles.clear();
     art.colors.clear();
     art.uv.clear();
+    if (surface) surface->clear();
     std::string why;
     if (mesh.vertices.empty() || !mesh.Validate(why)) return;
 
@@ -136,6 +138,7 @@ void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uin
         };
         for (const Edge& e : uppers) {
             Vec2 a = at(e.a), b = at(e.b);
+            if (surface && a.x < b.x) surface->emplace_back(a, b);
             Vec2 la{a.x, low(a)}, lb{b.x, low(b)};
             out.Quad(a, b, lb, la, style.body, style.body, shade(b, lb.y), shade(a, la.y));
             if (la.y > floor || lb.y > floor)
@@ -151,6 +154,9 @@ void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uin
             out.Quad(a, b, b - down, a - down, style.body, style.body, style.deep, style.deep);
         }
     }
+
+    if (surface)
+        std::sort(surface->begin(), surface->end(), [](const auto& l, const auto& r) { return l.first.x < r.first.x; });
 
     // 3. Stones in the body, kept inside the mesh.
     Random rnd(seed);
@@ -210,24 +216,51 @@ void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uin
     }
 }
 
-void GroundRenderer::Collect(DrawList& list, const RenderView& view) {
+bool GroundRenderer::EnsureArt() {
     auto* filter = GetComponent<MeshFilter>();
     const std::shared_ptr<Mesh>& mesh = filter ? filter->sharedMesh() : _keep;
-    if (!mesh) return;
+    if (!mesh) return false;
     if (mesh.get() != _built) {
         _keep = mesh;
         _built = mesh.get();
         uint32_t seed = 2166136261u;
         for (const Vec3& p : mesh->vertices)
             seed = (seed ^ static_cast<uint32_t>(std::lround(p.x * 100 + p.y * 7))) * 16777619u;
-        BuildGroundArt(*mesh, style, std::max(0.0f, reach), seed, _art);
+        BuildGroundArt(*mesh, style, std::max(0.0f, reach), seed, _art, &_surface);
         _lo = _hi = _art.vertices.empty() ? Vec2{} : _art.vertices[0].xy();
         for (const Vec3& p : _art.vertices) {
             _lo = {std::min(_lo.x, p.x), std::min(_lo.y, p.y)};
             _hi = {std::max(_hi.x, p.x), std::max(_hi.y, p.y)};
         }
+        _coverLeft.resize(_surface.size());
+        _coverRight.resize(_surface.size());
     }
-    if (_art.triangles.empty()) return;
+    return true;
+}
+
+void GroundRenderer::AddCover(const RenderView& view, GroundCover& cover) {
+    if (!EnsureArt() || _surface.empty() || _art.triangles.empty()) return;
+    // The body's columns are drawn in its body and deep colours: cover only when both are opaque.
+    if (style.body.a < 1 || style.deep.a < 1) return;
+    const Mat4 toWorld = transform().localToWorld();
+    // Only a piece standing upright on the screen, its x to the right and its y up: its columns
+    // then run straight down the screen from its surface.
+    const Vec2 origin = view.WorldToPixel(toWorld.MultiplyPoint({0, 0, 0}));
+    const Vec2 ex = view.WorldToPixel(toWorld.MultiplyPoint({1, 0, 0})) - origin;
+    const Vec2 ey = view.WorldToPixel(toWorld.MultiplyPoint({0, 1, 0})) - origin;
+    if (!(ex.x > 0) || std::fabs(ex.y) > 1e-4f * ex.x || !(ey.y < 0) || std::fabs(ey.x) > 1e-4f * -ey.y) return;
+    // The columns end at the art's lowest point: below the bottom of the target, or no cover.
+    if (origin.y + ey.y * _lo.y < static_cast<float>(view.height)) return;
+    auto toScreen = [&](Vec2 p) { return Vec2{origin.x + ex.x * p.x, origin.y + ey.y * p.y}; };
+    for (size_t i = 0; i < _surface.size(); ++i) {
+        _coverLeft[i] = toScreen(_surface[i].first);
+        _coverRight[i] = toScreen(_surface[i].second);
+    }
+    cover.AddSurface(_coverLeft, _coverRight, sortingOrder);
+}
+
+void GroundRenderer::Collect(DrawList& list, const RenderView& view) {
+    if (!EnsureArt() || _art.triangles.empty()) return;
 
     Mat4 toWorld = transform().localToWorld();
     // Cull by the projected bounds first: most ground is off screen at any moment.

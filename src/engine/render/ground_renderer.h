@@ -18,8 +18,11 @@ namespace engine {
 // left end to its right one, in the mesh's space: where the surface strip runs and decor stands.
 std::vector<std::pair<Vec2, Vec2>> GroundTopEdges(const Mesh& mesh);
 
-// The banded art of `mesh` in its own space; `seed` places the stones.
-void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uint32_t seed, Mesh& art);
+// The banded art of `mesh` in its own space; `seed` places the stones. With `surface`, and a
+// `reach` above 0: the upper outline the body's columns hang from down to the art's lowest point,
+// each segment from left to right, in order of their left ends.
+void BuildGroundArt(const Mesh& mesh, const GroundStyle& style, float reach, uint32_t seed, Mesh& art,
+                    std::vector<std::pair<Vec2, Vec2>>* surface = nullptr);
 
 class GroundRenderer : public Renderer {
 public:
@@ -29,15 +32,22 @@ public:
 
     void Reflect(Reflector& r) override;
     void Collect(DrawList& list, const RenderView& view) override;
+    // A body reaching below the bottom of the target covers it from the surface down.
+    void AddCover(const RenderView& view, GroundCover& cover) override;
     // Rebuilds the art on the next frame (after a change of style or reach).
     void Invalidate() { _built = nullptr; }
     const Mesh& art() const { return _art; }
 
 private:
+    // Builds the art when the mesh changed; false with no mesh.
+    bool EnsureArt();
+
     const Mesh* _built = nullptr;  // the mesh the art was made from
     std::shared_ptr<Mesh> _keep;  // keeps that mesh alive, so a new one never shares its address
     Mesh _art;
     Vec2 _lo, _hi;  // the art's bounds in object space
+    std::vector<std::pair<Vec2, Vec2>> _surface;  // the body's upper outline (with a reach)
+    std::vector<Vec2> _coverLeft, _coverRight;  // that outline on screen, kept between frames
 };
 
 }  // namespace engine

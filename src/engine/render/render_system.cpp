@@ -74,15 +74,25 @@ void RenderSystem::BuildFrame(DrawList& list, const RenderView& view) {
     const bool covered =
         std::any_of(sources.begin(), sources.end(), [&](const Source& s) { return s.covers && s.covers(view); });
     if (!covered) {
+        const RenderView frameView = FrameView(view);
         // A renderer may disable others while collecting; iterate over a snapshot of live ones.
         std::vector<Ref<Component>> renderers(_renderers.begin(), _renderers.end());
         for (auto& ref : renderers)
-            if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, view);
+            if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, frameView);
     }
     for (auto& s : sources) s.draw(list, view);
     if (_debug.enabled) DrawDebug(list, view);
     _debug.Clear();
     list.Sort();
+}
+
+RenderView RenderSystem::FrameView(const RenderView& view) {
+    RenderView out = view;
+    _cover.Reset(view.width, view.height);
+    for (Renderer* r : _renderers)
+        if (r->isActiveAndEnabled()) r->AddCover(view, _cover);
+    out.groundCover = &_cover;
+    return out;
 }
 
 void RenderSystem::DrawDebug(DrawList& list, const RenderView& view) {

@@ -11,6 +11,7 @@
 
 #include "engine/render/debug_draw.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/ground_cover.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_view.h"
 #include "engine/scene/scene.h"
@@ -54,6 +55,9 @@ public:
 
     // Builds a frame without drawing it (what AfterLateUpdate does before handing it over).
     void BuildFrame(DrawList& list, const RenderView& view);
+    // `view` with what the active renderers' ground will hide this frame (GroundCover), as
+    // BuildFrame hands it to the renderers; valid until the next call.
+    RenderView FrameView(const RenderView& view);
     // The last frame built, sorted.
     const DrawList& lastFrame() const { return _frame; }
     const RenderView& lastView() const { return _view; }
@@ -98,6 +102,7 @@ private:
     std::shared_ptr<RenderDevice> _device;
     DebugDraw _debug;
     DrawList _frame;
+    GroundCover _cover;
     RenderView _view;
 };
 

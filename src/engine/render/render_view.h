@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class GroundCover;
+
 struct RenderView {
     int width = 624;
     int height = 1344;
@@ -13,6 +15,9 @@ struct RenderView {
     Quat rotation{};
     float orthographicSize = 5;
     Color background{0.19f, 0.3f, 0.47f, 1};
+    // What opaque ground in front of the backdrop hides this frame (set by the render system while
+    // it collects a frame; null: nothing known).
+    const GroundCover* groundCover = nullptr;
 
     float pixelsPerUnit() const { return orthographicSize > 0 ? height / (2 * orthographicSize) : 1.0f; }
     // Prepares the world-to-camera transform; call after changing the fields above.

@@ -3,6 +3,7 @@
 // active object it is listed with the scene's RenderSystem, which asks it each frame to add its
 // triangles to the frame's DrawList.
 #include "engine/render/draw_list.h"
+#include "engine/render/ground_cover.h"
 #include "engine/render/render_view.h"
 #include "engine/scene/component.h"
 
@@ -19,6 +20,12 @@ public:
 
     // Adds this frame's triangles, already projected with `view`.
     virtual void Collect(DrawList& list, const RenderView& view) = 0;
+    // Asked before the frame is collected: adds to `cover` what this renderer will paint opaquely
+    // down to the bottom of the target (ground), which what is drawn behind it need not fill.
+    virtual void AddCover(const RenderView& view, GroundCover& cover) {
+        (void)view;
+        (void)cover;
+    }
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/reflection/type_registry.h"
+#include "engine/render/ground_cover.h"
 #include "engine/render/trimmed_quad.h"
 #include "engine/scene/scene.h"
 
@@ -208,6 +209,27 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
             k[1] = Color::Lerp(layer.rimColor, layer.color, rim > 0 ? (band - top[u]) / rim : 1.0f);
             k[2] = layer.color;
         });
+        // Below its rim the nearest layer is one colour down to the bottom of the screen; where
+        // opaque ground drawn later covers the screen down to its bottom, it stops at the lowest
+        // row that ground's surface reaches over the columns on either side (so that no pixel
+        // between the two is left unfilled).
+        const int front = sortingOrder + 2 + static_cast<int>(layers) - 1;
+        if (li + 1 == layers && view.groundCover && !view.groundCover->empty()) {
+            std::array<float, kMaxColumns> under;
+            float fill = h;
+            for (int c = 0; c < columns; ++c) {
+                const float row = view.groundCover->CoveredFrom(columnX(std::max(0, c - 1)), columnX(c + 1), front);
+                under[static_cast<size_t>(c)] = std::clamp(row, cut, h);
+                fill = std::min(fill, under[static_cast<size_t>(c)]);
+            }
+            rect(cut, fill, layer.color, layer.color);
+            strip([&](int c, float* r, Color* k) {
+                r[0] = r[1] = fill;
+                r[2] = under[static_cast<size_t>(c)];
+                k[0] = k[1] = k[2] = layer.color;
+            });
+            continue;
+        }
         float fill = std::max(cut, highest(li + 1));
         rect(cut, fill, layer.color, layer.color);
         strip([&](int c, float* r, Color* k) {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <set>
 
+#include "engine/render/draw_list.h"
 #include "engine/render/ground_renderer.h"
 #include "engine/render/hazard_renderer.h"
+#include "engine/render/render_device.h"
 #include "engine/render/water_renderer.h"
 #include "engine/render/world_backdrop.h"
 #include "engine/render/world_theme.h"
@@ -154,6 +156,100 @@ TEST_F(WorldArtTest, BackdropFillsTheScreenAndEachLayerMovesByItsParallax) {
     EXPECT_NEAR(WorldBackdrop::HorizonRow(*theme, rs->lastView()) - horizon, 5 * 0.1f * 20, 0.5f);
     EXPECT_TRUE(ColorNear(At({0, -3.3f}), near.color));
     EXPECT_TRUE(ColorNear(At({0, 13}), theme->skyTop, 0.2f)) << "sky above every crest";
+}
+
+// Opaque ground whose body reaches below the bottom of the screen hides the nearest hills under
+// it: the backdrop leaves those pixels to the ground, and the frame is the one drawn with the
+// whole backdrop, with no pixel left unfilled (the frame is drawn without a clear). Ground whose
+// body ends on the screen hides nothing of it.
+TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom) {
+    auto theme = std::make_shared<WorldTheme>();
+    HillLayer far, near;
+    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
+    far.baseline = 2;
+    far.height = 3;
+    near.color = {0, 0.6f, 0, 1};
+    near.rimColor = {0.3f, 0.8f, 0.3f, 1};
+    near.baseline = -1;
+    near.height = 2;
+    theme->hills = {far, near};
+    auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<WorldBackdrop>();
+    backdrop->theme = theme;
+    const struct {
+        float bottom, reach;
+        bool covers;
+    } cases[] = {{-12, 5, true}, {-6, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bottom);
+        // A rolling surface across the screen (10 m wide) in pieces shorter than a cover column.
+        auto mesh = std::make_shared<Mesh>();
+        for (int i = 0; i <= 80; ++i) {
+            const float x = -14 + 0.35f * static_cast<float>(i);
+            mesh->vertices.push_back({x, -4 + 0.8f * std::sin(x * 1.7f), 0});
+            mesh->vertices.push_back({x, c.bottom, 0});
+            if (i == 0) continue;
+            const int t = 2 * i, b = t + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
+        }
+        SceneObject* o = scene.CreateObject("Ground");
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        auto* ground = o->AddComponent<GroundRenderer>();
+        ground->style = BandStyle();
+        ground->style.edgeWidth = 0.05f;  // a lip of one pixel above the surface
+        ground->reach = c.reach;
+        scene.Frame(0.02f);
+
+        const RenderView view = rs->CurrentView();
+        DrawList drawn, whole;
+        rs->BuildFrame(drawn, view);
+        backdrop->Collect(whole, view);  // with no ground cover known: the whole backdrop
+        ground->Collect(whole, view);
+        whole.Sort();
+        auto nearArea = [&](const DrawList& list) {
+            double area = 0;
+            for (const DrawItem& item : list.items()) {
+                if (item.key.order != backdrop->sortingOrder + 3) continue;
+                for (uint32_t k = 0; k < item.indexCount; k += 3) {
+                    const Vec2 a = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k]].position;
+                    const Vec2 b = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 1]].position;
+                    const Vec2 d = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 2]].position;
+                    area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+                }
+            }
+            return area;
+        };
+        if (c.covers) EXPECT_LT(nearArea(drawn), nearArea(whole) * 0.5);
+        else EXPECT_NEAR(nearArea(drawn), nearArea(whole), 1.0);
+
+        // Each drawn over a magenta frame: a pixel neither fills keeps it.
+        const Color magenta{1, 0, 1, 1};
+        std::string error;
+        auto draw = [&](const DrawList& list) {
+            rs->device()->Draw(DrawList{}, magenta);
+            rs->device()->Present();
+            rs->device()->Draw(list, magenta);
+            auto pixels = rs->device()->ReadPixels(error);
+            rs->device()->Present();
+            return pixels;
+        };
+        auto got = draw(drawn), want = draw(whole);
+        ASSERT_TRUE(got && want) << error;
+        EXPECT_TRUE(drawn.coversTarget());
+        auto near = [](Color a, Color b, float tolerance) {
+            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance;
+        };
+        int unfilled = 0, differ = 0;
+        for (int y = 0; y < got->height(); ++y)
+            for (int x = 0; x < got->width(); ++x) {
+                const Color g = got->GetPixel(x, y);
+                unfilled += near(g, magenta, 0.01f);
+                differ += !near(g, want->GetPixel(x, y), 1.5f / 255);
+            }
+        EXPECT_EQ(unfilled, 0);
+        EXPECT_EQ(differ, 0);
+        scene.DestroyImmediate(o);
+    }
 }
 
 TEST_F(WorldArtTest, WaterSurfaceRollsWithTimeWithinItsWaveHeight) {
