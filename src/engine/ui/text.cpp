@@ -124,7 +124,7 @@ struct Layer {
 
 }  // namespace
 
-const Texture* Text::Composite(Vec2 phase) const {
+const Texture* Text::Composite(Vec2 phase, bool moving) const {
     const bool outlined = outlineColor.a > 0 && outlineWidth > 0, shadowed = shadowColor.a > 0;
     if (!outlined && !shadowed) {
         _composite.reset();
@@ -141,6 +141,10 @@ const Texture* Text::Composite(Vec2 phase) const {
                                  shadowOffset,
                                  _pixelsPerUnit};
     if (_composite && inputs == _compositeInputs) return _composite.get();
+    // A text on the move keeps the picture it has, made for another fraction of a pixel.
+    CompositeInputs samePhase = inputs;
+    samePhase.phase = _compositeInputs.phase;
+    if (_composite && moving && samePhase == _compositeInputs) return _composite.get();
     _compositeInputs = inputs;
     // Shifts in texels: reference pixels times the rendering's pixels per unit, y down; every copy
     // also sits `phase` off the texel grid, as the face does on the screen.
@@ -276,13 +280,22 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     const Vec2 corner{std::round(p0.x * 64.0f) / 64.0f, std::round(p0.y * 64.0f) / 64.0f};
     const Vec2 base{std::floor(corner.x), std::floor(corner.y)};
     const Vec2 phase = square ? corner - base : Vec2{};
-    const Texture* composite = Composite(phase);
+    // While the text moves between pixels from one frame to the next (a panel sliding in), the
+    // picture is not made again each frame: the one it has is drawn where the face now falls,
+    // filtered a second time; it is made for its place again once the text has stopped.
+    const bool moving = square && phase != _lastPhase;
+    _lastPhase = phase;
+    const Texture* composite = Composite(phase, moving);
     Color c = tint();
     c.a *= groupAlpha();
     const float cw = static_cast<float>(composite->width()), ch = static_cast<float>(composite->height());
     RenderVertex corners[4];
     if (square) {
-        const Vec2 at{base.x - static_cast<float>(_padLeft), base.y - static_cast<float>(_padTop)};
+        // The face's top-left texel lies the picture's phase off its whole texels: on screen at p0.
+        const Vec2 made = _compositeInputs.phase;
+        const Vec2 at = made == phase
+            ? Vec2{base.x - static_cast<float>(_padLeft), base.y - static_cast<float>(_padTop)}
+            : Vec2{p0.x - made.x - static_cast<float>(_padLeft), p0.y - made.y - static_cast<float>(_padTop)};
         corners[0] = {{at.x, at.y + ch}, c, {0, 1}};
         corners[1] = {at, c, {0, 0}};
         corners[2] = {{at.x + cw, at.y}, c, {1, 0}};

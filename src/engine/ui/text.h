@@ -60,7 +60,8 @@ private:
 
     // The shadow and the outline laid under the face in one picture, every copy `phase` of a texel
     // right and down of the texel grid; the face's top-left texel is (_padLeft, _padTop) from its own.
-    const Texture* Composite(Vec2 phase) const;
+    // `moving`: a picture made for another phase (and the same all else) is kept.
+    const Texture* Composite(Vec2 phase, bool moving) const;
 
     // Cache of the last rendering, filled lazily from the const drawing path.
     mutable std::shared_ptr<Texture> _texture;
@@ -78,6 +79,7 @@ private:
     };
     mutable CompositeInputs _compositeInputs;
     mutable int _padLeft = 0, _padTop = 0;
+    mutable Vec2 _lastPhase{-1, -1};  // asked for by the last drawing
     mutable std::string _key;
     mutable float _pixelsPerUnit = 1;
     mutable bool _failed = false;

@@ -218,6 +218,22 @@ TEST_F(TextTest, AnOutlinedShadowedTextIsDrawnOnceAndLooksAsItsCopiesDid) {
     const Color c = faded->GetPixel(static_cast<int>(ring.x), static_cast<int>(ring.y));
     EXPECT_NEAR(c.r, 0.25f, 0.03f);
     EXPECT_NEAR(c.b, 0.75f, 0.03f);
+
+    // Sliding by a fraction of a pixel a frame it keeps its picture; at rest it is made again.
+    auto picture = [&] {
+        DrawList l;
+        ui.Layout();
+        ui.BuildDrawList(l);
+        return l.items().back().texture;
+    };
+    const std::shared_ptr<Texture> still = picture();
+    const uint64_t made = still->version();
+    auto* rt = t->GetComponent<RectTransform>();
+    for (int i = 0; i < 3; ++i) {
+        rt->anchoredPosition.x += 0.7f;
+        EXPECT_EQ(picture()->version(), made) << "frame " << i << " of the slide";
+    }
+    EXPECT_NE(picture()->version(), made) << "at rest";
 }
 
 TEST_F(TextTest, AMissingFontIsReportedOnceAndDrawsNothing) {
