@@ -17,6 +17,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/ui_system.h"
 #include "ui_screen_fixture.h"
 
 using namespace engine;
@@ -152,5 +153,41 @@ void BM_RenderFrameAndReadBack(benchmark::State& state) {
     state.SetLabel(level.rs->device()->rendererName());
 }
 BENCHMARK(BM_RenderFrameAndReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The HUD's level title with its outline and shadow (at the 1248 x 2688 reference) drawn once a
+// frame: argument 0 as it stands (its picture kept), 1 with its colour changed every frame, so
+// that the picture of its outline and shadow under its face is made again each time.
+void BM_OutlinedTextDraw(benchmark::State& state) {
+    Screen::SetSize(1248, 2688);
+    Scene scene;
+    SceneObject* root = scene.CreateObject("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    SceneObject* o = root->CreateChild("Title");
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
+    rt->sizeDelta = {700, 160};
+    auto* t = o->AddComponent<Text>();
+    t->text = "LEVEL 30";
+    t->fontSize = 84;
+    t->outlineColor = {0.1f, 0.13f, 0.22f, 1};
+    t->outlineWidth = 5;
+    t->shadowColor = {0, 0, 0, 0.35f};
+    t->shadowOffset = {0, -7};
+    UiSystem& ui = UiSystem::Of(scene);
+    ui.Layout();
+    DrawList list;
+    int frame = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1) t->color = ++frame % 2 ? Color{1, 1, 1, 1} : Color{1, 0.95f, 0.8f, 1};
+        list.Clear();
+        ui.BuildDrawList(list);
+        benchmark::DoNotOptimize(list.vertices().data());
+    }
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    const auto& picture = list.items().back().texture;
+    state.counters["picture_texels"] = picture ? static_cast<double>(picture->width() * picture->height()) : 0;
+}
+BENCHMARK(BM_OutlinedTextDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

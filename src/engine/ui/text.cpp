@@ -120,6 +120,7 @@ constexpr std::array<Vec2, 8> kRound{{{1, 0},
 struct Layer {
     Color color;
     float dx, dy;
+    int group;  // 0 the shadow, 1 the outline, 2 the face
 };
 
 }  // namespace
@@ -149,12 +150,12 @@ const Texture* Text::Composite(Vec2 phase, bool moving) const {
     // Shifts in texels: reference pixels times the rendering's pixels per unit, y down; every copy
     // also sits `phase` off the texel grid, as the face does on the screen.
     std::vector<Layer> layers;
-    if (shadowed) layers.push_back({shadowColor, shadowOffset.x * _pixelsPerUnit, -shadowOffset.y * _pixelsPerUnit});
+    if (shadowed) layers.push_back({shadowColor, shadowOffset.x * _pixelsPerUnit, -shadowOffset.y * _pixelsPerUnit, 0});
     if (outlined)
         for (const Vec2& dir : kRound)
             layers.push_back(
-                {outlineColor, dir.x * outlineWidth * _pixelsPerUnit, -dir.y * outlineWidth * _pixelsPerUnit});
-    layers.push_back({color, 0, 0});
+                {outlineColor, dir.x * outlineWidth * _pixelsPerUnit, -dir.y * outlineWidth * _pixelsPerUnit, 1});
+    layers.push_back({color, 0, 0, 2});
     for (Layer& l : layers) {
         l.dx += phase.x;
         l.dy += phase.y;
@@ -175,7 +176,8 @@ const Texture* Text::Composite(Vec2 phase, bool moving) const {
     const int ch = h + _padTop + static_cast<int>(std::ceil(down)) + 1;
     // The glyphs' alpha with a clear border of one texel, so that a sample needs no bounds check.
     const int gw = w + 2, gh = h + 2;
-    std::vector<float> glyphs(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0.0f);
+    thread_local std::vector<float> glyphs;
+    glyphs.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0.0f);
     const std::vector<uint8_t>& rgba = _texture->pixels();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -184,64 +186,102 @@ const Texture* Text::Composite(Vec2 phase, bool moving) const {
                     rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3]) /
                 255.0f;
 
-    // Each layer blended over the ones before it as the device blends a copy over the target,
-    // its glyphs filtered between texel centres as the device samples them; kept premultiplied
-    // until the texel is stored.
-    std::vector<float> premultiplied(static_cast<size_t>(cw) * static_cast<size_t>(ch) * 4, 0.0f);
+    // Per glyph row, its first and last inked column (first > last: none).
+    thread_local std::vector<std::pair<int, int>> inked;
+    inked.assign(static_cast<size_t>(h), {w, -1});
+    for (int y = 0; y < h; ++y) {
+        const float* row = glyphs.data() + static_cast<size_t>(y + 1) * static_cast<size_t>(gw) + 1;
+        auto& [first, last] = inked[static_cast<size_t>(y)];
+        for (int x = 0; x < w; ++x)
+            if (row[x] > 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+    }
+    // Each copy blended over the ones before it as the device blends it over the target, its
+    // glyphs filtered between texel centres as the device samples them. Copies of one colour
+    // blended in turn leave that colour at one minus the product of what each lets through: per
+    // texel, what the shadow, the outline's copies and the face let through is gathered first.
+    const size_t texels = static_cast<size_t>(cw) * static_cast<size_t>(ch);
+    thread_local std::vector<float> through;  // shadow, outline, face
+    through.assign(texels * 3, 1.0f);
     for (const Layer& l : layers) {
+        float* keep = through.data() + texels * static_cast<size_t>(l.group);
         // Texel (x, y) of the picture shows the glyphs at (x - padLeft - dx, y - padTop - dy): the
         // same fractions for every texel of one layer.
         const float gx0 = -static_cast<float>(_padLeft) - l.dx, gy0 = -static_cast<float>(_padTop) - l.dy;
         const float fx = std::floor(gx0), fy = std::floor(gy0);
         const float tx = gx0 - fx, ty = gy0 - fy;
         const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        const Color c{Clamp01(l.color.r), Clamp01(l.color.g), Clamp01(l.color.b), Clamp01(l.color.a)};
+        const float alpha = Clamp01(l.color.a);
         for (int y = 0; y < ch; ++y) {
             const int gy = iy + y;  // glyph row of the sample's upper texel
             if (gy < -1 || gy >= h) continue;
-            const float* row0 = glyphs.data() + static_cast<size_t>(gy + 1) * static_cast<size_t>(gw);
-            const float* row1 = row0 + gw;
-            float* out = premultiplied.data() + static_cast<size_t>(y) * static_cast<size_t>(cw) * 4;
-            for (int x = 0; x < cw; ++x) {
-                const int gx = ix + x;
-                if (gx < -1 || gx >= w) continue;
-                const size_t k = static_cast<size_t>(gx + 1);
+            // Columns whose samples reach an inked texel of either row (one either side of it).
+            int first = w, last = -1;
+            for (int r : {gy, gy + 1})
+                if (r >= 0 && r < h) {
+                    first = std::min(first, inked[static_cast<size_t>(r)].first);
+                    last = std::max(last, inked[static_cast<size_t>(r)].second);
+                }
+            if (last < first) continue;
+            const int x0 = std::max(0, first - 1 - ix), x1 = std::min(cw, last + 1 - ix);
+            const float* __restrict row0 = glyphs.data() + static_cast<size_t>(gy + 1) * static_cast<size_t>(gw);
+            const float* __restrict row1 = row0 + gw;
+            float* __restrict out = keep + static_cast<size_t>(y) * static_cast<size_t>(cw);
+            for (int x = x0; x < x1; ++x) {
+                const size_t k = static_cast<size_t>(ix + x + 1);
                 const float top = row0[k] + (row0[k + 1] - row0[k]) * tx;
                 const float bottom = row1[k] + (row1[k + 1] - row1[k]) * tx;
-                const float s = c.a * (top + (bottom - top) * ty);
-                if (s <= 0) continue;
-                float* px = out + static_cast<size_t>(x) * 4;
-                px[0] = c.r * s + px[0] * (1 - s);
-                px[1] = c.g * s + px[1] * (1 - s);
-                px[2] = c.b * s + px[2] * (1 - s);
-                px[3] = s + px[3] * (1 - s);
+                out[x] *= 1 - alpha * (top + (bottom - top) * ty);
             }
         }
     }
-    std::vector<uint8_t> out(premultiplied.size());
-    for (size_t i = 0; i < premultiplied.size(); i += 4) {
-        const float a = premultiplied[i + 3];
-        if (a <= 0) continue;
-        for (size_t k = 0; k < 3; ++k)
-            out[i + k] = static_cast<uint8_t>(std::lround(Clamp01(premultiplied[i + k] / a) * 255));
-        out[i + 3] = static_cast<uint8_t>(std::lround(Clamp01(a) * 255));
+    Color colours[3] = {shadowColor, outlineColor, color};
+    for (Color& c : colours) c = {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), 1};
+    // Premultiplied until the texel is stored, with a clear border of one texel.
+    const size_t pw = static_cast<size_t>(cw) + 2, ph = static_cast<size_t>(ch) + 2;
+    thread_local std::vector<float> premultiplied, across;
+    premultiplied.assign(pw * ph * 4, 0.0f);
+    for (size_t y = 0; y < static_cast<size_t>(ch); ++y)
+        for (size_t x = 0; x < static_cast<size_t>(cw); ++x) {
+            const size_t i = y * static_cast<size_t>(cw) + x;
+            float* px = premultiplied.data() + ((y + 1) * pw + x + 1) * 4;
+            for (size_t g = 0; g < 3; ++g) {
+                const float s = 1 - through[texels * g + i];
+                if (s <= 0) continue;
+                px[0] = colours[g].r * s + px[0] * (1 - s);
+                px[1] = colours[g].g * s + px[1] * (1 - s);
+                px[2] = colours[g].b * s + px[2] * (1 - s);
+                px[3] = s + px[3] * (1 - s);
+            }
+        }
+    // A clear texel takes the colour of the texels round it (their average by alpha): the device
+    // filters colour and alpha apart, and black under a clear texel would darken the outline's
+    // rim where it is sampled. The sums over each 3 x 3 block: along rows, then down columns.
+    across.assign(pw * ph * 4, 0.0f);
+    for (size_t y = 0; y < ph; ++y) {
+        const float* __restrict from = premultiplied.data() + y * pw * 4;
+        float* __restrict to = across.data() + y * pw * 4;
+        for (size_t k = 4; k + 4 < pw * 4; ++k) to[k] = from[k - 4] + from[k] + from[k + 4];
     }
-    // A clear texel takes the colour of the texels beside it: the device filters colour and alpha
-    // apart, and black under a clear texel would darken the outline's rim where it is sampled.
-    for (int y = 0; y < ch; ++y)
-        for (int x = 0; x < cw; ++x) {
-            uint8_t* px = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(cw) + static_cast<size_t>(x)) * 4;
-            if (px[3] != 0) continue;
-            float sum[3] = {0, 0, 0}, weight = 0;
-            for (int ny = std::max(0, y - 1); ny <= std::min(ch - 1, y + 1); ++ny)
-                for (int nx = std::max(0, x - 1); nx <= std::min(cw - 1, x + 1); ++nx) {
-                    const uint8_t* n =
-                        out.data() + (static_cast<size_t>(ny) * static_cast<size_t>(cw) + static_cast<size_t>(nx)) * 4;
-                    for (int k = 0; k < 3; ++k) sum[k] += static_cast<float>(n[k] * n[3]);
-                    weight += n[3];
-                }
-            if (weight > 0)
-                for (int k = 0; k < 3; ++k) px[k] = static_cast<uint8_t>(std::lround(sum[k] / weight));
+    auto byte = [](float v) { return static_cast<uint8_t>(Clamp01(v) * 255.0f + 0.5f); };
+    std::vector<uint8_t> out(texels * 4);
+    for (size_t y = 0; y < static_cast<size_t>(ch); ++y)
+        for (size_t x = 0; x < static_cast<size_t>(cw); ++x) {
+            const size_t at = ((y + 1) * pw + x + 1) * 4;
+            const float* px = premultiplied.data() + at;
+            uint8_t* o = out.data() + (y * static_cast<size_t>(cw) + x) * 4;
+            if (px[3] > 0) {
+                // Stored unpremultiplied, as the device blends a texture's texels.
+                for (size_t k = 0; k < 3; ++k) o[k] = byte(px[k] / px[3]);
+                o[3] = byte(px[3]);
+                continue;
+            }
+            float sum[4];
+            for (size_t k = 0; k < 4; ++k) sum[k] = across[at - pw * 4 + k] + across[at + k] + across[at + pw * 4 + k];
+            if (sum[3] > 0)
+                for (size_t k = 0; k < 3; ++k) o[k] = byte(sum[k] / sum[3]);
         }
     if (!_composite) _composite = std::make_shared<Texture>();
     _composite->wrapMode = TextureWrap::Clamp;
