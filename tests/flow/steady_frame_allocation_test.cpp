@@ -4,6 +4,7 @@
 #include <execinfo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +12,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 
 #include "base/zv_bootstrapper.h"
 #include "engine/common/log.h"
+#include "engine/platform/http_client.h"
 #include "engine/resources/resources.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
@@ -120,9 +123,13 @@ protected:
     SteadyFrameTest() {
         engine::Log::SetEcho(false);
         engine::DataDirectory::SetOverride(folder.path());
+        _started = engine::HttpEvents::Started().AddListener([this](const engine::HttpRequestInfo&) { ++_open; });
+        _completed = engine::HttpEvents::Completed().AddListener([this](const engine::HttpResponse&) { --_open; });
     }
     ~SteadyFrameTest() override {
         Stop();
+        engine::HttpEvents::Started().RemoveListener(_started);
+        engine::HttpEvents::Completed().RemoveListener(_completed);
         engine::DataDirectory::SetOverride({});
     }
     // The shipped game as the app starts it, on the map of `level`, in a fresh scene.
@@ -143,15 +150,30 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene->Frame(1.0f / 60.0f);
     }
+    // The services' requests made at start are answered (here: failed, there is no network) at
+    // a time of the network's choosing; an answer is not a steady frame, so they are awaited.
+    void AwaitAnswers() {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (_open > 0 && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Frames(1);
+        }
+        ASSERT_EQ(_open, 0) << "requests still unanswered after 20 s";
+    }
     TempFolder folder;
     FreshSaveStore saves;
     std::unique_ptr<engine::Scene> scene;
+
+private:
+    int _open = 0;  // requests started and not yet answered
+    engine::ListenerId _started = 0, _completed = 0;
 };
 
 // Frames of 1/60 s: some run a physics step, some none.
 TEST_F(SteadyFrameTest, TheIdleHomeScreenAllocatesNothingFrameToFrame) {
     ASSERT_TRUE(Start(1));
     Frames(300);
+    AwaitAnswers();
     Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
     EXPECT_EQ(c.allocations, 0) << c.stacks;
 }
@@ -168,6 +190,7 @@ TEST_F(SteadyFrameTest, APlayedMapAtRestAllocatesNothingFrameToFrame) {
         g->menuHome->bPlay->Click();
         Frames(300);
         ASSERT_EQ(g->state(), game::Game::States::Playing);
+        AwaitAnswers();
         Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
         EXPECT_EQ(c.allocations, 0) << c.stacks;
     }
