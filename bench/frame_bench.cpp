@@ -1,8 +1,10 @@
 // Whole headless frames of the shipped game against the raw Box2D step of the same world.
 // `frame_vs_raw_step`: each shipped map being played, one frame of one fixed step, timed in turn
 // with one step of a raw copy of that map's physics world (copied once the scene is in the state
-// measured); the median per-frame ratio. "driving": gas held from the start, the copy made after
-// half a second of driving (its motors keep the speed they had). "resting": the car left at its
+// measured); the median per-frame ratio. Only frames that made the one step the copy made count:
+// a map driven to its end (won or lost: its world stands still under the end screen) is loaded
+// again and copied again before the next frame. "driving": gas held from the start, the copy made
+// after half a second of driving (its motors keep the speed they had). "resting": the car left at its
 // start until everything sleeps, when the raw step is almost free and the frame's own fixed cost
 // shows. `outside_physics_us`: the idle home screen's frames that run no physics step (frames of
 // 1/120 s against the 1/50 s step), the frame's fixed cost.
@@ -11,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,38 +31,90 @@ namespace {
 
 constexpr int kFrames = 1500;
 
-constexpr int kDrivingFrames = 1000;  // 20 s of game time: no map is won by holding gas that long
+constexpr int kDrivingFrames = 1000;
+
+// One shipped map in play and the raw copy of its world. A map driven to its end (won or lost)
+// stops its physics under the end screen, so it is started again, and copied again, before the
+// next measured frame: every frame measured makes the step its raw copy makes.
+class MapInPlay {
+public:
+    MapInPlay(int map, bool driving) : _map(map), _driving(driving) {}
+
+    // Loads the game on the map, taps play and brings it to the state measured.
+    bool Start() {
+        _game.reset();
+        _game.emplace(_map);
+        if (!_game->ok() || !_game->Play()) return false;
+        if (_driving) {
+            engine::Input::Of(scene()).SetAxisOverride("Horizontal", 1);
+            _game->Frames(25);
+        } else {
+            _game->Frames(200);  // the car settles at its start
+        }
+        _raw = bench::Box2DReferenceWorld::CopyOf(physics().world());
+        ++_starts;
+        return playing();
+    }
+    bool playing() const {
+        return game::Game::instance && game::Game::instance->state() == game::Game::States::Playing;
+    }
+    engine::Scene& scene() { return _game->scene(); }
+    engine::PhysicsWorld& physics() { return engine::PhysicsWorld::Of(scene()); }
+    bench::Box2DReferenceWorld& raw() { return *_raw; }
+    int starts() const { return _starts; }
+
+private:
+    int _map;
+    bool _driving;
+    std::optional<bench::ShippedGame> _game;
+    std::unique_ptr<bench::Box2DReferenceWorld> _raw;
+    int _starts = 0;
+};
 
 void BM_FrameVsRawStep(benchmark::State& state, int map, bool driving) {
-    bench::ShippedGame game(map);
-    if (!game.ok() || !game.Play()) {
+    MapInPlay run(map, driving);
+    if (!run.Start()) {
         state.SkipWithError("the game does not start playing");
         return;
     }
-    engine::Scene& scene = game.scene();
-    if (driving) {
-        engine::Input::Of(scene).SetAxisOverride("Horizontal", 1);
-        game.Frames(25);
-    } else {
-        game.Frames(200);  // the car settles at its start
-    }
-    auto raw = bench::Box2DReferenceWorld::CopyOf(engine::PhysicsWorld::Of(scene).world());
-    const float dt = scene.time.fixedDeltaTime;
-    const int64_t idleBefore = engine::PhysicsWorld::Of(scene).idleSteps();
+    float dt = run.scene().time.fixedDeltaTime;
+    int64_t idle = 0, steps = 0, stepsBefore = 0, idleBefore = 0;
+    bool failed = false;
     bench::PairedTiming timing;
     timing.Run(
-        state, [&] { scene.Frame(dt); }, [&] { raw->Step(dt); });
+        state,
+        [&] {
+            if (!run.playing() && !failed && !run.Start()) failed = true;
+            stepsBefore = run.physics().stepCount();
+            idleBefore = run.physics().idleSteps();
+        },
+        [&] { run.scene().Frame(dt); }, [&] { run.raw().Step(dt); },
+        [&] {
+            bool kept = run.physics().stepCount() == stepsBefore + 1 && run.playing();
+            if (kept) {
+                ++steps;
+                idle += run.physics().idleSteps() - idleBefore;
+            }
+            return kept;
+        });
+    if (failed) {
+        state.SkipWithError("the game does not start playing again");
+        return;
+    }
     timing.Report(state, "frame_vs_raw_step", "frame_us");
-    state.counters["bodies"] = raw->bodyCount();
-    state.counters["awake_at_end"] = raw->awakeBodyCount();
+    state.counters["bodies"] = run.raw().bodyCount();
+    state.counters["awake_at_end"] = run.raw().awakeBodyCount();
     // Asleep alike in both worlds, or the two do different work (game code keeps some bodies
     // moving that the raw copy lets fall asleep).
     int layerAwake = 0;
-    for (b2Body* b = engine::PhysicsWorld::Of(scene).world().GetBodyList(); b; b = b->GetNext())
+    for (b2Body* b = run.physics().world().GetBodyList(); b; b = b->GetNext())
         if (b->GetType() != b2_staticBody && b->IsAwake()) ++layerAwake;
     state.counters["layer_awake_at_end"] = layerAwake;
-    // Steps the layer did not hand to Box2D: nothing awake, nothing changed.
-    state.counters["idle_steps"] = static_cast<double>(engine::PhysicsWorld::Of(scene).idleSteps() - idleBefore);
+    // Steps of the frames measured that the layer did not hand to Box2D: nothing awake, nothing
+    // changed.
+    state.counters["idle_steps"] = static_cast<double>(idle);
+    // Times the map was loaded and brought to the state measured (more than once: driven to its end).
+    state.counters["starts"] = run.starts();
 }
 
 void BM_IdleHomeFrame(benchmark::State& state) {
