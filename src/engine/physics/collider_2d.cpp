@@ -397,7 +397,7 @@ void Collider2D::SetDensity(float density) {
 
 RigidBody2D* Collider2D::attachedRigidbody() const { return _attached.get(); }
 
-int Collider2D::layer() const { return gameObject() ? gameObject()->layer : 0; }
+int Collider2D::layer() const { return gameObject() ? static_cast<int>(gameObject()->layer) : 0; }
 
 ColliderBounds Collider2D::bounds() const {
     if (_fixtures.empty()) return {transform().position(), {}};

@@ -320,7 +320,19 @@ void PhysicsWorld::AddBody(RigidBody2D* body) {
     _bodies.insert(at, body);
 }
 
-void PhysicsWorld::RemoveBody(RigidBody2D* body) { std::erase(_bodies, body); }
+void PhysicsWorld::RemoveBody(RigidBody2D* body) {
+    std::erase(_bodies, body);
+    if (body->_listed) {
+        std::erase(_pending, body);
+        body->_listed = false;
+    }
+}
+
+void PhysicsWorld::ListPending(RigidBody2D* body) {
+    if (body->_listed) return;
+    body->_listed = true;
+    _pending.push_back(body);
+}
 void PhysicsWorld::AddCollider(Collider2D* c) { _colliders.push_back(c); }
 void PhysicsWorld::RemoveCollider(Collider2D* c) { std::erase(_colliders, c); }
 void PhysicsWorld::AddJoint(Joint2D* j) { _joints.push_back(j); }
@@ -340,13 +352,23 @@ void PhysicsWorld::SyncBeforeStep() {
     uint32_t mv = Physics2D::matrixVersion();
     // No transform changed since the last write-back: no body or collider was moved by game code.
     bool moved = Transform::changeCount() != _changesAfterWriteBack;
-    for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->BeforeStep(mv, moved);
-    // One pass per body: placing a body again and readying its forces touch that body alone.
-    float dt = _scene.time.fixedDeltaTime;
-    for (RigidBody2D* b : _bodies) {
-        if (moved) b->SyncFromTransformIfMoved();
-        b->PrepareStep(dt);
+    // A collider follows its object's layer, the collision matrix, its own enabling (any of them
+    // changed, or a collider made) and placement (some transform moved): with none of these,
+    // the pass is left out.
+    const uint64_t layers = LayerField::changes(), structure = SceneObject::structureVersion();
+    if (moved || !_collidersSeen || layers != _collidersLayers || structure != _collidersStructure ||
+        mv != _collidersMatrix) {
+        for (size_t i = 0; i < _colliders.size(); ++i) _colliders[i]->BeforeStep(mv, moved);
+        _collidersSeen = true;
+        _collidersLayers = layers;
+        _collidersStructure = structure;
+        _collidersMatrix = mv;
     }
+    // Placing a body again and readying its forces touch that body alone.
+    float dt = _scene.time.fixedDeltaTime;
+    if (moved)
+        for (RigidBody2D* b : _bodies) b->SyncFromTransformIfMoved();
+    for (size_t i = 0; i < _pending.size(); ++i) _pending[i]->PrepareStep(dt);
     for (size_t i = 0; i < _joints.size(); ++i)
         if (!_joints[i]->isCreated()) _joints[i]->TryCreate();
     _impl->hold = false;
@@ -361,21 +383,24 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
     if (SceneObject::reparentCount() == _reparentsSeen) {
         // One pass, each body once: taken out if it left the world or went non-finite (its
         // transform then keeps its last sound placement), held targets applied, then written.
+        // Listed bodies are checked and finished first: each touches only its own body.
+        FinishPending(dt);
         for (RigidBody2D* b : _bodies) {
-            b->CheckFinite();
-            b->FinishStep(dt);
+            if (!b->_listed) b->CheckFinite();
             if (b->IsAwake()) ++_awakeAfterStep;
             b->WriteTransform(Transform::changeCount() != start);
         }
+        UnlistFinished();
         _changesAfterWriteBack = Transform::changeCount();
         return;
     }
     // A body that left the world or went non-finite is taken out before anything is written.
+    FinishPending(dt);
     for (RigidBody2D* b : _bodies) {
-        b->CheckFinite();
-        b->FinishStep(dt);
+        if (!b->_listed) b->CheckFinite();
         if (b->IsAwake()) ++_awakeAfterStep;
     }
+    UnlistFinished();
     // Depths change only when an object moves to another parent.
     {
         _reparentsSeen = SceneObject::reparentCount();
@@ -388,6 +413,21 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
     start = Transform::changeCount();
     for (RigidBody2D* b : _bodies) b->WriteTransform(Transform::changeCount() != start);
     _changesAfterWriteBack = Transform::changeCount();
+}
+
+void PhysicsWorld::FinishPending(float dt) {
+    for (size_t i = 0; i < _pending.size(); ++i) {
+        _pending[i]->CheckFinite();
+        _pending[i]->FinishStep(dt);
+    }
+}
+
+void PhysicsWorld::UnlistFinished() {
+    std::erase_if(_pending, [](RigidBody2D* b) {
+        if (b->HasPending()) return false;
+        b->_listed = false;
+        return true;
+    });
 }
 
 void PhysicsWorld::QueueStays() {

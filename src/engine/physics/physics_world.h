@@ -72,6 +72,9 @@ public:
     uint64_t NextSerial() { return ++_serial; }
     void AddBody(RigidBody2D* body);
     void RemoveBody(RigidBody2D* body);
+    // `body` has a force, torque or kinematic target for the coming step, or is held in place:
+    // only such bodies are readied before a step and finished after it.
+    void ListPending(RigidBody2D* body);
     void AddCollider(Collider2D* collider);
     void RemoveCollider(Collider2D* collider);
     void AddJoint(Joint2D* joint);
@@ -90,6 +93,8 @@ private:
     struct Impl;
     void SyncBeforeStep();
     void WriteBackAfterStep(float dt);
+    void FinishPending(float dt);
+    void UnlistFinished();
     void QueueStays();
     void DeliverStays(int64_t step);
     bool Idle(float dt) const;
@@ -97,6 +102,7 @@ private:
     Scene& _scene;
     std::unique_ptr<Impl> _impl;
     std::vector<RigidBody2D*> _bodies;  // parents before children, then registration order
+    std::vector<RigidBody2D*> _pending;  // see ListPending; each listed once
     std::vector<Collider2D*> _colliders;
     std::vector<Joint2D*> _joints;
     uint64_t _serial = 0;
@@ -109,6 +115,12 @@ private:
     uint32_t _matrixVersion = 0;
     uint64_t _reparentsSeen = ~0ull;
     uint64_t _changesAfterWriteBack = ~0ull;
+    // What the colliders' pass before a step follows, as of its last run: with none of these
+    // changed and no transform moved, no collider has anything to do.
+    uint64_t _collidersLayers = ~0ull;
+    uint64_t _collidersStructure = ~0ull;
+    uint32_t _collidersMatrix = 0;
+    bool _collidersSeen = false;
     bool _stepping = false;
     bool _dispatching = false;
     bool _paused = false;

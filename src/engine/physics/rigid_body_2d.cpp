@@ -148,6 +148,7 @@ b2Body* RigidBody2D::EnsureBody() {
     _depth = DepthOf(gameObject());
     _transformVersion = transform().hierarchyVersion();
     _world->AddBody(this);
+    if (HasPending()) ListPending();
     ApplySettings();
     // Colliders that went on a static body of their own before this body existed move onto it.
     _world->ReattachColliders(this);
@@ -196,6 +197,8 @@ void RigidBody2D::DestroyConstraintJoints() {
 
 void RigidBody2D::RebuildConstraintJoints() {
     if (!_body) return;
+    _heldSteps = 0;
+    if (heavyFrozen()) ListPending();
     DestroyConstraintJoints();
     bool fx = HasFlag(_constraints, Constraints2D::FreezePositionX);
     bool fy = HasFlag(_constraints, Constraints2D::FreezePositionY);
@@ -398,6 +401,7 @@ Vec2 RigidBody2D::GetPointVelocity(Vec2 worldPoint) const {
 void RigidBody2D::AddForce(Vec2 force, ForceMode2D mode) {
     if (mode == ForceMode2D::Force) {
         _pendingForce += force;
+        ListPending();
         return;
     }
     if (_bodyType != BodyType2D::Dynamic) return;
@@ -419,6 +423,7 @@ void RigidBody2D::AddForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
     // keeping them apart lets the pending torque be read back.
     _pendingForce += force;
     _pendingTorque += Vec2::Cross(worldPoint - worldCenterOfMass(), force);
+    ListPending();
 }
 
 void RigidBody2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
@@ -431,6 +436,7 @@ void RigidBody2D::AddRelativeForce(Vec2 localForce, ForceMode2D mode) {
 void RigidBody2D::AddTorque(float torque, ForceMode2D mode) {
     if (mode == ForceMode2D::Force) {
         _pendingTorque += torque;
+        ListPending();
         return;
     }
     if (_bodyType != BodyType2D::Dynamic) return;
@@ -438,8 +444,14 @@ void RigidBody2D::AddTorque(float torque, ForceMode2D mode) {
     else if (float i = inertia(); i > 0) SetAngularVelocity(angularVelocity() + torque / i * kRad2Deg);
 }
 
-void RigidBody2D::MovePosition(Vec2 target) { _moveTarget = target; }
-void RigidBody2D::MoveRotation(float degrees) { _rotateTarget = degrees; }
+void RigidBody2D::MovePosition(Vec2 target) {
+    _moveTarget = target;
+    ListPending();
+}
+void RigidBody2D::MoveRotation(float degrees) {
+    _rotateTarget = degrees;
+    ListPending();
+}
 
 bool RigidBody2D::IsAwake() const { return _body && _body->IsAwake(); }
 void RigidBody2D::WakeUp() {
@@ -494,7 +506,7 @@ void RigidBody2D::PrepareStep(float dt) {
     _pendingTorque = 0;
 }
 
-void RigidBody2D::FinishStep(float /*dt*/) {
+void RigidBody2D::FinishStep(float dt) {
     if (!heavyFrozen() && !_moveTarget && !_rotateTarget) return;
     if (!_body || !_body->IsEnabled()) return;
     if (heavyFrozen()) {
@@ -505,6 +517,7 @@ void RigidBody2D::FinishStep(float /*dt*/) {
         }
         _body->SetLinearVelocity({0, 0});
         _body->SetAngularVelocity(0);
+        SleepWhenHeld(dt);
     } else if (_moveTarget || _rotateTarget) {
         b2Vec2 p = _moveTarget ? B2(*_moveTarget) : _body->GetPosition();
         float a = _rotateTarget ? *_rotateTarget * kDeg2Rad : _body->GetAngle();
@@ -515,6 +528,27 @@ void RigidBody2D::FinishStep(float /*dt*/) {
         _moveTarget.reset();
         _rotateTarget.reset();
     }
+}
+
+void RigidBody2D::SleepWhenHeld(float dt) {
+    // Held at its pose, the body is at rest whatever its contacts pushed inside the step, where
+    // Box2D saw it move and so would keep it awake for good (planks laid edge to edge push each
+    // other every step). Held for Box2D's time to sleep with nothing free to move touching it, it
+    // sleeps as a resting body does; a moving body that touches it wakes it again.
+    if (!_body->IsAwake() || !_body->IsSleepingAllowed() || !_world->allowSleeping()) {
+        _heldSteps = 0;
+        return;
+    }
+    for (const b2ContactEdge* ce = _body->GetContactList(); ce; ce = ce->next) {
+        if (!ce->contact->IsTouching() || ce->other->GetType() == b2_staticBody) continue;
+        const auto* other = reinterpret_cast<const RigidBody2D*>(ce->other->GetUserData().pointer);
+        if (!other || !other->heavyFrozen()) {
+            _heldSteps = 0;
+            return;
+        }
+    }
+    ++_heldSteps;
+    if (static_cast<float>(_heldSteps) * dt >= b2_timeToSleep) _body->SetAwake(false);
 }
 
 void RigidBody2D::WriteTransform(bool ancestorsMayHaveMoved) {

@@ -99,9 +99,15 @@ public:
     // Force and torque that the coming step will apply; cleared by the step that applies them
     // (a hidden body keeps them until it is shown and stepped).
     Vec2 totalForce() const { return _pendingForce; }
-    void SetTotalForce(Vec2 force) { _pendingForce = force; }
+    void SetTotalForce(Vec2 force) {
+        _pendingForce = force;
+        if (force.x != 0 || force.y != 0) ListPending();
+    }
     float totalTorque() const { return _pendingTorque; }
-    void SetTotalTorque(float torque) { _pendingTorque = torque; }
+    void SetTotalTorque(float torque) {
+        _pendingTorque = torque;
+        if (torque != 0) ListPending();
+    }
 
     // Kinematic moves: the body reaches the target at the end of the next step, carrying what
     // stands on it. A later call in the same step replaces an earlier one.
@@ -137,8 +143,17 @@ public:
     // version (bodies go parents first: only ancestors could change it after). The recorded
     // version must match the transform (synchronised) unless `ancestorsMayHaveMoved`.
     void WriteTransform(bool ancestorsMayHaveMoved = true);
+    // Something for the coming step (a force, a torque, a kinematic target) or held in place.
+    bool HasPending() const {
+        return _pendingForce.x != 0 || _pendingForce.y != 0 || _pendingTorque != 0 || _moveTarget || _rotateTarget ||
+               heavyFrozen();
+    }
 
 private:
+    friend class PhysicsWorld;  // keeps the pending list through _listed
+    void ListPending() {
+        if (_body && _world && !_listed) _world->ListPending(this);
+    }
     void Fault(const std::string& why);
     void JointDestroyedWithBody(b2Joint* joint) override;
     void ApplySettings();
@@ -146,6 +161,7 @@ private:
     void DestroyConstraintJoints();
     void DestroyBody();
     bool heavyFrozen() const;
+    void SleepWhenHeld(float dt);
 
     // Authored.
     BodyType2D _bodyType = BodyType2D::Dynamic;
@@ -172,6 +188,8 @@ private:
     Vec2 _frozenPosition;
     float _frozenAngle = 0;
     uint64_t _transformVersion = ~0ull;
+    int _heldSteps = 0;  // steps held at its pose with nothing free to move touching it
+    bool _listed = false;  // on the world's pending list
     uint64_t _serial = 0;
     int _depth = 0;
     PhysicsWorld* _world = nullptr;

@@ -2,6 +2,7 @@
 // A node of the scene graph: name, tag, layer, own active flag, a transform, its components and
 // its ordered children. Children are owned by their parent; roots by the Scene. Objects that
 // belong to no scene are templates: they never run, only their clones do.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,30 @@ namespace engine {
 
 class Scene;
 
+// An object's layer, read and assigned as an int. Assigning another value counts a change
+// (changes()), so what filters by layer (the physics) looks at its colliders again only when
+// some layer changed.
+class LayerField {
+public:
+    LayerField(int value = 0) : _value(value) {}
+    LayerField(const LayerField&) = default;
+    LayerField& operator=(int value) {
+        if (value != _value) {
+            _value = value;
+            ++_changes;
+        }
+        return *this;
+    }
+    LayerField& operator=(const LayerField& other) { return *this = other._value; }
+    operator int() const { return _value; }
+    // Grows with every change of any object's layer.
+    static uint64_t changes() { return _changes; }
+
+private:
+    int _value;
+    static inline uint64_t _changes = 0;
+};
+
 class SceneObject : public Object {
 public:
     explicit SceneObject(std::string name = "GameObject");
@@ -22,7 +47,7 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    LayerField layer;
 
     Transform& transform() { return _transform; }
     const Transform& transform() const { return _transform; }
