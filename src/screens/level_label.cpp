@@ -2,6 +2,7 @@
 
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene_object.h"
+#include "engine/storage/save_store.h"
 #include "engine/ui/text.h"
 #include "flow/data_manager.h"
 #include "services/i18n_manager.h"
@@ -50,9 +51,13 @@ std::string LevelLabel::Format(const std::string& pattern, int level) {
 }
 
 void LevelLabel::Refresh(bool force) {
+    // The level is a stored value: read again only once a stored value changed.
+    const uint64_t version = engine::SaveStore::valuesVersion();
+    if (!force && version == _readAt) return;
     engine::Text* text = tLevel.get();
     const DataManager* data = DATAMANAGER.get();
     if (!text || !data) return;
+    _readAt = version;
     const int level = data->GetLevel();
     if (!force && level == _shownLevel) return;
     _shownLevel = level;

@@ -2,6 +2,7 @@
 // The level number over the game ("LEVEL 7"): the translation of `key`, whose "{n}" becomes the
 // stored level. Written again only when the level changes or the
 // language does (the language service's onChange).
+#include <cstdint>
 #include <string>
 
 #include "base/zv_behaviour.h"
@@ -33,6 +34,7 @@ private:
     void Refresh(bool force);
 
     int _shownLevel = -1;
+    uint64_t _readAt = ~0ull;  // store version of the last read
     // The language's onChange, heard while this label lives.
     engine::ListenerId _languageListener = 0;
     bool _listening = false;

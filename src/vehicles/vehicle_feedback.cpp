@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/physics/rigid_body_2d.h"
+#include "engine/audio/audio_source.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/storage/save_store.h"
 #include "flow/game.h"
 #include "services/sound_manager.h"
 #include "services/vibration_manager.h"
@@ -75,22 +77,37 @@ void VehicleFeedback::OnUpdate() {
         StopHum();
         return;
     }
-    if (!sound->CanEffects()) {
+    if (!EffectsOn(*sound)) {
         // The effects switch turned off mid-level silences the hum at once.
         StopHum();
         return;
     }
     if (!_humming) {
         sound->PlayEffect(kHum, humVolume, idlePitch, true);
-        _humming = sound->FindEffectAudioSource(kHum) != nullptr;
+        _hum = sound->FindEffectAudioSource(kHum);
+        _humming = _hum.get() != nullptr;
     }
-    engine::AudioSource* hum = sound->FindEffectAudioSource(kHum);
+    // The hum's player stays the same until it is destroyed: looked up again only then.
+    engine::AudioSource* hum = _hum.get();
+    if (!hum) hum = (_hum = sound->FindEffectAudioSource(kHum)).get();
     if (!hum) {
         _humming = false;
         return;
     }
     engine::Vec2 v = body->velocity();
     hum->pitch = std::min(maxPitch, idlePitch + pitchPerSpeed * std::sqrt(v.x * v.x + v.y * v.y));
+}
+
+bool VehicleFeedback::EffectsOn(zorvan::kitbag::SoundManager& sound) {
+    // The effects switch is a stored setting (under the hub's configuration, fixed while a level
+    // plays): read again only once a stored value changed, not every frame.
+    const uint64_t version = engine::SaveStore::valuesVersion();
+    if (version != _effectsReadAt || _effectsOf.get() != &sound) {
+        _effectsOn = sound.CanEffects();
+        _effectsReadAt = version;
+        _effectsOf = &sound;
+    }
+    return _effectsOn;
 }
 
 void VehicleFeedback::StopHum() {

@@ -17,8 +17,10 @@
 #include "engine/resources/resources.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
+#include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "flow/cam.h"
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
@@ -26,6 +28,9 @@
 #include "level/water_splash.h"
 #include "screens/lose_moment.h"
 #include "screens/win_celebration.h"
+#include "services/sound_manager.h"
+#include "services/zv_data_manager.h"
+#include "services/zv_manager.h"
 #include "vehicles/a_vehicle_controller.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -344,6 +349,36 @@ TEST(CamTest, TheRigLearnsTheFloorUnderTheViewMapByMap) {
     for (int i = 0; i < 4; ++i) level.scene.Frame(kFrame);
     EXPECT_EQ(level.game->map()->gameObject()->name, "Map1(Clone)");
     EXPECT_NEAR(Camera::main()->GetComponent<FollowCamera>()->floorY, -6, 0.01f);
+}
+
+// What a frame reads of the store (the level shown over the game, whether effects may sound) is
+// kept between frames and read again the frame after a stored value changed.
+TEST(StoredSettingsTest, TheLevelLabelAndTheHumFollowTheStoreTheFrameAfterItChanges) {
+    ShippedLevel level(3);
+    ASSERT_TRUE(level.Play());
+    for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+    SceneObject* label = level.root->Find("Canvas/MenuGame/LevelNumber");
+    ASSERT_NE(label, nullptr);
+    Text* text = label->GetComponent<Text>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text.find('3'), std::string::npos) << text->text;
+    zorvan::kitbag::ZVManager* hub = game::ZVBehaviour::ZVMANAGER.get();
+    ASSERT_TRUE(hub && hub->soundManager && hub->dataManager);
+    AudioSource* hum = hub->soundManager->FindEffectAudioSource("engine_hum");
+    ASSERT_NE(hum, nullptr);
+    ASSERT_TRUE(hum->isPlaying());
+
+    level.saves.store.SetInt("LEVEL1", 7);
+    hub->dataManager->SetSoundEffect(false);
+    level.scene.Frame(kFrame);
+    EXPECT_NE(text->text.find('7'), std::string::npos) << text->text;
+    EXPECT_FALSE(hum->isPlaying());
+
+    hub->dataManager->SetSoundEffect(true);
+    level.scene.Frame(kFrame);
+    hum = hub->soundManager->FindEffectAudioSource("engine_hum");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->isPlaying());
 }
 
 }  // namespace

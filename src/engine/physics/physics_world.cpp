@@ -318,6 +318,8 @@ void PhysicsWorld::AddBody(RigidBody2D* body) {
     auto at = std::upper_bound(_bodies.begin(), _bodies.end(), body->depth(),
                                [](int d, const RigidBody2D* b) { return d < b->depth(); });
     _bodies.insert(at, body);
+    // Every listed body is one of these: listing one in a steady frame allocates nothing.
+    _pending.reserve(_bodies.size());
 }
 
 void PhysicsWorld::RemoveBody(RigidBody2D* body) {

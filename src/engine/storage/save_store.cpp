@@ -18,6 +18,7 @@ namespace {
 enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
 
 SaveStore* gCurrent = nullptr;
+uint64_t gValuesVersion = 0;
 
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
@@ -87,7 +88,10 @@ SaveStore::~SaveStore() {
     Flush();
     StopWriter();
     Close();
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent == this) {
+        gCurrent = nullptr;
+        ++gValuesVersion;
+    }
 }
 
 std::unique_ptr<SaveStore> SaveStore::OpenDefault() {
@@ -107,9 +111,12 @@ SaveStore& SaveStore::Current() {
     return gCurrent ? *gCurrent : fallback;
 }
 
+uint64_t SaveStore::valuesVersion() { return gValuesVersion; }
+
 SaveStore* SaveStore::SetCurrent(SaveStore* store) {
     SaveStore* previous = gCurrent;
     gCurrent = store;
+    ++gValuesVersion;
     return previous;
 }
 
@@ -337,6 +344,7 @@ void SaveStore::Set(std::string_view key, Value value) {
         if (it->second == value) return;  // an unchanged value costs no write
         it->second = std::move(value);
     }
+    ++gValuesVersion;
     MarkDirty(key);
 }
 
@@ -348,10 +356,12 @@ void SaveStore::Delete(std::string_view key) {
     auto it = _values.find(key);
     if (it == _values.end()) return;
     _values.erase(it);
+    ++gValuesVersion;
     MarkDirty(key);
 }
 
 void SaveStore::DeleteAll() {
+    ++gValuesVersion;
     _values.clear();
     _dirty.clear();
     _clearAll = true;

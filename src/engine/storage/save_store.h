@@ -55,6 +55,11 @@ public:
     // Returns the previous store; null restores the memory-only fallback.
     static SaveStore* SetCurrent(SaveStore* store);
 
+    // Grows whenever a value of any store changes (set to another value, deleted, all deleted)
+    // or another store becomes the current one: what is read from the store each frame can be
+    // kept while it stays the same.
+    static uint64_t valuesVersion();
+
     bool Has(std::string_view key) const;
     // A key that is missing, or holds a value of another type, reads as `defaultValue`.
     int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
