@@ -167,8 +167,14 @@ float FollowCamera::GroundBelow(const SceneObject& aim) const {
     return kNoGround;
 }
 
+Camera* FollowCamera::View() const {
+    if (Camera* cam = _view.get(); cam && !cam->destroyed() && cam->gameObject() == gameObject()) return cam;
+    _view = GetComponent<Camera>();
+    return _view.get();
+}
+
 Vec2 FollowCamera::DesiredFor(Vec3 aim) const {
-    const Camera* cam = GetComponent<Camera>();
+    const Camera* cam = View();
     float size = cam ? cam->orthographicSize : 5.0f;
     float aspect =
         cam ? cam->aspect() : static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
@@ -193,7 +199,7 @@ void FollowCamera::OnLateUpdate() {
     _lastHandle = aim->handle();
     _hasLast = true;
 
-    Camera* cam = GetComponent<Camera>();
+    Camera* cam = View();
     Vec2 wanted = velocity * lookAheadTime;
     if (!lookAheadVertical) wanted.y = 0;
     float cap = maxLookAhead;

@@ -29,6 +29,8 @@
 
 namespace engine {
 
+class Camera;
+
 class FollowCamera final : public Component {
 public:
     Ref<SceneObject> follow;
@@ -96,6 +98,8 @@ public:
 private:
     Vec2 DesiredFor(Vec3 aim) const;
     float GroundBelow(const SceneObject& aim) const;  // y of the ground, NaN when none
+    // The camera on this object, looked up again only once the one found is gone.
+    Camera* View() const;
 
     bool _snapNext = true;
     bool _hasLast = false;
@@ -118,6 +122,7 @@ private:
         float groundY = 0;
     };
     mutable GroundProbe _lastProbe;
+    mutable Ref<Camera> _view;
     float _shakeAmplitude = 0, _shakeLength = 0, _shakeLeft = 0;
     Vec2 _shakeApplied;
     std::array<Rect, kMaxKeepClear> _keepClear{};

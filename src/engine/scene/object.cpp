@@ -3,18 +3,25 @@
 #include <vector>
 
 namespace engine {
-namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+
 struct HandleTable {
-    std::vector<Slot> slots = std::vector<Slot>(1);  // slot 0 stays empty
+    std::vector<Object::Slot> slots = std::vector<Object::Slot>(1);  // slot 0 stays empty
     std::vector<uint32_t> freeList;
+    // Where Object::Find reads the slots: set again whenever they move.
+    void Publish() {
+        Object::sSlots = slots.data();
+        Object::sSlotCount = static_cast<uint32_t>(slots.size());
+    }
 };
+
+namespace {
 HandleTable& Table() {
     // Never destroyed: objects held by other statics (the resource cache) die after it otherwise.
-    static HandleTable* table = new HandleTable;
+    static HandleTable* table = [] {
+        auto* t = new HandleTable;
+        t->Publish();
+        return t;
+    }();
     return *table;
 }
 }  // namespace
@@ -28,6 +35,7 @@ Object::Object() {
     } else {
         index = static_cast<uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        t.Publish();
     }
     t.slots[index].object = this;
     _handle = {index, t.slots[index].generation};
@@ -39,13 +47,6 @@ Object::~Object() {
     slot.object = nullptr;
     ++slot.generation;
     t.freeList.push_back(_handle.index);
-}
-
-Object* Object::Find(Handle h) {
-    auto& t = Table();
-    if (h.index == 0 || h.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[h.index];
-    return slot.generation == h.generation ? slot.object : nullptr;
 }
 
 }  // namespace engine

@@ -20,10 +20,23 @@ public:
     virtual ~Object();
 
     Handle handle() const { return _handle; }
-    // The live object behind a handle, or null when it has been destroyed.
-    static Object* Find(Handle h);
+    // The live object behind a handle, or null when it has been destroyed. Inline: every Ref
+    // read asks it.
+    static Object* Find(Handle h) {
+        if (h.index >= sSlotCount) return nullptr;
+        const Slot& slot = sSlots[h.index];
+        return slot.generation == h.generation ? slot.object : nullptr;
+    }
 
 private:
+    friend struct HandleTable;
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // The handle table's slots as of its last growth (slot 0 stays empty).
+    inline static const Slot* sSlots = nullptr;
+    inline static uint32_t sSlotCount = 0;
     Handle _handle;
 };
 

@@ -79,7 +79,9 @@ Scene::~Scene() {
     _quitting = true;
     while (!_roots.empty()) DestroyNow(_roots.back().get());
     _routines.Clear();
+    _systemsFound.clear();
     _systems.clear();
+    _systemsFound.clear();
     std::erase(LiveScenes(), this);
     if (gCurrent == this) gCurrent = LiveScenes().empty() ? nullptr : LiveScenes().back();
 }
@@ -242,6 +244,7 @@ void Scene::RunPendingStarts() {
             continue;
         }
         c->_started = true;
+        ++_startsMade;
         c->_startQueued = false;
         c->OnStart();
     }
@@ -261,6 +264,7 @@ void Scene::IndexFrameHooks() {
             if (c->_frameHooks & (1u << k)) _hookIndex[k].push_back(static_cast<uint32_t>(i));
     }
     _hookIndexStale = false;
+    for (uint64_t& v : _runIndexStructure) v = ~0ull;
 }
 
 template <class F> void Scene::ForEachRunning(uint8_t hook, F&& f) {
@@ -277,13 +281,40 @@ template <class F> void Scene::ForEachRunning(uint8_t hook, F&& f) {
             if (_live[i] && (_live[i]->_frameHooks & hook)) run(_live[i]);
         return;
     }
-    if (_hookIndexStale) IndexFrameHooks();
     const int k = hook == frame_hooks::kFixedUpdate ? 0 : hook == frame_hooks::kUpdate ? 1 : 2;
+    const uint64_t structure = SceneObject::structureVersion();
+    if (_hookIndexStale) IndexFrameHooks();
+    if (_runningWalks > 0) {
+        // Nested in another walk, which may be reading the running list: the whole index.
+        for (uint32_t place : _hookIndex[k]) run(_live[place]);
+        return;
+    }
+    if (_runIndexStructure[k] != structure || _runIndexStarts[k] != _startsMade) {
+        // Only the components that would run now: those disabled or hidden cost the walk nothing.
+        _runIndex[k].clear();
+        for (uint32_t place : _hookIndex[k]) {
+            const Component* c = _live[place];
+            if (c && c->_started && c->_enabled && !c->_destroyRequested && !c->_destroyQueued &&
+                c->_object->_activeInHierarchy)
+                _runIndex[k].push_back(place);
+        }
+        _runIndexStructure[k] = structure;
+        _runIndexStarts[k] = _startsMade;
+    }
     ++_runningWalks;
     // Components made during the walk are not in it, as they were not in _live's length before.
-    const std::vector<uint32_t>& places = _hookIndex[k];
+    // A hook that enables, activates or starts another component makes the rest of the walk go
+    // over every component with the hook, as that one may now run too.
+    const std::vector<uint32_t>& places = _runIndex[k];
     const size_t n = places.size();
-    for (size_t i = 0; i < n; ++i) run(_live[places[i]]);
+    for (size_t i = 0; i < n; ++i) {
+        run(_live[places[i]]);
+        if (SceneObject::structureVersion() == structure && _startsMade == _runIndexStarts[k]) continue;
+        const std::vector<uint32_t>& all = _hookIndex[k];
+        for (auto rest = std::upper_bound(all.begin(), all.end(), places[i]); rest != all.end(); ++rest)
+            run(_live[*rest]);
+        break;
+    }
     --_runningWalks;
 }
 

@@ -3,6 +3,7 @@
 // the systems (physics, tweens, camera, rendering) that plug into the loop's phases.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/common/random.h"
@@ -90,8 +91,15 @@ public:
         return raw;
     }
     template <class T> T* GetSystem() const {
+        // Systems stay until the scene goes: a system found once is remembered by its type.
+        const void* key = SystemKey<T>();
+        for (const auto& [k, system] : _systemsFound)
+            if (k == key) return static_cast<T*>(system);
         for (auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) {
+                _systemsFound.emplace_back(key, t);
+                return t;
+            }
         return nullptr;
     }
 
@@ -122,12 +130,25 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> _roots;
     std::vector<std::unique_ptr<SceneSystem>> _systems;
+    // One address per system type asked for.
+    template <class T> static const void* SystemKey() {
+        static const char key = 0;
+        return &key;
+    }
+    mutable std::vector<std::pair<const void*, void*>> _systemsFound;  // type key, the T*
     std::vector<Component*> _live;  // created components in creation order; null when gone
     size_t _deadLive = 0;  // nulls in _live
     // Places in _live of the components with each frame hook, in order; stale when _live grows
     // or is compacted (a component that goes leaves a null there, which the walk skips).
     std::vector<uint32_t> _hookIndex[3];
     bool _hookIndexStale = true;
+    // The places of each hook's index whose component ran when it was made (started, enabled, on
+    // an active object): what a frame walks while nothing is enabled, activated, started, made or
+    // destroyed (the structure version and the starts made as they were then).
+    std::vector<uint32_t> _runIndex[3];
+    uint64_t _runIndexStructure[3] = {~0ull, ~0ull, ~0ull};
+    uint64_t _runIndexStarts[3] = {~0ull, ~0ull, ~0ull};
+    uint64_t _startsMade = 0;
     int _runningWalks = 0;
     std::vector<Ref<Component>> _pendingStart;
     uint64_t _pendingWalkVersion = ~0ull;  // structure version before the last pass over it

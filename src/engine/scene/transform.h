@@ -72,6 +72,11 @@ public:
     uint64_t version() const { return _version; }
     // Grows whenever any transform changes: unchanged, no object anywhere has moved.
     static uint64_t changeCount() { return sChanges; }
+    // Marks this transform as one a layout reads: its own changes are also counted in
+    // watchedChangeCount(), so the layout need not look at its transforms while others move.
+    void Watch() { _watched = true; }
+    // Grows whenever a watched transform itself changes.
+    static uint64_t watchedChangeCount() { return sWatchedChanges; }
 
 private:
     friend class SceneObject;
@@ -79,13 +84,16 @@ private:
     void Touch() {
         ++_version;
         ++sChanges;
+        if (_watched) ++sWatchedChanges;
     }
     inline static uint64_t sChanges = 0;
+    inline static uint64_t sWatchedChanges = 0;
     SceneObject& _owner;
     Vec3 _localPosition{};
     Quat _localRotation{};
     Vec3 _localScale{1, 1, 1};
     uint64_t _version = 0;
+    bool _watched = false;
     mutable Mat4 _world;
     mutable uint64_t _worldAt = ~0ull;  // changeCount() when _world was made
 };

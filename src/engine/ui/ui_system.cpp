@@ -64,11 +64,13 @@ UiSystem::Inputs UiSystem::InputsOf(const Node& node) {
 bool UiSystem::InputsUnchanged(Vec2 screen) const {
     if (!(screen == _laidScreen)) return false;
     if (Transform::changeCount() != _laidMoves) {
-        // Something moved: laid out again only when it is a rectangle or a root canvas.
+        // Something moved: laid out again only when it is a rectangle or a root canvas. The
+        // rectangles' transforms are watched: while none of them changed, none is looked at.
         for (size_t r = 0; r < _roots.size(); ++r)
             if (_roots[r]->transform().hierarchyVersion() != _rootMoved[r]) return false;
-        for (const Node& node : _nodes)
-            if (node.rect->transform().version() != node.moved) return false;
+        if (Transform::watchedChangeCount() != _laidWatched)
+            for (const Node& node : _nodes)
+                if (node.rect->transform().version() != node.moved) return false;
     }
     for (size_t r = 0; r < _roots.size(); ++r)
         if (!(_roots[r]->referenceResolution == _rootReference[r].first) ||
@@ -88,10 +90,12 @@ void UiSystem::NoteLaidOut(Vec2 screen) {
     }
     for (Node& node : _nodes) {
         node.inputs = InputsOf(node);
+        node.rect->transform().Watch();
         node.moved = node.rect->transform().version();
     }
     _laidScreen = screen;
     _laidMoves = Transform::changeCount();
+    _laidWatched = Transform::watchedChangeCount();
 }
 
 void UiSystem::Layout() {

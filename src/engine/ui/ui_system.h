@@ -102,6 +102,7 @@ private:
     std::vector<std::pair<Vec2, bool>> _rootReference;
     Vec2 _laidScreen{};
     uint64_t _laidMoves = ~0ull;  // Transform::changeCount() after the last layout
+    uint64_t _laidWatched = ~0ull;  // Transform::watchedChangeCount() then
     uint64_t _walkedVersion = ~0ull;
     bool _canvasesChanged = true;
 };
