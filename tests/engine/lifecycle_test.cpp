@@ -188,6 +188,37 @@ TEST_F(LifecycleTest, EachFrameHookReachesTheTypesThatOverrideItInCreationOrder)
                             "victim:destroy", "generic:update", "first:late", "lateOnly:late", "generic:late"));
 }
 
+// The frame walks only what runs; a hook that enables or shows a component further on lets it
+// run in the same walk, and one it disables does not.
+TEST_F(LifecycleTest, AHookThatEnablesOrShowsALaterComponentLetsItRunInTheSameWalk) {
+    struct Toggler : Component {
+        Ref<Component> enable, disable;
+        Ref<SceneObject> show;
+        void OnUpdate() override {
+            Journal().push_back("toggler:update");
+            if (Component* c = enable.get()) c->SetEnabled(true);
+            if (Component* c = disable.get()) c->SetEnabled(false);
+            if (SceneObject* o = show.get()) o->SetActive(true);
+        }
+    };
+    auto* toggler = scene.CreateObject("A")->AddComponent<Toggler>();
+    Recorder* enabled = AddRecorder(scene.CreateObject("B"), "enabled");
+    Recorder* disabled = AddRecorder(scene.CreateObject("C"), "disabled");
+    SceneObject* hidden = scene.CreateObject("D");
+    AddRecorder(hidden, "shown");
+    scene.Frame(kFrame);
+    enabled->SetEnabled(false);
+    hidden->SetActive(false);
+    scene.Frame(kFrame);
+    toggler->enable = enabled;
+    toggler->disable = disabled;
+    toggler->show = hidden;
+    Journal().clear();
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(), ElementsAre("disabled:fixed", "toggler:update", "enabled:enable", "disabled:disable",
+                                       "shown:enable", "enabled:update", "shown:update", "enabled:late", "shown:late"));
+}
+
 TEST(RefTest, TestsFalseOnceTheTargetIsGoneEvenIfItsSlotIsReused) {
     Scene scene;
     SceneObject* a = scene.CreateObject("A");
