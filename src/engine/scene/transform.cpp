@@ -18,12 +18,24 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Mat4 Transform::localToWorld() const {
-    if (_worldAt == sChanges) return _world;
-    Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
-    Transform* p = parent();
-    _world = p ? p->localToWorld() * local : local;
-    _worldAt = sChanges;
+    RefreshWorld();
     return _world;
+}
+
+uint64_t Transform::RefreshWorld() const {
+    if (_worldAt == sChanges) return _worldStamp;
+    const Transform* p = parent();
+    const uint64_t parentStamp = p ? p->RefreshWorld() : 0;
+    if (_worldStamp == 0 || _worldVersion != _version || _worldParent != p || _worldParentStamp != parentStamp) {
+        Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
+        _world = p ? p->_world * local : local;
+        _worldStamp = ++sWorldStamps;
+        _worldVersion = _version;
+        _worldParent = p;
+        _worldParentStamp = parentStamp;
+    }
+    _worldAt = sChanges;
+    return _worldStamp;
 }
 
 Vec3 Transform::position() const {

@@ -58,7 +58,7 @@ public:
     Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
     Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
 
-    // Kept from the last call until any transform anywhere changes (changeCount()).
+    // Kept from the last call until this transform or one of its ancestors changes.
     Mat4 localToWorld() const;
     Mat4 worldToLocal() const;
     Vec3 TransformPoint(Vec3 p) const { return localToWorld().MultiplyPoint(p); }
@@ -94,8 +94,17 @@ private:
     Vec3 _localScale{1, 1, 1};
     uint64_t _version = 0;
     bool _watched = false;
+    // Makes _world current and returns the stamp it was made under.
+    uint64_t RefreshWorld() const;
     mutable Mat4 _world;
-    mutable uint64_t _worldAt = ~0ull;  // changeCount() when _world was made
+    mutable uint64_t _worldAt = ~0ull;  // changeCount() when _world was last known current
+    // What _world was made from: it stands while its own version, its parent and the parent's
+    // world (by stamp) are the same, so one object moving leaves the others' matrices alone.
+    mutable uint64_t _worldStamp = 0;  // unique to each matrix made; 0: none yet
+    mutable uint64_t _worldVersion = 0;
+    mutable const Transform* _worldParent = nullptr;
+    mutable uint64_t _worldParentStamp = 0;
+    inline static uint64_t sWorldStamps = 0;
 };
 
 }  // namespace engine
