@@ -317,13 +317,17 @@ uint64_t PhysicsWorld::hookDeliveries() const { return _impl->scratch.deliveries
 void PhysicsWorld::AddBody(RigidBody2D* body) {
     auto at = std::upper_bound(_bodies.begin(), _bodies.end(), body->depth(),
                                [](int d, const RigidBody2D* b) { return d < b->depth(); });
+    _bodyOf.insert(_bodyOf.begin() + (at - _bodies.begin()), body->body());
     _bodies.insert(at, body);
     // Every listed body is one of these: listing one in a steady frame allocates nothing.
     _pending.reserve(_bodies.size());
 }
 
 void PhysicsWorld::RemoveBody(RigidBody2D* body) {
-    std::erase(_bodies, body);
+    if (auto at = std::find(_bodies.begin(), _bodies.end(), body); at != _bodies.end()) {
+        _bodyOf.erase(_bodyOf.begin() + (at - _bodies.begin()));
+        _bodies.erase(at);
+    }
     if (body->_listed) {
         std::erase(_pending, body);
         body->_listed = false;
@@ -387,7 +391,11 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
         // transform then keeps its last sound placement), held targets applied, then written.
         // Listed bodies are checked and finished first: each touches only its own body.
         FinishPending(dt);
-        for (RigidBody2D* b : _bodies) {
+        for (size_t i = 0; i < _bodies.size(); ++i) {
+            // Asleep, and nothing written yet that could be above it: nothing to check or write
+            // (read from its Box2D body, without touching the component).
+            if (!_bodyOf[i]->IsAwake() && Transform::changeCount() == start) continue;
+            RigidBody2D* b = _bodies[i];
             if (!b->_listed) b->CheckFinite();
             if (b->IsAwake()) ++_awakeAfterStep;
             b->WriteTransform(Transform::changeCount() != start);
@@ -408,9 +416,11 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
         _reparentsSeen = SceneObject::reparentCount();
         bool reparented = false;
         for (RigidBody2D* b : _bodies) reparented |= b->RefreshDepth();
-        if (reparented)
+        if (reparented) {
             std::stable_sort(_bodies.begin(), _bodies.end(),
                              [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
+            for (size_t i = 0; i < _bodies.size(); ++i) _bodyOf[i] = _bodies[i]->body();
+        }
     }
     start = Transform::changeCount();
     for (RigidBody2D* b : _bodies) b->WriteTransform(Transform::changeCount() != start);
