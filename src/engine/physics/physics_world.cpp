@@ -317,7 +317,7 @@ uint64_t PhysicsWorld::hookDeliveries() const { return _impl->scratch.deliveries
 void PhysicsWorld::AddBody(RigidBody2D* body) {
     auto at = std::upper_bound(_bodies.begin(), _bodies.end(), body->depth(),
                                [](int d, const RigidBody2D* b) { return d < b->depth(); });
-    _bodyOf.insert(_bodyOf.begin() + (at - _bodies.begin()), body->body());
+    _bodyOf.insert(_bodyOf.begin() + (at - _bodies.begin()), {body->body(), body->depth()});
     _bodies.insert(at, body);
     // Every listed body is one of these: listing one in a steady frame allocates nothing.
     _pending.reserve(_bodies.size());
@@ -392,9 +392,9 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
         // Listed bodies are checked and finished first: each touches only its own body.
         FinishPending(dt);
         for (size_t i = 0; i < _bodies.size(); ++i) {
-            // Asleep, and nothing written yet that could be above it: nothing to check or write
-            // (read from its Box2D body, without touching the component).
-            if (!_bodyOf[i]->IsAwake() && Transform::changeCount() == start) continue;
+            // Asleep, at the root or with nothing written yet that could be above it: nothing to
+            // check or write (read from its Box2D body, without touching the component).
+            if (!_bodyOf[i].body->IsAwake() && (_bodyOf[i].depth == 0 || Transform::changeCount() == start)) continue;
             RigidBody2D* b = _bodies[i];
             if (!b->_listed) b->CheckFinite();
             if (b->IsAwake()) ++_awakeAfterStep;
@@ -419,7 +419,7 @@ void PhysicsWorld::WriteBackAfterStep(float dt) {
         if (reparented) {
             std::stable_sort(_bodies.begin(), _bodies.end(),
                              [](const RigidBody2D* x, const RigidBody2D* y) { return x->depth() < y->depth(); });
-            for (size_t i = 0; i < _bodies.size(); ++i) _bodyOf[i] = _bodies[i]->body();
+            for (size_t i = 0; i < _bodies.size(); ++i) _bodyOf[i] = {_bodies[i]->body(), _bodies[i]->depth()};
         }
     }
     start = Transform::changeCount();

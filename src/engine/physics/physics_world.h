@@ -102,7 +102,12 @@ private:
     Scene& _scene;
     std::unique_ptr<Impl> _impl;
     std::vector<RigidBody2D*> _bodies;  // parents before children, then registration order
-    std::vector<b2Body*> _bodyOf;  // the Box2D body of each of _bodies, at the same place
+    // The Box2D body and the depth of each of _bodies, at the same place.
+    struct BodyPlace {
+        b2Body* body;
+        int depth;
+    };
+    std::vector<BodyPlace> _bodyOf;
     std::vector<RigidBody2D*> _pending;  // see ListPending; each listed once
     std::vector<Collider2D*> _colliders;
     std::vector<Joint2D*> _joints;
