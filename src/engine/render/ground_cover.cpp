@@ -12,7 +12,18 @@ void GroundCover::Reset(int width, int height) {
     _rows.assign(columns, static_cast<float>(_height));
     _spanned.resize(columns);
     _lowest.resize(columns);
+    _ceiling.assign(columns, 0.0f);
     _lowestOrder = kNone;
+    _ceilingOrder = kNone;
+}
+
+void GroundCover::AddCeiling(std::span<const float> rows, int sortingOrder) {
+    const size_t n = std::min(rows.size(), _ceiling.size());
+    for (size_t c = 0; c < n; ++c) {
+        if (!(rows[c] > _ceiling[c])) continue;  // also a NaN
+        _ceiling[c] = std::min(rows[c], static_cast<float>(_height));
+        _ceilingOrder = std::min(_ceilingOrder, sortingOrder);
+    }
 }
 
 void GroundCover::AddSurface(std::span<const Vec2> a, std::span<const Vec2> b, int sortingOrder) {
@@ -63,6 +74,23 @@ float GroundCover::CoveredFrom(float x0, float x1, int order) const {
     const size_t last = std::min(_rows.size() - 1, static_cast<size_t>(x1 / w));
     float row = 0;
     for (size_t c = first; c <= last; ++c) row = std::max(row, _rows[c]);
+    return row;
+}
+
+float GroundCover::CoveredTo(float x0, float x1, int order) const {
+    if (_rows.empty() || x1 < x0 || x0 < 0 || x1 > static_cast<float>(_width)) return 0;
+    const bool fromTop = order < _ceilingOrder, fromBottom = order < _lowestOrder;
+    if (!fromTop && !fromBottom) return 0;
+    const float w = static_cast<float>(kColumnWidth), bottom = static_cast<float>(_height);
+    const auto first = static_cast<size_t>(x0 / w);
+    const size_t last = std::min(_rows.size() - 1, static_cast<size_t>(x1 / w));
+    float row = bottom;
+    for (size_t c = first; c <= last; ++c) {
+        const float to = fromTop ? _ceiling[c] : 0.0f;
+        // Covered down from the top and up from the bottom with no gap between: the whole column.
+        const float column = fromBottom && _rows[c] <= to ? bottom : to;
+        row = std::min(row, column);
+    }
     return row;
 }
 

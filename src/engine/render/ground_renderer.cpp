@@ -90,6 +90,24 @@ void ClassifyEdges(const std::vector<Vec2>& v, const std::vector<int>& t, std::v
 }
 }  // namespace
 
+std::vector<std::pair<Vec2, Vec2>> MeshOutline(const Mesh& mesh) {
+    std::vector<std::pair<Vec2, Vec2>> out;
+    std::string why;
+    if (mesh.vertices.empty() || !mesh.Validate(why)) return out;
+    std::map<std::pair<int, int>, int> uses;
+    const auto& t = mesh.triangles;
+    for (size_t i = 0; i + 2 < t.size(); i += 3)
+        for (size_t k = 0; k < 3; ++k) {
+            const int a = t[i + k], b = t[i + (k + 1) % 3];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    for (const auto& [key, n] : uses)
+        if (n == 1)
+            out.emplace_back(mesh.vertices[static_cast<size_t>(key.first)].xy(),
+                             mesh.vertices[static_cast<size_t>(key.second)].xy());
+    return out;
+}
+
 std::vector<std::pair<Vec2, Vec2>> GroundTopEdges(const Mesh& mesh) {
     std::vector<std::pair<Vec2, Vec2>> out;
     std::string why;
@@ -234,14 +252,66 @@ bool GroundRenderer::EnsureArt() {
         }
         _coverLeft.resize(_surface.size());
         _coverRight.resize(_surface.size());
+        _outline.clear();
+        if (reach <= 0) _outline = MeshOutline(*mesh);
     }
     return true;
 }
 
+void GroundRenderer::AddCeiling(const RenderView& view, GroundCover& cover, Vec2 origin, Vec2 scale) {
+    // Drawn in the deep colour first, the mesh's triangles paint it opaquely.
+    if (_outline.empty() || style.deep.a < 1 || cover.columns() == 0) return;
+    const float height = static_cast<float>(view.height), width = static_cast<float>(view.width);
+    const Vec2 a = origin + Vec2{scale.x * _lo.x, scale.y * _hi.y}, b = origin + Vec2{scale.x * _hi.x, scale.y * _lo.y};
+    // Reaching above the top of the target, and onto it.
+    if (a.y > 0 || b.y <= 0 || b.x <= 0 || a.x >= width) return;
+    // Per column, the rows from the top down to the first outline edge that crosses it: no edge
+    // runs through that rectangle, so it is inside the mesh or out of it as a whole.
+    const float w = static_cast<float>(GroundCover::kColumnWidth);
+    _ceiling.assign(cover.columns(), height);
+    for (const auto& [p0, p1] : _outline) {
+        Vec2 p = origin + Vec2{scale.x * p0.x, scale.y * p0.y}, q = origin + Vec2{scale.x * p1.x, scale.y * p1.y};
+        if (q.x < p.x) std::swap(p, q);
+        if (std::max(p.y, q.y) < 0 || q.x < 0 || p.x > width) continue;
+        const auto first = static_cast<size_t>(std::max(0.0f, p.x) / w);
+        const size_t last = std::min(_ceiling.size() - 1, static_cast<size_t>(std::min(width, q.x) / w));
+        for (size_t c = first; c <= last; ++c) {
+            const float left = std::max(p.x, static_cast<float>(c) * w);
+            const float right = std::min(q.x, static_cast<float>(c + 1) * w);
+            float y0 = p.y, y1 = q.y;
+            if (q.x > p.x) {
+                y0 = p.y + (q.y - p.y) * (left - p.x) / (q.x - p.x);
+                y1 = p.y + (q.y - p.y) * (right - p.x) / (q.x - p.x);
+            }
+            // Its highest point on the target within the column (0 where it runs above the top).
+            if (std::max(y0, y1) < 0) continue;
+            _ceiling[c] = std::min(_ceiling[c], std::max(0.0f, std::min(y0, y1)));
+        }
+    }
+    const auto& v = _keep->vertices;
+    const auto& t = _keep->triangles;
+    bool inside = false;
+    for (size_t c = 0; c < _ceiling.size(); ++c) {
+        if (_ceiling[c] <= 0) continue;
+        // Next to one that is inside, with no edge between them: inside as well. Otherwise inside
+        // when a point of the rectangle lies in one of the mesh's triangles.
+        if (c == 0 || _ceiling[c - 1] <= 0) {
+            const float x = std::min(width, (static_cast<float>(c) + 0.5f) * w);
+            const Vec2 local{(x - origin.x) / scale.x, (_ceiling[c] * 0.5f - origin.y) / scale.y};
+            inside = false;
+            for (size_t i = 0; i + 2 < t.size() && !inside; i += 3)
+                inside = InTriangle(local, v[static_cast<size_t>(t[i])].xy(), v[static_cast<size_t>(t[i + 1])].xy(),
+                                    v[static_cast<size_t>(t[i + 2])].xy());
+        }
+        if (!inside) _ceiling[c] = -1;  // its neighbour to the right starts a run of its own
+    }
+    cover.AddCeiling(_ceiling, sortingOrder);
+}
+
 void GroundRenderer::AddCover(const RenderView& view, GroundCover& cover) {
-    if (!EnsureArt() || _surface.empty() || _art.triangles.empty()) return;
+    if (!EnsureArt() || _art.triangles.empty()) return;
     // The body's columns are drawn in its body and deep colours: cover only when both are opaque.
-    if (style.body.a < 1 || style.deep.a < 1) return;
+    if (_outline.empty() && (_surface.empty() || style.body.a < 1 || style.deep.a < 1)) return;
     const Mat4 toWorld = transform().localToWorld();
     // Only a piece standing upright on the screen, its x to the right and its y up: its columns
     // then run straight down the screen from its surface.
@@ -249,6 +319,10 @@ void GroundRenderer::AddCover(const RenderView& view, GroundCover& cover) {
     const Vec2 ex = view.WorldToPixel(toWorld.MultiplyPoint({1, 0, 0})) - origin;
     const Vec2 ey = view.WorldToPixel(toWorld.MultiplyPoint({0, 1, 0})) - origin;
     if (!(ex.x > 0) || std::fabs(ex.y) > 1e-4f * ex.x || !(ey.y < 0) || std::fabs(ey.x) > 1e-4f * -ey.y) return;
+    if (!_outline.empty()) {
+        AddCeiling(view, cover, origin, {ex.x, ey.y});
+        return;
+    }
     // The columns end at the art's lowest point: below the bottom of the target, or no cover.
     if (origin.y + ey.y * _lo.y < static_cast<float>(view.height)) return;
     auto toScreen = [&](Vec2 p) { return Vec2{origin.x + ex.x * p.x, origin.y + ey.y * p.y}; };

@@ -18,6 +18,9 @@ namespace engine {
 // left end to its right one, in the mesh's space: where the surface strip runs and decor stands.
 std::vector<std::pair<Vec2, Vec2>> GroundTopEdges(const Mesh& mesh);
 
+// The edges of `mesh` only one triangle has (its outline), in the mesh's space.
+std::vector<std::pair<Vec2, Vec2>> MeshOutline(const Mesh& mesh);
+
 // The banded art of `mesh` in its own space; `seed` places the stones. With `surface`, and a
 // `reach` above 0: the upper outline the body's columns hang from down to the art's lowest point,
 // each segment from left to right, in order of their left ends.
@@ -32,7 +35,8 @@ public:
 
     void Reflect(Reflector& r) override;
     void Collect(DrawList& list, const RenderView& view) override;
-    // A body reaching below the bottom of the target covers it from the surface down.
+    // A body reaching below the bottom of the target covers it from the surface down; a piece
+    // ending where its mesh does (a roof) covers it from the top down where its mesh reaches above it.
     void AddCover(const RenderView& view, GroundCover& cover) override;
     // Rebuilds the art on the next frame (after a change of style or reach).
     void Invalidate() { _built = nullptr; }
@@ -41,6 +45,9 @@ public:
 private:
     // Builds the art when the mesh changed; false with no mesh.
     bool EnsureArt();
+    // What the mesh covers of the target from its top down, the mesh's space mapped to the
+    // target's by `origin` and `scale` per axis.
+    void AddCeiling(const RenderView& view, GroundCover& cover, Vec2 origin, Vec2 scale);
 
     const Mesh* _built = nullptr;  // the mesh the art was made from
     std::shared_ptr<Mesh> _keep;  // keeps that mesh alive, so a new one never shares its address
@@ -48,6 +55,8 @@ private:
     Vec2 _lo, _hi;  // the art's bounds in object space
     std::vector<std::pair<Vec2, Vec2>> _surface;  // the body's upper outline (with a reach)
     std::vector<Vec2> _coverLeft, _coverRight;  // that outline on screen, kept between frames
+    std::vector<std::pair<Vec2, Vec2>> _outline;  // the mesh's outline (without a reach)
+    std::vector<float> _ceiling;  // per column of the cover, scratch
 };
 
 }  // namespace engine

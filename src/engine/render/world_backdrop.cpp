@@ -138,9 +138,26 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     }
     crest[layers].fill(h);
     auto columnX = [&](int c) { return std::min(w, static_cast<float>(c) * step); };
-    // Three rows a column (top, a middle one, bottom) with their colours, joined column to column.
+    // Per column, the row down to which opaque ground drawn later (a roof) covers the screen from
+    // its top, here and halfway to the columns on either side: what lies above it is left to that
+    // ground (the lowest such row over the screen, and the highest).
+    const int front = sortingOrder + 2 + static_cast<int>(layers) - 1;
+    std::array<float, kMaxColumns> roof{};
+    float roofLow = 0, roofHigh = 0;
+    if (view.groundCover && !view.groundCover->empty()) {
+        roofLow = h;
+        for (int c = 0; c < columns; ++c) {
+            const float row = view.groundCover->CoveredTo(columnX(std::max(0, c - 1)), columnX(c + 1), front);
+            roof[static_cast<size_t>(c)] = row;
+            roofLow = std::min(roofLow, row);
+            roofHigh = std::max(roofHigh, row);
+        }
+    }
+    // Three rows a column (top, a middle one, bottom) with their colours, joined column to column;
+    // a band between two columns is left out where its bottom lies under the roof at both.
     auto strip = [&](auto&& rows) {
         uint32_t prev = 0;
+        float prevRows[3] = {};
         for (int c = 0; c < columns; ++c) {
             float r[3];
             Color k[3];
@@ -151,15 +168,36 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
             list.AddVertex({{x, r[2]}, k[2], {}});
             if (c > 0)
                 for (uint32_t j : {0u, 1u}) {
+                    if (prevRows[j + 1] <= roof[static_cast<size_t>(c - 1)] && r[j + 1] <= roof[static_cast<size_t>(c)])
+                        continue;
                     list.AddTriangle(prev + j, i0 + j, prev + j + 1);
                     list.AddTriangle(prev + j + 1, i0 + j, i0 + j + 1);
                 }
             prev = i0;
+            std::copy(r, r + 3, prevRows);
         }
     };
+    // A band across the screen, its colour from `a` at its top to `b` at its bottom; under a roof,
+    // from the roof down (the colour is the band's at each row).
     auto rect = [&](float top, float bottom, Color a, Color b) {
-        if (bottom <= top) return;
-        list.AddQuad({{0, top}, a, {}}, {{w, top}, a, {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
+        if (bottom <= top || roofLow >= bottom) return;
+        const float from = std::max(top, roofLow);
+        auto at = [&](float row) { return Color::Lerp(a, b, (row - top) / (bottom - top)); };
+        if (roofHigh <= from) {
+            list.AddQuad({{0, from}, at(from), {}}, {{w, from}, at(from), {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
+            return;
+        }
+        uint32_t prev = 0;
+        for (int c = 0; c < columns; ++c) {
+            const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], from, bottom);
+            const uint32_t i0 = list.AddVertex({{x, row}, at(row), {}});
+            list.AddVertex({{x, bottom}, b, {}});
+            if (c > 0 && (row < bottom || roof[static_cast<size_t>(c - 1)] < bottom)) {
+                list.AddTriangle(prev, i0, prev + 1);
+                list.AddTriangle(prev + 1, i0, i0 + 1);
+            }
+            prev = i0;
+        }
     };
     auto highest = [&](size_t li) {
         float m = h;
@@ -213,7 +251,6 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         // opaque ground drawn later covers the screen down to its bottom, it stops at the lowest
         // row that ground's surface reaches over the columns on either side (so that no pixel
         // between the two is left unfilled).
-        const int front = sortingOrder + 2 + static_cast<int>(layers) - 1;
         if (li + 1 == layers && view.groundCover && !view.groundCover->empty()) {
             std::array<float, kMaxColumns> under;
             float fill = h;

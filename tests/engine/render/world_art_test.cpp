@@ -252,6 +252,107 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
     }
 }
 
+// A roof whose mesh reaches above the top of the screen hides the sky and the hills under it: the
+// backdrop leaves those pixels to the roof, and the frame is the one drawn with the whole
+// backdrop, with no pixel left unfilled. A roof whose top is on the screen hides nothing of it.
+TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
+    auto theme = std::make_shared<WorldTheme>();
+    theme->skyTop = {0.2f, 0.4f, 0.9f, 1};
+    theme->skyHorizon = {0.7f, 0.85f, 1, 1};
+    HillLayer far, near;
+    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
+    far.baseline = 2;
+    far.height = 3;
+    near.color = {0, 0.6f, 0, 1};
+    near.rimColor = {0.3f, 0.8f, 0.3f, 1};
+    near.baseline = -1;
+    near.height = 2;
+    theme->hills = {far, near};
+    auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<WorldBackdrop>();
+    backdrop->theme = theme;
+    const struct {
+        float top;
+        bool covers;
+    } cases[] = {{12, true}, {8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.top);
+        // From off the left edge to a wall 1.5 m right of the middle, its underside waving over
+        // the sky and the far hills, in pieces shorter than a cover column.
+        auto mesh = std::make_shared<Mesh>();
+        for (int i = 0; i <= 44; ++i) {
+            const float x = -14 + 0.35f * static_cast<float>(i);
+            mesh->vertices.push_back({x, c.top, 0});
+            mesh->vertices.push_back({x, 4 + 1.5f * std::sin(x * 1.7f), 0});
+            if (i == 0) continue;
+            const int t = 2 * i, b = t + 1;
+            mesh->triangles.insert(mesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
+        }
+        SceneObject* o = scene.CreateObject("Roof");
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+        auto* roof = o->AddComponent<GroundRenderer>();
+        roof->style = BandStyle();
+        roof->style.side = {0.6f, 0.3f, 0, 1};  // not the magenta an unfilled pixel keeps
+        roof->reach = 0;
+        scene.Frame(0.02f);
+
+        const RenderView view = rs->CurrentView();
+        DrawList drawn, whole;
+        rs->BuildFrame(drawn, view);
+        backdrop->Collect(whole, view);  // with no ground cover known: the whole backdrop
+        roof->Collect(whole, view);
+        whole.Sort();
+        // The sky's and the hills' triangles (not the sun's and the clouds').
+        auto backdropArea = [&](const DrawList& list) {
+            double area = 0;
+            for (const DrawItem& item : list.items()) {
+                const int order = item.key.order - backdrop->sortingOrder;
+                if (order < 0 || order == 1 || order > 3) continue;
+                for (uint32_t k = 0; k < item.indexCount; k += 3) {
+                    auto at = [&](uint32_t j) {
+                        return list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + j]].position;
+                    };
+                    const Vec2 a = at(0), b = at(1), d = at(2);
+                    area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+                }
+            }
+            return area;
+        };
+        const double screen = 200.0 * 400.0;
+        EXPECT_NEAR(backdropArea(whole), screen, 1.0);
+        if (c.covers) EXPECT_LT(backdropArea(drawn), screen - 0.1 * screen);
+        else EXPECT_NEAR(backdropArea(drawn), screen, 1.0);
+
+        // Each drawn over a magenta frame: a pixel neither fills keeps it.
+        const Color magenta{1, 0, 1, 1};
+        std::string error;
+        auto draw = [&](const DrawList& list) {
+            rs->device()->Draw(DrawList{}, magenta);
+            rs->device()->Present();
+            rs->device()->Draw(list, magenta);
+            auto pixels = rs->device()->ReadPixels(error);
+            rs->device()->Present();
+            return pixels;
+        };
+        auto got = draw(drawn), want = draw(whole);
+        ASSERT_TRUE(got && want) << error;
+        EXPECT_TRUE(drawn.coversTarget());
+        auto near = [](Color a, Color b, float tolerance) {
+            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance;
+        };
+        int unfilled = 0, differ = 0;
+        for (int y = 0; y < got->height(); ++y)
+            for (int x = 0; x < got->width(); ++x) {
+                const Color g = got->GetPixel(x, y);
+                unfilled += near(g, magenta, 0.01f);
+                differ += !near(g, want->GetPixel(x, y), 1.5f / 255);
+            }
+        EXPECT_EQ(unfilled, 0);
+        EXPECT_EQ(differ, 0);
+        scene.DestroyImmediate(o);
+    }
+}
+
 TEST_F(WorldArtTest, WaterSurfaceRollsWithTimeWithinItsWaveHeight) {
     SceneObject* o = scene.CreateObject("Water");
     o->AddComponent<MeshFilter>()->SetSharedMesh(Block(-5, -4, 5, 0));
