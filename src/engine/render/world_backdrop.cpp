@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/reflection/type_registry.h"
 #include "engine/render/ground_cover.h"
@@ -154,14 +155,24 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         }
     }
     // Three rows a column (top, a middle one, bottom) with their colours, joined column to column;
-    // a band between two columns is left out where its bottom lies under the roof at both.
-    auto strip = [&](auto&& rows) {
+    // a band between two columns is left out where its bottom lies under the roof at both. With
+    // `shadeAt` (the colour of a row, where the strip's colour depends on its row alone), the rows
+    // under the roof are moved down to it, their colour the one there.
+    auto strip = [&](auto&& shadeAt, auto&& rows) {
         uint32_t prev = 0;
         float prevRows[3] = {};
         for (int c = 0; c < columns; ++c) {
             float r[3];
             Color k[3];
             rows(c, r, k);
+            if constexpr (!std::is_null_pointer_v<std::decay_t<decltype(shadeAt)>>) {
+                const float under = std::min(roof[static_cast<size_t>(c)], r[2]);
+                for (int j = 0; j < 2; ++j)
+                    if (r[j] < under) {
+                        r[j] = under;
+                        k[j] = shadeAt(under);
+                    }
+            }
             float x = columnX(c);
             uint32_t i0 = list.AddVertex({{x, r[0]}, k[0], {}});
             list.AddVertex({{x, r[1]}, k[1], {}});
@@ -216,7 +227,7 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         list.MarkCoversTarget();
     float skyRect = highest(0);
     rect(0, skyRect, t.skyTop, skyAt(skyRect));
-    strip([&](int c, float* r, Color* k) {
+    strip(skyAt, [&](int c, float* r, Color* k) {
         float end = std::max(skyRect, crest[0][static_cast<size_t>(c)]);
         r[0] = skyRect;
         r[1] = std::clamp(horizon, skyRect, end);
@@ -230,6 +241,7 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         const auto& top = crest[li];
         const auto& bottom = crest[li + 1];
         list.Begin(nullptr, {DrawBand::World, sortingOrder + 2 + static_cast<int>(li), 0});
+        auto flat = [&](float) { return layer.color; };
         // The rim's colour fades over `rim` pixels below the crest, cut short where the next
         // layer begins; `cut` is the lowest end of that band over the screen.
         float cut = 0;
@@ -237,7 +249,7 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
             auto u = static_cast<size_t>(c);
             cut = std::max(cut, std::min(bottom[u], top[u] + rim));
         }
-        strip([&](int c, float* r, Color* k) {
+        strip(nullptr, [&](int c, float* r, Color* k) {
             auto u = static_cast<size_t>(c);
             float band = std::min(bottom[u], top[u] + rim);
             r[0] = top[u];
@@ -260,7 +272,7 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
                 fill = std::min(fill, under[static_cast<size_t>(c)]);
             }
             rect(cut, fill, layer.color, layer.color);
-            strip([&](int c, float* r, Color* k) {
+            strip(flat, [&](int c, float* r, Color* k) {
                 r[0] = r[1] = fill;
                 r[2] = under[static_cast<size_t>(c)];
                 k[0] = k[1] = k[2] = layer.color;
@@ -269,7 +281,7 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         }
         float fill = std::max(cut, highest(li + 1));
         rect(cut, fill, layer.color, layer.color);
-        strip([&](int c, float* r, Color* k) {
+        strip(flat, [&](int c, float* r, Color* k) {
             r[0] = r[1] = fill;
             r[2] = std::max(fill, bottom[static_cast<size_t>(c)]);
             k[0] = k[1] = k[2] = layer.color;
