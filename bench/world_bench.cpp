@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -221,6 +222,46 @@ void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* play
     out.Sort();
 }
 
+// The screens' worth of pixels the triangles of `list` cover on the target (each counted as often
+// as it is covered): what a software rasteriser shades, which other load on the machine does not change.
+double ScreensFilled(const engine::DrawList& list) {
+    double area = 0;
+    std::vector<engine::Vec2> poly, next;
+    for (const auto& item : list.items())
+        for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+            poly.clear();
+            for (uint32_t j = 0; j < 3; ++j)
+                poly.push_back(list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + j]].position);
+            // Cut to the target, one edge of it at a time.
+            for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
+                auto inside = [&](engine::Vec2 p) {
+                    return edge == 0 ? p.x >= 0 : edge == 1 ? p.x <= kWidth : edge == 2 ? p.y >= 0 : p.y <= kHeight;
+                };
+                auto cross = [&](engine::Vec2 p, engine::Vec2 q) {
+                    const float t = edge == 0 ? (0 - p.x) / (q.x - p.x)
+                        : edge == 1           ? (kWidth - p.x) / (q.x - p.x)
+                        : edge == 2           ? (0 - p.y) / (q.y - p.y)
+                                              : (kHeight - p.y) / (q.y - p.y);
+                    return p + (q - p) * t;
+                };
+                next.clear();
+                for (size_t i = 0; i < poly.size(); ++i) {
+                    const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+                    if (inside(p)) next.push_back(p);
+                    if (inside(p) != inside(q)) next.push_back(cross(p, q));
+                }
+                poly.swap(next);
+            }
+            double twice = 0;
+            for (size_t i = 0; i < poly.size(); ++i) {
+                const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+                twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+            }
+            area += std::abs(twice) / 2;
+        }
+    return area / (static_cast<double>(kWidth) * kHeight);
+}
+
 engine::SceneObject* PlayerOf(bench::ShippedGame& game) {
     for (const auto& root : game.scene().roots())
         if (engine::SceneObject* player = root->Find("Player")) return player;
@@ -252,6 +293,7 @@ void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
     state.counters["layer_ms"] = Median(times);
     state.counters["all_threads_cpu_ms"] = Median(work);
     state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    state.counters["screens_filled"] = ScreensFilled(list);
     state.SetLabel(DeviceLabel(*rs.device()));
 }
 
@@ -292,6 +334,7 @@ void BM_BusiestLevelWithout(benchmark::State& state, int without) {
     state.counters["frame_ms"] = Median(times);
     state.counters["all_threads_cpu_ms"] = Median(work);
     state.counters["triangles"] = static_cast<double>(frame.triangleCount());
+    state.counters["screens_filled"] = ScreensFilled(frame);
     state.SetLabel(DeviceLabel(*rs.device()));
 }
 
