@@ -252,9 +252,10 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
     }
 }
 
-// A roof whose mesh reaches above the top of the screen hides the sky and the hills under it: the
-// backdrop leaves those pixels to the roof, and the frame is the one drawn with the whole
-// backdrop, with no pixel left unfilled. A roof whose top is on the screen hides nothing of it.
+// A roof whose mesh reaches above the top of the screen hides the sky and the hills under it, and
+// ground reaching below the bottom hides the far hills as well as the near ones: the backdrop
+// leaves those pixels to them, and the frame is the one drawn with the whole backdrop, with no
+// pixel left unfilled. A roof whose top is on the screen hides nothing of it.
 TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
     auto theme = std::make_shared<WorldTheme>();
     theme->skyTop = {0.2f, 0.4f, 0.9f, 1};
@@ -270,10 +271,27 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
     theme->hills = {far, near};
     auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<WorldBackdrop>();
     backdrop->theme = theme;
+    // Ground whose surface waves through the far hills, its body below the bottom of the screen.
+    auto floorMesh = std::make_shared<Mesh>();
+    for (int i = 0; i <= 80; ++i) {
+        const float x = -14 + 0.35f * static_cast<float>(i);
+        floorMesh->vertices.push_back({x, 1.5f + 0.8f * std::sin(x * 1.3f), 0});
+        floorMesh->vertices.push_back({x, -12, 0});
+        if (i == 0) continue;
+        const int t = 2 * i, b = t + 1;
+        floorMesh->triangles.insert(floorMesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
+    }
+    SceneObject* floorObject = scene.CreateObject("Ground");
+    floorObject->AddComponent<MeshFilter>()->SetSharedMesh(floorMesh);
+    auto* ground = floorObject->AddComponent<GroundRenderer>();
+    ground->style = BandStyle();
+    ground->style.edgeWidth = 0.05f;
+    ground->reach = 5;
     const struct {
         float top;
         bool covers;
-    } cases[] = {{12, true}, {8, false}};
+    } cases[] = {{8, false}, {12, true}};
+    double withoutRoof = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.top);
         // From off the left edge to a wall 1.5 m right of the middle, its underside waving over
@@ -300,6 +318,7 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
         rs->BuildFrame(drawn, view);
         backdrop->Collect(whole, view);  // with no ground cover known: the whole backdrop
         roof->Collect(whole, view);
+        ground->Collect(whole, view);
         whole.Sort();
         // The sky's and the hills' triangles (not the sun's and the clouds').
         auto backdropArea = [&](const DrawList& list) {
@@ -319,8 +338,10 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
         };
         const double screen = 200.0 * 400.0;
         EXPECT_NEAR(backdropArea(whole), screen, 1.0);
-        if (c.covers) EXPECT_LT(backdropArea(drawn), screen - 0.1 * screen);
-        else EXPECT_NEAR(backdropArea(drawn), screen, 1.0);
+        // The ground below covers a third of the screen or more, the roof a tenth.
+        if (c.covers) EXPECT_LT(backdropArea(drawn), withoutRoof - 0.1 * screen);
+        else EXPECT_LT(backdropArea(drawn), screen * 0.67);
+        withoutRoof = backdropArea(drawn);
 
         // Each drawn over a magenta frame: a pixel neither fills keeps it.
         const Color magenta{1, 0, 1, 1};
