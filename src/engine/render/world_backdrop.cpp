@@ -141,32 +141,23 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     auto columnX = [&](int c) { return std::min(w, static_cast<float>(c) * step); };
     // Per column, the row down to which opaque ground drawn later (a roof) covers the screen from
     // its top, here and halfway to the columns on either side: what lies above it is left to that
-    // ground (the lowest such row over the screen, and the highest). Likewise the row from which
-    // such ground covers the screen down to its bottom (`floor`; the highest such row, the lowest).
+    // ground (the lowest such row over the screen, and the highest).
     const int front = sortingOrder + 2 + static_cast<int>(layers) - 1;
-    std::array<float, kMaxColumns> roof{}, floor;
-    floor.fill(h);
-    float roofLow = 0, roofHigh = 0, floorHigh = h, floorLow = h;
+    std::array<float, kMaxColumns> roof{};
+    float roofLow = 0, roofHigh = 0;
     if (view.groundCover && !view.groundCover->empty()) {
         roofLow = h;
-        floorLow = 0;
         for (int c = 0; c < columns; ++c) {
-            const float x0 = columnX(std::max(0, c - 1)), x1 = columnX(c + 1);
-            const float row = view.groundCover->CoveredTo(x0, x1, front);
+            const float row = view.groundCover->CoveredTo(columnX(std::max(0, c - 1)), columnX(c + 1), front);
             roof[static_cast<size_t>(c)] = row;
             roofLow = std::min(roofLow, row);
             roofHigh = std::max(roofHigh, row);
-            const float from = view.groundCover->CoveredFrom(x0, x1, front);
-            floor[static_cast<size_t>(c)] = from;
-            floorHigh = std::min(floorHigh, from);
-            floorLow = std::max(floorLow, from);
         }
     }
     // Three rows a column (top, a middle one, bottom) with their colours, joined column to column;
-    // a band between two columns is left out where its bottom lies under the roof at both, or its
-    // top under the floor. With `shadeAt` (the colour of a row, where the strip's colour depends on
-    // its row alone), the rows under the roof are moved down to it and those under the floor up to
-    // it, their colour the one there.
+    // a band between two columns is left out where its bottom lies under the roof at both. With
+    // `shadeAt` (the colour of a row, where the strip's colour depends on its row alone), the rows
+    // under the roof are moved down to it, their colour the one there.
     auto strip = [&](auto&& shadeAt, auto&& rows) {
         uint32_t prev = 0;
         float prevRows[3] = {};
@@ -181,12 +172,6 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
                         r[j] = under;
                         k[j] = shadeAt(under);
                     }
-                const float over = std::max(floor[static_cast<size_t>(c)], r[0]);
-                for (int j = 1; j < 3; ++j)
-                    if (r[j] > over) {
-                        r[j] = over;
-                        k[j] = shadeAt(over);
-                    }
             }
             float x = columnX(c);
             uint32_t i0 = list.AddVertex({{x, r[0]}, k[0], {}});
@@ -196,8 +181,6 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
                 for (uint32_t j : {0u, 1u}) {
                     if (prevRows[j + 1] <= roof[static_cast<size_t>(c - 1)] && r[j + 1] <= roof[static_cast<size_t>(c)])
                         continue;
-                    if (prevRows[j] >= floor[static_cast<size_t>(c - 1)] && r[j] >= floor[static_cast<size_t>(c)])
-                        continue;
                     list.AddTriangle(prev + j, i0 + j, prev + j + 1);
                     list.AddTriangle(prev + j + 1, i0 + j, i0 + j + 1);
                 }
@@ -206,29 +189,25 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
         }
     };
     // A band across the screen, its colour from `a` at its top to `b` at its bottom; under a roof,
-    // from the roof down, and over a floor, down to the floor (the colour is the band's at each row).
+    // from the roof down (the colour is the band's at each row).
     auto rect = [&](float top, float bottom, Color a, Color b) {
-        if (bottom <= top || roofLow >= bottom || floorLow <= top) return;
-        const float from = std::max(top, roofLow), to = std::min(bottom, floorLow);
+        if (bottom <= top || roofLow >= bottom) return;
+        const float from = std::max(top, roofLow);
         auto at = [&](float row) { return Color::Lerp(a, b, (row - top) / (bottom - top)); };
-        if (roofHigh <= from && floorHigh >= to) {
-            list.AddQuad({{0, from}, at(from), {}}, {{w, from}, at(from), {}}, {{w, to}, at(to), {}},
-                         {{0, to}, at(to), {}});
+        if (roofHigh <= from) {
+            list.AddQuad({{0, from}, at(from), {}}, {{w, from}, at(from), {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
             return;
         }
         uint32_t prev = 0;
-        float prevHeight = 0;
         for (int c = 0; c < columns; ++c) {
-            const float x = columnX(c), row0 = std::clamp(roof[static_cast<size_t>(c)], from, to);
-            const float row1 = std::clamp(floor[static_cast<size_t>(c)], row0, to);
-            const uint32_t i0 = list.AddVertex({{x, row0}, at(row0), {}});
-            list.AddVertex({{x, row1}, at(row1), {}});
-            if (c > 0 && (row1 > row0 || prevHeight > 0)) {
+            const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], from, bottom);
+            const uint32_t i0 = list.AddVertex({{x, row}, at(row), {}});
+            list.AddVertex({{x, bottom}, b, {}});
+            if (c > 0 && (row < bottom || roof[static_cast<size_t>(c - 1)] < bottom)) {
                 list.AddTriangle(prev, i0, prev + 1);
                 list.AddTriangle(prev + 1, i0, i0 + 1);
             }
             prev = i0;
-            prevHeight = row1 - row0;
         }
     };
     auto highest = [&](size_t li) {
