@@ -252,10 +252,10 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
     }
 }
 
-// A roof whose mesh reaches above the top of the screen hides the sky and the hills under it, and
-// ground reaching below the bottom hides the far hills as well as the near ones: the backdrop
-// leaves those pixels to them, and the frame is the one drawn with the whole backdrop, with no
-// pixel left unfilled. A roof whose top is on the screen hides nothing of it.
+// A roof whose mesh reaches above the top of the screen hides the sky and the hills under it, with
+// ground below it whose body reaches below the bottom of the screen: the backdrop leaves those
+// pixels to them, and the frame is the one drawn with the whole backdrop, with no pixel left
+// unfilled. A roof whose top is on the screen hides nothing of it.
 TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
     auto theme = std::make_shared<WorldTheme>();
     theme->skyTop = {0.2f, 0.4f, 0.9f, 1};
