@@ -54,7 +54,38 @@ TEST(GroundTopEdgesTest, UpwardFacesOnlyLeftToRightWhateverTheWinding) {
     }
 }
 
-class WorldArtTest : public render_test::RenderFixture {};
+class WorldArtTest : public render_test::RenderFixture {
+protected:
+    // `drawn` (a frame with work left out) and `whole` are each drawn over a magenta frame: a pixel
+    // neither fills keeps it. `drawn` must fill every pixel and match `whole` within 1.5/255.
+    void ExpectSameFrame(const DrawList& drawn, const DrawList& whole) {
+        const Color magenta{1, 0, 1, 1};
+        std::string error;
+        auto draw = [&](const DrawList& list) {
+            rs->device()->Draw(DrawList{}, magenta);
+            rs->device()->Present();
+            rs->device()->Draw(list, magenta);
+            auto pixels = rs->device()->ReadPixels(error);
+            rs->device()->Present();
+            return pixels;
+        };
+        auto got = draw(drawn), want = draw(whole);
+        ASSERT_TRUE(got && want) << error;
+        auto near = [](Color a, Color b, float tolerance) {
+            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+                std::abs(a.b - b.b) <= tolerance;
+        };
+        int unfilled = 0, differ = 0;
+        for (int y = 0; y < got->height(); ++y)
+            for (int x = 0; x < got->width(); ++x) {
+                const Color g = got->GetPixel(x, y);
+                unfilled += near(g, magenta, 0.01f);
+                differ += !near(g, want->GetPixel(x, y), 1.5f / 255);
+            }
+        EXPECT_EQ(unfilled, 0);
+        EXPECT_EQ(differ, 0);
+    }
+};
 
 // Distinct colours, so each band can be told at a glance.
 GroundStyle BandStyle() {
@@ -221,33 +252,8 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
         if (c.covers) EXPECT_LT(nearArea(drawn), nearArea(whole) * 0.5);
         else EXPECT_NEAR(nearArea(drawn), nearArea(whole), 1.0);
 
-        // Each drawn over a magenta frame: a pixel neither fills keeps it.
-        const Color magenta{1, 0, 1, 1};
-        std::string error;
-        auto draw = [&](const DrawList& list) {
-            rs->device()->Draw(DrawList{}, magenta);
-            rs->device()->Present();
-            rs->device()->Draw(list, magenta);
-            auto pixels = rs->device()->ReadPixels(error);
-            rs->device()->Present();
-            return pixels;
-        };
-        auto got = draw(drawn), want = draw(whole);
-        ASSERT_TRUE(got && want) << error;
         EXPECT_TRUE(drawn.coversTarget());
-        auto near = [](Color a, Color b, float tolerance) {
-            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-                std::abs(a.b - b.b) <= tolerance;
-        };
-        int unfilled = 0, differ = 0;
-        for (int y = 0; y < got->height(); ++y)
-            for (int x = 0; x < got->width(); ++x) {
-                const Color g = got->GetPixel(x, y);
-                unfilled += near(g, magenta, 0.01f);
-                differ += !near(g, want->GetPixel(x, y), 1.5f / 255);
-            }
-        EXPECT_EQ(unfilled, 0);
-        EXPECT_EQ(differ, 0);
+        ExpectSameFrame(drawn, whole);
         scene.DestroyImmediate(o);
     }
 }
@@ -343,33 +349,8 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
         else EXPECT_LT(backdropArea(drawn), screen * 0.67);
         withoutRoof = backdropArea(drawn);
 
-        // Each drawn over a magenta frame: a pixel neither fills keeps it.
-        const Color magenta{1, 0, 1, 1};
-        std::string error;
-        auto draw = [&](const DrawList& list) {
-            rs->device()->Draw(DrawList{}, magenta);
-            rs->device()->Present();
-            rs->device()->Draw(list, magenta);
-            auto pixels = rs->device()->ReadPixels(error);
-            rs->device()->Present();
-            return pixels;
-        };
-        auto got = draw(drawn), want = draw(whole);
-        ASSERT_TRUE(got && want) << error;
         EXPECT_TRUE(drawn.coversTarget());
-        auto near = [](Color a, Color b, float tolerance) {
-            return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-                std::abs(a.b - b.b) <= tolerance;
-        };
-        int unfilled = 0, differ = 0;
-        for (int y = 0; y < got->height(); ++y)
-            for (int x = 0; x < got->width(); ++x) {
-                const Color g = got->GetPixel(x, y);
-                unfilled += near(g, magenta, 0.01f);
-                differ += !near(g, want->GetPixel(x, y), 1.5f / 255);
-            }
-        EXPECT_EQ(unfilled, 0);
-        EXPECT_EQ(differ, 0);
+        ExpectSameFrame(drawn, whole);
         scene.DestroyImmediate(o);
     }
 }
