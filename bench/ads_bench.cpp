@@ -18,6 +18,7 @@
 #include "engine/scene/scene.h"
 #include "engine/storage/save_store.h"
 #include "engine/ui/image.h"
+#include "screens_filled.h"
 #include "sdk/test_ad_network.h"
 #include "services/ads_manager.h"
 #include "services/zv_config.h"
@@ -92,34 +93,6 @@ private:
     engine::Scene _scene;
 };
 
-// Area of the triangle (a, b, c) inside the screen of `w` x `h` pixels: the triangle clipped by
-// the four edges in turn.
-double AreaOnScreen(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, float w, float h) {
-    std::vector<engine::Vec2> poly{a, b, c}, next;
-    auto clip = [&](auto inside, auto cross) {
-        next.clear();
-        for (size_t i = 0; i < poly.size(); ++i) {
-            const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
-            if (inside(p)) next.push_back(p);
-            if (inside(p) != inside(q)) next.push_back(cross(p, q));
-        }
-        poly.swap(next);
-    };
-    auto atX = [](float x) {
-        return [x](engine::Vec2 p, engine::Vec2 q) { return p + (q - p) * ((x - p.x) / (q.x - p.x)); };
-    };
-    auto atY = [](float y) {
-        return [y](engine::Vec2 p, engine::Vec2 q) { return p + (q - p) * ((y - p.y) / (q.y - p.y)); };
-    };
-    clip([](engine::Vec2 p) { return p.x >= 0; }, atX(0));
-    clip([w](engine::Vec2 p) { return p.x <= w; }, atX(w));
-    clip([](engine::Vec2 p) { return p.y >= 0; }, atY(0));
-    clip([h](engine::Vec2 p) { return p.y <= h; }, atY(h));
-    double area = 0;
-    for (size_t i = 0; i < poly.size(); ++i) area += engine::Vec2::Cross(poly[i], poly[(i + 1) % poly.size()]);
-    return std::abs(area) / 2;
-}
-
 void BM_HomeFrame(benchmark::State& state, Ad ad) {
     AdFrame frame(ad);
     if (!frame.error.empty()) {
@@ -132,20 +105,8 @@ void BM_HomeFrame(benchmark::State& state, Ad ad) {
     const engine::RenderView& view = frame.renderSystem().lastView();
     const auto w = static_cast<float>(view.width), h = static_cast<float>(view.height);
     const engine::DrawList& list = frame.renderSystem().lastFrame();
-    const auto& v = list.vertices();
-    const auto& idx = list.indices();
-    double area = 0;
-    size_t triangles = 0;
-    for (const engine::DrawItem& item : list.items())
-        for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
-            const engine::Vec2 a = v[item.firstVertex + idx[item.firstIndex + k]].position;
-            const engine::Vec2 b = v[item.firstVertex + idx[item.firstIndex + k + 1]].position;
-            const engine::Vec2 c = v[item.firstVertex + idx[item.firstIndex + k + 2]].position;
-            area += AreaOnScreen(a, b, c, w, h);
-            ++triangles;
-        }
-    state.counters["screens_filled"] = area / (static_cast<double>(w) * h);
-    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["screens_filled"] = bench::ScreensFilled(list, w, h);
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
 }
 BENCHMARK_CAPTURE(BM_HomeFrame, NoAd, Ad::None)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_HomeFrame, Banner, Ad::Banner)->Unit(benchmark::kMicrosecond);

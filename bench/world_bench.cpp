@@ -28,6 +28,7 @@
 #include "flow/game.h"
 #include "flow/map.h"
 #include "paired_timing.h"
+#include "screens_filled.h"
 #include "shipped_game.h"
 
 namespace {
@@ -222,50 +223,34 @@ void BuildLayer(bench::ShippedGame& game, Layer layer, engine::SceneObject* play
     out.Sort();
 }
 
-// The screens' worth of pixels the triangles of `list` cover on the target (each counted as often
-// as it is covered): what a software rasteriser shades, which other load on the machine does not change.
-double ScreensFilled(const engine::DrawList& list) {
-    double area = 0;
-    std::vector<engine::Vec2> poly, next;
-    for (const auto& item : list.items())
-        for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
-            poly.clear();
-            for (uint32_t j = 0; j < 3; ++j)
-                poly.push_back(list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + j]].position);
-            // Cut to the target, one edge of it at a time.
-            for (int edge = 0; edge < 4 && !poly.empty(); ++edge) {
-                auto inside = [&](engine::Vec2 p) {
-                    return edge == 0 ? p.x >= 0 : edge == 1 ? p.x <= kWidth : edge == 2 ? p.y >= 0 : p.y <= kHeight;
-                };
-                auto cross = [&](engine::Vec2 p, engine::Vec2 q) {
-                    const float t = edge == 0 ? (0 - p.x) / (q.x - p.x)
-                        : edge == 1           ? (kWidth - p.x) / (q.x - p.x)
-                        : edge == 2           ? (0 - p.y) / (q.y - p.y)
-                                              : (kHeight - p.y) / (q.y - p.y);
-                    return p + (q - p) * t;
-                };
-                next.clear();
-                for (size_t i = 0; i < poly.size(); ++i) {
-                    const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
-                    if (inside(p)) next.push_back(p);
-                    if (inside(p) != inside(q)) next.push_back(cross(p, q));
-                }
-                poly.swap(next);
-            }
-            double twice = 0;
-            for (size_t i = 0; i < poly.size(); ++i) {
-                const engine::Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
-                twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
-            }
-            area += std::abs(twice) / 2;
-        }
-    return area / (static_cast<double>(kWidth) * kHeight);
-}
+double ScreensFilled(const engine::DrawList& list) { return bench::ScreensFilled(list, kWidth, kHeight); }
 
 engine::SceneObject* PlayerOf(bench::ShippedGame& game) {
     for (const auto& root : game.scene().roots())
         if (engine::SceneObject* player = root->Find("Player")) return player;
     return nullptr;
+}
+
+// Times `build` (which fills `list`) and the device's drawing of `list` to the end, each iteration,
+// and publishes the medians under `timeCounter` and "all_threads_cpu_ms", with the list's counts.
+template <class Build> void TimeDraws(benchmark::State& state, engine::RenderSystem& rs, const engine::DrawList& list,
+                                      const char* timeCounter, Build build) {
+    std::vector<double> times, work;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ProcessCpuMs();
+        build();
+        rs.device()->Draw(list, engine::Color{0, 0, 0, 1});
+        rs.device()->Finish();
+        rs.device()->Present();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        work.push_back(ProcessCpuMs() - c0);
+    }
+    state.counters[timeCounter] = Median(times);
+    state.counters["all_threads_cpu_ms"] = Median(work);
+    state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    state.counters["screens_filled"] = ScreensFilled(list);
+    state.SetLabel(DeviceLabel(*rs.device()));
 }
 
 void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
@@ -276,25 +261,10 @@ void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto& rs = engine::RenderSystem::Of(game->scene());
     engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList list;
-    std::vector<double> times, work;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ProcessCpuMs();
-        BuildLayer(*game, layer, player, list);
-        rs.device()->Draw(list, engine::Color{0, 0, 0, 1});
-        rs.device()->Finish();
-        rs.device()->Present();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        work.push_back(ProcessCpuMs() - c0);
-    }
-    state.counters["layer_ms"] = Median(times);
-    state.counters["all_threads_cpu_ms"] = Median(work);
-    state.counters["triangles"] = static_cast<double>(list.triangleCount());
-    state.counters["screens_filled"] = ScreensFilled(list);
-    state.SetLabel(DeviceLabel(*rs.device()));
+    TimeDraws(state, engine::RenderSystem::Of(game->scene()), list, "layer_ms",
+              [&] { BuildLayer(*game, layer, player, list); });
 }
 
 // The whole frame built from the layers, and the same frame with one layer left out: their
@@ -308,13 +278,9 @@ void BM_BusiestLevelWithout(benchmark::State& state, int without) {
         state.SkipWithError(error.c_str());
         return;
     }
-    auto& rs = engine::RenderSystem::Of(game->scene());
     engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList layer, frame;
-    std::vector<double> times, work;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        double c0 = ProcessCpuMs();
+    TimeDraws(state, engine::RenderSystem::Of(game->scene()), frame, "frame_ms", [&] {
         frame.Clear();
         for (int l = static_cast<int>(Layer::Sky); l <= static_cast<int>(Layer::Ui); ++l) {
             if (l == without) continue;
@@ -325,17 +291,7 @@ void BM_BusiestLevelWithout(benchmark::State& state, int without) {
         if (without != static_cast<int>(Layer::Sky) && without != static_cast<int>(Layer::Hills))
             frame.MarkCoversTarget();
         frame.Sort();
-        rs.device()->Draw(frame, engine::Color{0, 0, 0, 1});
-        rs.device()->Finish();
-        rs.device()->Present();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        work.push_back(ProcessCpuMs() - c0);
-    }
-    state.counters["frame_ms"] = Median(times);
-    state.counters["all_threads_cpu_ms"] = Median(work);
-    state.counters["triangles"] = static_cast<double>(frame.triangleCount());
-    state.counters["screens_filled"] = ScreensFilled(frame);
-    state.SetLabel(DeviceLabel(*rs.device()));
+    });
 }
 
 const bool kRegistered = [] {

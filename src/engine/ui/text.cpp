@@ -126,7 +126,7 @@ struct Layer {
 }  // namespace
 
 const Texture* Text::Composite(Vec2 phase, bool moving) const {
-    const bool outlined = outlineColor.a > 0 && outlineWidth > 0, shadowed = shadowColor.a > 0;
+    const bool outlined = this->outlined(), shadowed = this->shadowed();
     if (!outlined && !shadowed) {
         _composite.reset();
         return nullptr;
@@ -299,7 +299,7 @@ void Text::Populate(DrawList& list, const DrawKey& key) const {
     const float top = (row == 0 ? r.y + r.height : row == 1 ? r.center().y + size.y / 2 : r.y + size.y) - sink();
     const Mat4 m = transform().localToWorld();
     auto screen = [&](float lx, float ly) { return ToPixel(m.MultiplyPoint({lx, ly, 0}).xy()); };
-    if ((outlineColor.a <= 0 || outlineWidth <= 0) && shadowColor.a <= 0) {
+    if (!outlined() && !shadowed()) {
         _composite.reset();
         const Color c = drawColor();
         list.Begin(_texture, key);

@@ -57,6 +57,8 @@ public:
 
 private:
     bool Refresh() const;
+    bool outlined() const { return outlineColor.a > 0 && outlineWidth > 0; }
+    bool shadowed() const { return shadowColor.a > 0; }
 
     // The shadow and the outline laid under the face in one picture, every copy `phase` of a texel
     // right and down of the texel grid; the face's top-left texel is (_padLeft, _padTop) from its own.

@@ -54,6 +54,50 @@ TEST(GroundTopEdgesTest, UpwardFacesOnlyLeftToRightWhateverTheWinding) {
     }
 }
 
+// A far grey layer and a near green one, low enough that ground and roofs can hide them.
+std::vector<HillLayer> TwoHills() {
+    HillLayer far, near;
+    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
+    far.baseline = 2;
+    far.height = 3;
+    near.color = {0, 0.6f, 0, 1};
+    near.rimColor = {0.3f, 0.8f, 0.3f, 1};
+    near.baseline = -1;
+    near.height = 2;
+    return {far, near};
+}
+
+// A band from x = -14 in `pieces` pieces 0.35 m wide (shorter than a cover column), between the
+// heights `top(x)` and `bottom(x)`.
+template <class Top, class Bottom> std::shared_ptr<Mesh> Strip(int pieces, Top top, Bottom bottom) {
+    auto mesh = std::make_shared<Mesh>();
+    for (int i = 0; i <= pieces; ++i) {
+        const float x = -14 + 0.35f * static_cast<float>(i);
+        mesh->vertices.push_back({x, top(x), 0});
+        mesh->vertices.push_back({x, bottom(x), 0});
+        if (i == 0) continue;
+        const int t = 2 * i, b = t + 1;
+        mesh->triangles.insert(mesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
+    }
+    return mesh;
+}
+
+// The area, in pixels, of the triangles of the items whose sorting order `counted` accepts.
+template <class Counted> double AreaOf(const DrawList& list, Counted counted) {
+    double area = 0;
+    for (const DrawItem& item : list.items()) {
+        if (!counted(item.key.order)) continue;
+        for (uint32_t k = 0; k < item.indexCount; k += 3) {
+            auto at = [&](uint32_t j) {
+                return list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + j]].position;
+            };
+            const Vec2 a = at(0), b = at(1), d = at(2);
+            area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+        }
+    }
+    return area;
+}
+
 class WorldArtTest : public render_test::RenderFixture {
 protected:
     // `drawn` (a frame with work left out) and `whole` are each drawn over a magenta frame: a pixel
@@ -195,15 +239,7 @@ TEST_F(WorldArtTest, BackdropFillsTheScreenAndEachLayerMovesByItsParallax) {
 // body ends on the screen hides nothing of it.
 TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom) {
     auto theme = std::make_shared<WorldTheme>();
-    HillLayer far, near;
-    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
-    far.baseline = 2;
-    far.height = 3;
-    near.color = {0, 0.6f, 0, 1};
-    near.rimColor = {0.3f, 0.8f, 0.3f, 1};
-    near.baseline = -1;
-    near.height = 2;
-    theme->hills = {far, near};
+    theme->hills = TwoHills();
     auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<WorldBackdrop>();
     backdrop->theme = theme;
     const struct {
@@ -213,15 +249,8 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bottom);
         // A rolling surface across the screen (10 m wide) in pieces shorter than a cover column.
-        auto mesh = std::make_shared<Mesh>();
-        for (int i = 0; i <= 80; ++i) {
-            const float x = -14 + 0.35f * static_cast<float>(i);
-            mesh->vertices.push_back({x, -4 + 0.8f * std::sin(x * 1.7f), 0});
-            mesh->vertices.push_back({x, c.bottom, 0});
-            if (i == 0) continue;
-            const int t = 2 * i, b = t + 1;
-            mesh->triangles.insert(mesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
-        }
+        auto mesh = Strip(
+            80, [](float x) { return -4 + 0.8f * std::sin(x * 1.7f); }, [&](float) { return c.bottom; });
         SceneObject* o = scene.CreateObject("Ground");
         o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
         auto* ground = o->AddComponent<GroundRenderer>();
@@ -237,17 +266,7 @@ TEST_F(WorldArtTest, TheBackdropLeavesToOpaqueGroundWhatItCoversDownToTheBottom)
         ground->Collect(whole, view);
         whole.Sort();
         auto nearArea = [&](const DrawList& list) {
-            double area = 0;
-            for (const DrawItem& item : list.items()) {
-                if (item.key.order != backdrop->sortingOrder + 3) continue;
-                for (uint32_t k = 0; k < item.indexCount; k += 3) {
-                    const Vec2 a = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k]].position;
-                    const Vec2 b = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 1]].position;
-                    const Vec2 d = list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + 2]].position;
-                    area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
-                }
-            }
-            return area;
+            return AreaOf(list, [&](int order) { return order == backdrop->sortingOrder + 3; });
         };
         if (c.covers) EXPECT_LT(nearArea(drawn), nearArea(whole) * 0.5);
         else EXPECT_NEAR(nearArea(drawn), nearArea(whole), 1.0);
@@ -266,27 +285,12 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
     auto theme = std::make_shared<WorldTheme>();
     theme->skyTop = {0.2f, 0.4f, 0.9f, 1};
     theme->skyHorizon = {0.7f, 0.85f, 1, 1};
-    HillLayer far, near;
-    far.color = far.rimColor = {0.5f, 0.5f, 0.5f, 1};
-    far.baseline = 2;
-    far.height = 3;
-    near.color = {0, 0.6f, 0, 1};
-    near.rimColor = {0.3f, 0.8f, 0.3f, 1};
-    near.baseline = -1;
-    near.height = 2;
-    theme->hills = {far, near};
+    theme->hills = TwoHills();
     auto* backdrop = scene.CreateObject("Backdrop")->AddComponent<WorldBackdrop>();
     backdrop->theme = theme;
     // Ground whose surface waves through the far hills, its body below the bottom of the screen.
-    auto floorMesh = std::make_shared<Mesh>();
-    for (int i = 0; i <= 80; ++i) {
-        const float x = -14 + 0.35f * static_cast<float>(i);
-        floorMesh->vertices.push_back({x, 1.5f + 0.8f * std::sin(x * 1.3f), 0});
-        floorMesh->vertices.push_back({x, -12, 0});
-        if (i == 0) continue;
-        const int t = 2 * i, b = t + 1;
-        floorMesh->triangles.insert(floorMesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
-    }
+    auto floorMesh = Strip(
+        80, [](float x) { return 1.5f + 0.8f * std::sin(x * 1.3f); }, [](float) { return -12.0f; });
     SceneObject* floorObject = scene.CreateObject("Ground");
     floorObject->AddComponent<MeshFilter>()->SetSharedMesh(floorMesh);
     auto* ground = floorObject->AddComponent<GroundRenderer>();
@@ -302,15 +306,8 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
         SCOPED_TRACE(c.top);
         // From off the left edge to a wall 1.5 m right of the middle, its underside waving over
         // the sky and the far hills, in pieces shorter than a cover column.
-        auto mesh = std::make_shared<Mesh>();
-        for (int i = 0; i <= 44; ++i) {
-            const float x = -14 + 0.35f * static_cast<float>(i);
-            mesh->vertices.push_back({x, c.top, 0});
-            mesh->vertices.push_back({x, 4 + 1.5f * std::sin(x * 1.7f), 0});
-            if (i == 0) continue;
-            const int t = 2 * i, b = t + 1;
-            mesh->triangles.insert(mesh->triangles.end(), {t - 2, b, t, t - 2, b - 2, b});
-        }
+        auto mesh = Strip(
+            44, [&](float) { return c.top; }, [](float x) { return 4 + 1.5f * std::sin(x * 1.7f); });
         SceneObject* o = scene.CreateObject("Roof");
         o->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
         auto* roof = o->AddComponent<GroundRenderer>();
@@ -328,19 +325,10 @@ TEST_F(WorldArtTest, TheBackdropLeavesToAnOpaqueRoofWhatItCoversFromTheTop) {
         whole.Sort();
         // The sky's and the hills' triangles (not the sun's and the clouds').
         auto backdropArea = [&](const DrawList& list) {
-            double area = 0;
-            for (const DrawItem& item : list.items()) {
-                const int order = item.key.order - backdrop->sortingOrder;
-                if (order < 0 || order == 1 || order > 3) continue;
-                for (uint32_t k = 0; k < item.indexCount; k += 3) {
-                    auto at = [&](uint32_t j) {
-                        return list.vertices()[item.firstVertex + list.indices()[item.firstIndex + k + j]].position;
-                    };
-                    const Vec2 a = at(0), b = at(1), d = at(2);
-                    area += std::abs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
-                }
-            }
-            return area;
+            return AreaOf(list, [&](int order) {
+                order -= backdrop->sortingOrder;
+                return order >= 0 && order != 1 && order <= 3;
+            });
         };
         const double screen = 200.0 * 400.0;
         EXPECT_NEAR(backdropArea(whole), screen, 1.0);
