@@ -84,6 +84,14 @@ int BusiestMap() {
 // The renderer and the rasteriser threads it ran with: Mesa's software rasteriser uses one
 // thread per core unless LP_NUM_THREADS says otherwise (the tests hold it to two), and its
 // figures scale with them.
+// The busiest map being driven, or none (the benchmark then says why it was skipped).
+std::unique_ptr<bench::ShippedGame> BusiestGame(benchmark::State& state, bool bare = false) {
+    std::string error;
+    auto game = Driving(BusiestMap(), &error, bare);
+    if (!game) state.SkipWithError(error.c_str());
+    return game;
+}
+
 std::string DeviceLabel(const engine::RenderDevice& device) {
     const char* threads = std::getenv("LP_NUM_THREADS");
     return device.rendererName() + " LP_NUM_THREADS=" + (threads ? threads : "unset (one per core)");
@@ -106,13 +114,8 @@ double Median(std::vector<double> v) {
 // Whole frames (simulation, every system, drawing and the wait for the target); `bare` takes the
 // map's theme off, for the cost of the flat look it replaces.
 void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
-    int map = BusiestMap();
-    std::string error;
-    auto game = Driving(map, &error, bare);
-    if (!game) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto game = BusiestGame(state, bare);
+    if (!game) return;
     auto& rs = engine::RenderSystem::Of(game->scene());
     game::Game* g = game::Game::instance.get();
     std::vector<double> frames, ours, waits, work, triangles, calls;
@@ -133,7 +136,7 @@ void BM_BusiestLevelFullFrame(benchmark::State& state, bool bare) {
         triangles.push_back(static_cast<double>(rs.lastFrame().triangleCount()));
         calls.push_back(static_cast<double>(rs.device()->lastStats().drawCalls));
     }
-    state.counters["map"] = map;
+    state.counters["map"] = BusiestMap();
     state.counters["frame_ms"] = Median(frames);
     // The frame on this thread (simulation, triangle lists, handing them to GL, which a software
     // rasteriser also sets up and bins here), then the wait for its threads to fill the target.
@@ -254,13 +257,8 @@ template <class Build> void TimeDraws(benchmark::State& state, engine::RenderSys
 }
 
 void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
-    int map = BusiestMap();
-    std::string error;
-    auto game = Driving(map, &error);
-    if (!game) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto game = BusiestGame(state);
+    if (!game) return;
     engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList list;
     TimeDraws(state, engine::RenderSystem::Of(game->scene()), list, "layer_ms",
@@ -271,13 +269,8 @@ void BM_BusiestLevelLayer(benchmark::State& state, Layer layer) {
 // difference is what the layer costs within the frame (the pixels it fills, less what the
 // rasteriser no longer shades under it), where `layer_ms` is its cost on an empty target.
 void BM_BusiestLevelWithout(benchmark::State& state, int without) {
-    int map = BusiestMap();
-    std::string error;
-    auto game = Driving(map, &error);
-    if (!game) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    auto game = BusiestGame(state);
+    if (!game) return;
     engine::SceneObject* player = PlayerOf(*game);
     engine::DrawList layer, frame;
     TimeDraws(state, engine::RenderSystem::Of(game->scene()), frame, "frame_ms", [&] {
