@@ -151,8 +151,13 @@ void Game::OnLateUpdate() {
     // the win, so the frame that starts it (Next) only places it.
     if (!_winScreenPending) {
         if (engine::Resources::BuildOnePrefetched()) return;
-        if (!_nextMapCopy) CopyNextMap();
-        else if (Map* next = _nextMapCopy->GetComponent<Map>()) next->Dress();  // once, on the frame after the copy
+        if (!_nextMapCopy) {
+            CopyNextMap();
+        } else if (Map* next = _nextMapCopy->GetComponent<Map>(); next && !next->dressed()) {
+            next->Dress();
+        } else if (Player* p = player()) {
+            p->PrepareNextLife();  // one vehicle a frame
+        }
         return;
     }
     if (DataManager::IsSaved(_winSave)) {

@@ -25,6 +25,7 @@ public:
     // Dresses the map in its theme, once: ahead of time on a copy made ready before it goes live
     // (the next level, under the win screen), else when the map first runs.
     void Dress();
+    bool dressed() const { return _dressed; }
 
     void Reflect(engine::Reflector& r) override;
     void OnStart() override;

@@ -9,6 +9,7 @@
 #include "engine/ui/carousel.h"
 #include "engine/ui/carousel_content.h"
 #include "flow/resources_manager.h"
+#include "progression/skin_so.h"
 #include "vehicles/player_input.h"
 #include "vehicles/ui_vehicle.h"
 #include "vehicles/vehicle_selector.h"
@@ -69,10 +70,25 @@ VehicleSelector* Player::SpawnVehicleSelector() {
     }
     _vehicleSelector = selector;
     ResourcesManager* catalogue = resourcesManager();
-    selector->InitVehicles(catalogue ? catalogue->GetVehicleList() : std::vector<std::shared_ptr<VehicleSO>>{});
+    selector->InitVehicles(catalogue ? catalogue->GetVehicleList() : std::vector<std::shared_ptr<VehicleSO>>{},
+                           &_nextLife);
+    _nextLife.Clear();  // copies of skins no longer equipped
+    _nextLifeReady = false;
     UpdateVehicleCarouselUI();
     onPlayerRespawned.Invoke();
     return selector;
+}
+
+bool Player::PrepareNextLife() {
+    ResourcesManager* catalogue = resourcesManager();
+    if (_nextLifeReady || !catalogue) return false;
+    for (const auto& vehicle : catalogue->GetVehicleList()) {
+        std::shared_ptr<SkinSO> skin = vehicle ? EquippedSkin(*vehicle, dataManager(), gameObject()) : nullptr;
+        if (skin && skin->skinTemplate && skin->skinTemplate->root && _nextLife.Prepare(*skin->skinTemplate->root))
+            return true;
+    }
+    _nextLifeReady = true;
+    return false;
 }
 
 void Player::UpdateVehicleCarouselUI() {
@@ -82,10 +98,17 @@ void Player::UpdateVehicleCarouselUI() {
     if (!catalogue || !content || !carousel) return;
     const auto& list = catalogue->vehicleList;
     const int n = static_cast<int>(list.size());
-    for (int i = 0; i < n; ++i) content->RemoveFrontPanel();
+    // A respawn finds the panels of the last life, one per vehicle: it labels them again rather
+    // than building them again, which cost a tenth of the frame that starts a level.
+    const bool rebuild = !carousel->HoldsPanels(n);
+    if (rebuild) {
+        for (int i = 0; i < n; ++i) content->RemoveFrontPanel();
+    } else {
+        carousel->ScrollToFront();
+    }
     const int unlocked = catalogue->GetNbVehiclesUnlocked();
     for (int i = 0; i < n; ++i) {
-        content->AddPanel(i);
+        if (rebuild) content->AddPanel(i);
         engine::SceneObject* panel = carousel->PanelAt(i);
         if (!panel) continue;
         // Named after the vehicle, so scenarios and tools can tap a panel by path.

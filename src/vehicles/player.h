@@ -6,6 +6,7 @@
 
 #include "base/zv_behaviour.h"
 #include "engine/common/event.h"
+#include "engine/reflection/prepared_copies.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/ref.h"
 
@@ -36,6 +37,10 @@ public:
     // then clones a fresh selector with every unlocked vehicle, showing the first. The caller
     // places it.
     VehicleSelector* SpawnVehicleSelector();
+    // Copies the template of one vehicle of the next life (its equipped skin) ahead, for a frame
+    // with time to spare; true when it made one, false when every one is ready.
+    bool PrepareNextLife();
+    int preparedVehicles() const { return _nextLife.size(); }
     void EnableCarChange(bool enable);
     VehicleSelector* vehicleSelector() const { return _vehicleSelector.get(); }
 
@@ -48,6 +53,8 @@ private:
     void UpdateVehicleCarouselUI();
 
     engine::Ref<VehicleSelector> _vehicleSelector;
+    engine::PreparedCopies _nextLife;
+    bool _nextLifeReady = false;
     engine::Ref<engine::Carousel> _subscribedCarousel;
     engine::ListenerId _carouselListener = 0;
 };

@@ -1,6 +1,7 @@
 #include "vehicles/vehicle_selector.h"
 
 #include "engine/common/log.h"
+#include "engine/reflection/prepared_copies.h"
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -17,10 +18,6 @@ namespace game {
 
 ENGINE_REGISTER_COMPONENT(VehicleSelector, "VehicleSelector", engine::priority::kDefault);
 
-namespace {
-
-// The skin the player equipped in the vehicle's line; a stored name that names no skin of the
-// line falls back to the line's first skin.
 std::shared_ptr<SkinSO> EquippedSkin(const VehicleSO& vehicle, DataManager* data, const engine::SceneObject* context) {
     const SkinLineSO* line = vehicle.skinLine.get();
     if (!line || line->skins.empty()) return nullptr;
@@ -33,8 +30,6 @@ std::shared_ptr<SkinSO> EquippedSkin(const VehicleSO& vehicle, DataManager* data
     return line->skins.front();
 }
 
-}  // namespace
-
 void VehicleSelector::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("vcam", vcam);
@@ -45,14 +40,17 @@ void VehicleSelector::OnCreate() {
     _vehicleInstances.clear();
 }
 
-void VehicleSelector::InitVehicles(std::vector<std::shared_ptr<VehicleSO>> vehicles) {
+void VehicleSelector::InitVehicles(std::vector<std::shared_ptr<VehicleSO>> vehicles, engine::PreparedCopies* prepared) {
     _vehicleInstances.clear();
     _vehicleSOs = std::move(vehicles);
     for (const auto& vehicle : _vehicleSOs) {
         AVehicleController* controller = nullptr;
         std::shared_ptr<SkinSO> skin = vehicle ? EquippedSkin(*vehicle, dataManager(), gameObject()) : nullptr;
         if (skin && skin->skinTemplate && skin->skinTemplate->root) {
-            if (engine::SceneObject* clone = scene()->Instantiate(*skin->skinTemplate->root, gameObject())) {
+            const engine::SceneObject& source = *skin->skinTemplate->root;
+            engine::SceneObject* clone = prepared ? scene()->Adopt(prepared->Take(source), gameObject())
+                                                  : scene()->Instantiate(source, gameObject());
+            if (clone) {
                 clone->SetActive(false);
                 controller = clone->GetComponent<AVehicleController>();
             }

@@ -9,10 +9,20 @@
 #include "engine/camera/follow_camera.h"
 #include "engine/scene/ref.h"
 
+namespace engine {
+class PreparedCopies;
+}  // namespace engine
+
 namespace game {
 
 class AVehicleController;
+class DataManager;
+class SkinSO;
 class VehicleSO;
+
+// The skin the player equipped in the vehicle's line; a stored name that names no skin of the
+// line falls back to the line's first skin. Null when the line has no skins.
+std::shared_ptr<SkinSO> EquippedSkin(const VehicleSO& vehicle, DataManager* data, const engine::SceneObject* context);
 
 class VehicleSelector : public ZVBehaviour {
 public:
@@ -26,7 +36,8 @@ public:
     int activeCarIndex() const { return _activeCarIndex; }
 
     // Clones the vehicles (each hidden) and shows the one at the current index (0 when fresh).
-    void InitVehicles(std::vector<std::shared_ptr<VehicleSO>> vehicles);
+    // Copies made ahead in `prepared` are taken instead of copying their templates now.
+    void InitVehicles(std::vector<std::shared_ptr<VehicleSO>> vehicles, engine::PreparedCopies* prepared = nullptr);
     // Shows the vehicle at `index` (wrapped by one step at each end) and hands it the place and
     // motion of the one shown now, itself included.
     void SetVehicle(int index);

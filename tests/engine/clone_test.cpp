@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/reflection/clone.h"
+#include "engine/reflection/prepared_copies.h"
 #include "engine/scene/scene.h"
 #include "test_components.h"
 
@@ -73,6 +74,32 @@ TEST(CloneTest, CloningALiveObjectGivesAnIndependentLiveCopy) {
     EXPECT_NEAR(copy->transform().rotation().ZAngle(), 90, 1e-3);
     c->counter = 9;
     EXPECT_EQ(rec->counter, 3);
+}
+
+// A copy made ahead is the one handed out later, named as Instantiate names its copies; a template
+// with none ready is copied on the spot, and a released template's copy is never handed out.
+TEST(CloneTest, ACopyMadeAheadIsHandedOutForItsOwnTemplateOnly) {
+    auto car = std::make_unique<SceneObject>("Car");
+    car->AddComponent<Recorder>()->label = "then";
+    auto boat = std::make_unique<SceneObject>("Boat");
+    PreparedCopies copies;
+    EXPECT_TRUE(copies.Prepare(*car));
+    EXPECT_FALSE(copies.Prepare(*car)) << "one copy per template";
+    car->GetComponent<Recorder>()->label = "now";
+
+    auto ahead = copies.Take(*car);
+    EXPECT_EQ(ahead->name, "Car(Clone)");
+    EXPECT_EQ(ahead->GetComponent<Recorder>()->label, "then") << "the copy made ahead, not a new one";
+    EXPECT_EQ(copies.size(), 0);
+    EXPECT_EQ(copies.Take(*car)->GetComponent<Recorder>()->label, "now") << "none left: copied now";
+    EXPECT_EQ(copies.Take(*boat)->name, "Boat(Clone)");
+
+    EXPECT_TRUE(copies.Prepare(*boat));
+    boat.reset();
+    auto other = std::make_unique<SceneObject>("Boat");
+    EXPECT_FALSE(copies.Holds(*other));
+    EXPECT_TRUE(copies.Prepare(*other));
+    EXPECT_EQ(copies.size(), 1) << "the released template's copy is dropped";
 }
 
 }  // namespace

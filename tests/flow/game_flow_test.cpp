@@ -128,8 +128,8 @@ TEST_F(GameFlowTest, AWinReportsAndAdvancesTheLevelBeforeTheWinScreenThenNextPla
     EXPECT_NE(root->Find("Map1(Clone)"), nullptr);
 }
 
-// The next map is read on a worker at the win, built and copied under the win screen; Next
-// places that copy, which runs as a fresh clone does.
+// The next map is read on a worker at the win, built and copied under the win screen, and so are
+// the next life's vehicles; Next places those copies, which run as fresh clones do.
 TEST_F(GameFlowTest, UnderTheWinScreenTheNextMapIsMadeReadyAndNextPlacesIt) {
     Start();
     Play();
@@ -141,12 +141,18 @@ TEST_F(GameFlowTest, UnderTheWinScreenTheNextMapIsMadeReadyAndNextPlacesIt) {
     folder.Remove("Maps/Map1.json");  // fetched already: the load no longer needs the file
     Frame(10);
     EXPECT_TRUE(engine::Resources::FindCached("Maps/Map1")) << "built under the win screen";
+    game::Player* player = game::ZVBehaviour::PLAYER.get();
+    EXPECT_EQ(player->preparedVehicles(), 1) << "the one unlocked vehicle";
     ASSERT_TRUE(Find("Canvas/MenuWin/bNext"));
     Click("Canvas/MenuWin/bNext");
     ASSERT_NE(map(), nullptr);
     EXPECT_EQ(map()->gameObject()->name, "Map1(Clone)");
     EXPECT_TRUE(map()->gameObject()->activeInHierarchy());
     Frame();
+    EXPECT_EQ(player->preparedVehicles(), 0) << "taken by the map's respawn";
+    ASSERT_TRUE(player->vehicleSelector() && player->vehicleSelector()->activeVehicle());
+    EXPECT_EQ(player->vehicleSelector()->activeVehicle()->gameObject()->name, "CarRed(Clone)");
+    EXPECT_TRUE(player->vehicleSelector()->activeVehicle()->gameObject()->activeInHierarchy());
     Play();
     EXPECT_EQ(game()->state(), States::Playing);
 }

@@ -146,15 +146,24 @@ TEST_F(PlayerTest, TheCarouselListsTheWholeCatalogueAndOnlyUnlockedPanelsSwitch)
     carousel()->onPanelCentered.Invoke(1, 0);
     EXPECT_EQ(shown(), car);
     EXPECT_TRUE(car->activeSelf());
-    // A respawn rebuilds exactly N panels, each showing its vehicle's icon, under the lock too.
+    // A respawn keeps its N panels, labelled again: each shows its vehicle's icon, under the lock
+    // too, the lock follows what is unlocked now, and the strip is back on the front panel.
+    std::vector<SceneObject*> before;
+    for (int i = 0; i < 3; ++i) before.push_back(carousel()->PanelAt(i));
     auto& catalogue = game::ZVBehaviour::RESOURCESMANAGER->vehicleList;
     for (auto& vehicle : catalogue) vehicle->icon = std::make_shared<Sprite>();
+    saves.store.SetInt("UnlockedObjDrone", 1);
+    carousel()->CenterOn(2, false);
     Respawn();
     ASSERT_EQ(carousel()->panelCount(), 3);
+    EXPECT_FLOAT_EQ(carousel()->scroll(), 0.0f);
     for (int i = 0; i < 3; ++i) {
         SceneObject* panel = carousel()->PanelAt(i);
+        EXPECT_EQ(panel, before[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(panel->name, names[i]);
         EXPECT_EQ(panel->GetComponent<Image>()->sprite, catalogue[static_cast<size_t>(i)]->icon) << i;
         EXPECT_EQ(panel->Find("Lock")->GetComponent<Image>()->sprite, catalogue[static_cast<size_t>(i)]->icon) << i;
+        EXPECT_EQ(panel->Find("Lock")->activeSelf(), i == 2) << i;
     }
 }
 

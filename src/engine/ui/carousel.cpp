@@ -76,6 +76,17 @@ void Carousel::RemoveFrontPanel() {
     Apply();
 }
 
+bool Carousel::HoldsPanels(int count) {
+    Prune();
+    return panelCount() == count;
+}
+
+void Carousel::ScrollToFront() {
+    _scroll = 0;
+    _target = 0;
+    Apply();
+}
+
 int Carousel::Clamp(int index) const { return std::clamp(index, 0, std::max(0, panelCount() - 1)); }
 
 int Carousel::nearestIndex() const {

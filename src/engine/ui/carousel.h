@@ -41,6 +41,10 @@ public:
     void AddPanel(SceneObject* panel);
     // Takes the front panel out at once and destroys it at the end of the frame.
     void RemoveFrontPanel();
+    // True when it holds exactly `count` panels, none of them destroyed or on its way out.
+    bool HoldsPanels(int count);
+    // Back on the front panel at once, where emptying and refilling it would leave it.
+    void ScrollToFront();
 
     int centeredIndex() const { return _centered; }
     int previousIndex() const { return _previous; }
