@@ -146,6 +146,10 @@ void Game::ShowWinScreen() {
 }
 
 void Game::OnLateUpdate() {
+    if (_releaseAfterFrame >= 0 && scene()->time.frameCount > _releaseAfterFrame) {
+        _releaseAfterFrame = -1;
+        if (ResourcesManager* catalogue = resourcesManager()) catalogue->UnloadUnusedAssets();
+    }
     if (_state != States::Win || scene()->time.frameCount <= _winFrame) return;
     // While the win screen shows, the next map is built a piece a frame from what was fetched at
     // the win, so the frame that starts it (Next) only places it.
@@ -218,7 +222,9 @@ void Game::Reset() {
     _nextMapCopy.reset();
     _nextMapTemplate.reset();
     if (Player* p = player()) p->Reset();
-    if (catalogue) catalogue->UnloadUnusedAssets();
+    // Released on the next frame: destroying the last level's templates is as dear as placing
+    // the new map, and this frame already does that.
+    _releaseAfterFrame = scene()->time.frameCount;
 }
 
 }  // namespace game

@@ -54,7 +54,8 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
-    // Shows the win screen once the won level is on the disk (see set_state).
+    // Shows the win screen once the won level is on the disk (see set_state), and asks for the
+    // release of the last map's assets on the frame after a map was placed.
     void OnLateUpdate() override;
 
     // Longest wall-clock time the win screen waits for the won level to reach the disk.
@@ -72,6 +73,8 @@ private:
     uint64_t _winSave = 0;
     double _winSaveAsked = 0;
     int64_t _winFrame = 0;
+    // The frame that placed a map and left the last one's assets to release; -1 when none is due.
+    int64_t _releaseAfterFrame = -1;
     // The next map copied from its template ahead of Next (the copy outside the scene, not live).
     std::shared_ptr<engine::Prefab> _nextMapTemplate;
     std::unique_ptr<engine::SceneObject> _nextMapCopy;

@@ -122,10 +122,16 @@ TEST_F(GameFlowTest, AWinReportsAndAdvancesTheLevelBeforeTheWinScreenThenNextPla
     // The old map lives until the end of the frame, beside the new one.
     engine::Ref<SceneObject> old(first->gameObject());
     EXPECT_TRUE(old && old->destroyRequested());
+    std::weak_ptr<engine::Asset> oldTemplate = engine::Resources::FindCached("Maps/Map0");
+    ASSERT_FALSE(oldTemplate.expired());
     Frame();
     EXPECT_FALSE(old);
     EXPECT_EQ(root->Find("Map0(Clone)"), nullptr);
     EXPECT_NE(root->Find("Map1(Clone)"), nullptr);
+    // The last level's template is released once the next level runs (on the frame after the
+    // one that places it, which already holds the swap).
+    Frame();
+    EXPECT_TRUE(oldTemplate.expired());
 }
 
 // The next map is read on a worker at the win, built and copied under the win screen, and so are
