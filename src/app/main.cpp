@@ -29,6 +29,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/game_window.h"
 #include "engine/render/render_system.h"
+#include "engine/resources/json_prefetch.h"
 #include "engine/resources/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
@@ -432,6 +433,14 @@ int main(int argc, char** argv) {
             worstFrameIndex = ran;
         }
     };
+    // What a headless loop waits for between two frames: the disk, for what is shown, and the
+    // fetch of the next level started at a win (about a millisecond on a worker: done within a
+    // frame or two at a display's pace, long before a player can tap Next; a headless run can
+    // take a hundred frames in that time, and the frame of Next would then load the level itself).
+    auto betweenFrames = [&] {
+        store->WaitForShown();
+        engine::JsonPrefetch::Get().WaitIdle();
+    };
     if (session->scripted() && headless) {
         // The scenario decides when the run ends; its waits count the run clock, which goes on
         // while the scenario holds the game paused (no frames run then).
@@ -439,9 +448,10 @@ int main(int argc, char** argv) {
         double clock = 0;
         // A headless run is paced by this loop, not by a display: between frames it lets the
         // save of what the game shows reach the disk, so the run repeats exactly (the frame
-        // itself never waits for the disk).
+        // itself never waits for the disk), and the background work that a frame of a display
+        // would never see unfinished.
         auto nextFrame = [&] {
-            store->WaitForShown();
+            betweenFrames();
             return session->BeforeFrame(scene, clock);
         };
         while (nextFrame()) {
@@ -464,7 +474,7 @@ int main(int argc, char** argv) {
     }
     if (headless) {
         for (; ran < frames; ++ran) {
-            store->WaitForShown();  // as above: between frames, never inside one
+            betweenFrames();  // as above: between frames, never inside one
             session->BeforeFrame(scene, scene.time.unscaledTime);
             timedFrame(frameTime);
         }

@@ -28,7 +28,7 @@ public:
     // those left, the one started from last); false when none is left or the fetch still runs.
     bool NextToBuild(std::string& path);
     void Clear();
-    // Returns once what was started has been fetched (tests).
+    // Returns once what was started has been fetched (tests, and a headless run between frames).
     void WaitIdle() { _worker.WaitIdle(); }
 
 private:
