@@ -1,13 +1,58 @@
 #include "engine/common/worker_queue.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
+namespace {
+
+// How much nicer than its maker a worker runs: the scheduler still gives it a fair share of an
+// idle core, but a frame that needs the core gets it first.
+constexpr int kWorkerNiceness = 5;
+
+// Called on the worker itself. A real-time policy (a game started under one) is left for the
+// ordinary one: two real-time workers on a machine with two cores would otherwise hold both
+// until their tasks end, the frame waiting. Both steps only lower a thread, which needs no right.
+void RunBelowMaker(int makerNice) {
+#ifdef __linux__
+    int policy = 0;
+    sched_param param{};
+    if (pthread_getschedparam(pthread_self(), &policy, &param) == 0 && (policy == SCHED_FIFO || policy == SCHED_RR)) {
+        param.sched_priority = 0;
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+    }
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(makerNice + kWorkerNiceness, 19));
+#else
+    (void)makerNice;
+#endif
+}
+
+int CallerNice() {
+#ifdef __linux__
+    return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+#else
+    return 0;
+#endif
+}
+
+}  // namespace
 
 // Started with its owner, not on its first task: creating a thread maps its stack, which can wait
 // behind another thread's hold on the process's memory map, and the first task often comes on a
 // frame the player is watching (a win).
-WorkerQueue::WorkerQueue() : _worker([this] { Run(); }) {}
+WorkerQueue::WorkerQueue()
+    : _worker([this, makerNice = CallerNice()] {
+          RunBelowMaker(makerNice);
+          Run();
+      }) {}
 
 WorkerQueue::~WorkerQueue() {
     {

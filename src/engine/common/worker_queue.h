@@ -1,7 +1,8 @@
 #pragma once
 // One background thread that runs posted tasks in order. Work that would stall a frame (resampling
-// a clip, decoding a picture) is posted here; the thread starts with the first task and is joined
-// when the queue is destroyed, dropping what has not started.
+// a clip, decoding a picture) is posted here; the thread starts with the queue and is joined when
+// the queue is destroyed, dropping what has not started. It runs below the thread that made it,
+// so that on a busy core the frame goes first.
 #include <condition_variable>
 #include <deque>
 #include <functional>
