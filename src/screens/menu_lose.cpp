@@ -12,6 +12,7 @@ ENGINE_REGISTER_COMPONENT(MenuLose, "MenuLose", engine::priority::kDefault);
 void MenuLose::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("bRetry", bRetry);
+    r("bBack", bBack);
 }
 
 void MenuLose::OnStart() {
@@ -20,11 +21,13 @@ void MenuLose::OnStart() {
         engine::Log::Error("MenuLose: no bRetry button", gameObject());
         return;
     }
-    button->onClick.AddListener([] {
+    auto goHome = [] {
         RequestInterstitial([] {
             if (Game* g = GAME.get()) g->set_state(Game::States::Home);
         });
-    });
+    };
+    button->onClick.AddListener(goHome);
+    if (engine::Button* back = bBack.get()) back->onClick.AddListener(goHome);
 }
 
 }  // namespace game
