@@ -15,8 +15,6 @@ ENGINE_REGISTER_COMPONENT(WinCelebration, "WinCelebration", engine::priority::kD
 void WinCelebration::Reflect(engine::Reflector& r) {
     ZVBehaviour::Reflect(r);
     r("fxConfetti", fxConfetti);
-    r("fxCoinBurst", fxCoinBurst);
-    r("burstAt", burstAt);
     r.Op("Celebrate", [this] { Celebrate(); });
 }
 
@@ -38,10 +36,8 @@ void WinCelebration::OnDestroy() {
 
 void WinCelebration::End() {
     if (!scene()) return;
-    for (engine::Ref<engine::SceneObject>* fx : {&_confetti, &_coins}) {
-        if (engine::SceneObject* o = fx->get()) scene()->Destroy(o);
-        *fx = nullptr;
-    }
+    if (engine::SceneObject* o = _confetti.get()) scene()->Destroy(o);
+    _confetti = nullptr;
 }
 
 void WinCelebration::Celebrate() {
@@ -59,13 +55,6 @@ void WinCelebration::Celebrate() {
             // As wide as the view on this screen, whatever its shape.
             for (engine::ParticleSystem* p : fx->GetComponentsInChildren<engine::ParticleSystem>(true))
                 p->boxSize.x = 2 * halfWidth;
-        }
-    }
-    if (fxCoinBurst && fxCoinBurst->root) {
-        if (engine::SceneObject* fx = scene()->Instantiate(*fxCoinBurst->root, rig)) {
-            _coins = fx;
-            fx->transform().SetLocalPosition(
-                {(burstAt.x - 0.5f) * 2 * halfWidth, -(burstAt.y - 0.5f) * 2 * size, ahead});
         }
     }
 }

@@ -167,9 +167,9 @@ TEST(EffectsTest, EffectsChangeNothingOfHowALevelPlays) {
     }
 }
 
-// The win's reward moment: confetti over the whole width and a coin burst, drawn with the
-// screens over the world, seen on screen, gone once played.
-TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThenTheyGo) {
+// The win's reward moment: confetti over the whole width, drawn with the screens over the world,
+// seen on screen, gone once played.
+TEST(WinCelebrationTest, AWinShowsConfettiOnScreenInFrontOfTheWorldThenItGoes) {
     ShippedLevel level(1);
     ASSERT_TRUE(level.Play());
     for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
@@ -178,36 +178,33 @@ TEST(WinCelebrationTest, AWinShowsConfettiAndCoinsOnScreenInFrontOfTheScreensThe
     Camera* view = Camera::main();
     ASSERT_NE(view, nullptr);
     SceneObject* confetti = view->gameObject()->Find("ConfettiFx(Clone)");
-    SceneObject* coins = view->gameObject()->Find("WinCoinsFx(Clone)");
-    ASSERT_TRUE(confetti && coins);
+    ASSERT_TRUE(confetti);
     float left = 1e9f, right = -1e9f;
     int seen = 0, total = 0;
-    for (SceneObject* fx : {confetti, coins})
-        for (ParticleSystem* p : fx->GetComponentsInChildren<ParticleSystem>()) {
-            if (p->maxParticles == 0) continue;  // the keeper of the clone
-            EXPECT_EQ(p->band, DrawBand::Screen) << fx->name << " drawn with the screens, over the world";
-            const Mat4 toWorld = p->transform().localToWorld();
-            for (const Particle& q : p->particles()) {
-                Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
-                ++total;
-                if (at.x < 0 || at.x > Screen::width() || at.y < 0 || at.y > Screen::height()) continue;
-                ++seen;
-                if (fx == confetti) left = std::min(left, at.x), right = std::max(right, at.x);
-            }
+    for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>()) {
+        if (p->maxParticles == 0) continue;  // the keeper of the clone
+        EXPECT_EQ(p->band, DrawBand::Screen) << "drawn with the screens, over the world";
+        const Mat4 toWorld = p->transform().localToWorld();
+        for (const Particle& q : p->particles()) {
+            Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
+            ++total;
+            if (at.x < 0 || at.x > Screen::width() || at.y < 0 || at.y > Screen::height()) continue;
+            ++seen;
+            left = std::min(left, at.x), right = std::max(right, at.x);
         }
+    }
     EXPECT_GT(total, 40);
     EXPECT_GT(seen, total * 3 / 4) << "on screen, not flying off it";
     EXPECT_LT(left, Screen::width() * 0.2f) << "confetti across the whole width";
     EXPECT_GT(right, Screen::width() * 0.8f);
-    Ref<SceneObject> gone[] = {confetti, coins};
+    Ref<SceneObject> gone = confetti;
     for (int i = 0; i < 7 * 60; ++i) level.scene.Frame(kFrame);
-    EXPECT_FALSE(gone[0]);
-    EXPECT_FALSE(gone[1]);
+    EXPECT_FALSE(gone);
 }
 
 // Confetti reads as paper: plain rectangles, longer than high, in several bright colours, each
-// turning and tumbling as it falls. The coins of the burst are the coin picture. Leaving the win
-// screen takes both away at once: the next screen does not get them.
+// turning and tumbling as it falls. Leaving the win screen takes it away at once: the next screen
+// does not get it.
 TEST(WinCelebrationTest, ConfettiArePaperFlakesInManyColoursAndLeaveWithTheWinScreen) {
     ShippedLevel level(1);
     ASSERT_TRUE(level.Play());
@@ -216,8 +213,7 @@ TEST(WinCelebrationTest, ConfettiArePaperFlakesInManyColoursAndLeaveWithTheWinSc
     level.scene.Frame(kFrame);
     SceneObject* rig = Camera::main()->gameObject();
     SceneObject* confetti = rig->Find("ConfettiFx(Clone)");
-    SceneObject* coins = rig->Find("WinCoinsFx(Clone)");
-    ASSERT_TRUE(confetti && coins);
+    ASSERT_TRUE(confetti);
     std::vector<Color> colours;
     std::vector<float> rotations;
     for (ParticleSystem* p : confetti->GetComponentsInChildren<ParticleSystem>()) {
@@ -236,15 +232,11 @@ TEST(WinCelebrationTest, ConfettiArePaperFlakesInManyColoursAndLeaveWithTheWinSc
         for (const Particle& q : p->particles())
             if (k < rotations.size() && std::fabs(q.rotation - rotations[k++]) > 10) ++turned;
     EXPECT_GT(turned, rotations.size() / 2) << "they turn as they fall";
-    ParticleSystem* burst = coins->GetComponent<ParticleSystem>();
-    ASSERT_TRUE(burst && burst->texture);
-    EXPECT_GT(burst->texture->width(), 0) << "the coin picture";
 
-    Ref<SceneObject> shown[] = {confetti, coins};
+    Ref<SceneObject> shown = confetti;
     level.game->set_state(States::Home);
     level.scene.Frame(kFrame);
-    EXPECT_FALSE(shown[0]) << "no confetti over the home screen";
-    EXPECT_FALSE(shown[1]);
+    EXPECT_FALSE(shown) << "no confetti over the home screen";
 }
 
 // Losing has its moment too: the view jolts briefly and dust puffs where the vehicle ended, while

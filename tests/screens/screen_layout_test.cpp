@@ -24,6 +24,7 @@
 #include "flow/game.h"
 #include "flow/game_scene_fixture.h"
 #include "flow/map.h"
+#include "screens/coin_flight.h"
 #include "services/gdpr_manager.h"
 #include "services/i18n_manager.h"
 #include "services/i18n_resources_manager.h"
@@ -294,8 +295,9 @@ struct Shape {
 constexpr Shape kShapes[] = {{"9:16", 1080, 1920}, {"9:19.5", 1248, 2704}, {"9:21", 1080, 2520}, {"3:4", 1536, 2048}};
 
 // Every screen of the shipped game, at the four portrait shapes: home, settings, the consent
-// dialog's three steps, the shop, play with each vehicle's control panel, the lose screen and the
-// win screen with everything it can show at once. No two controls overlap, no text overflows,
+// dialog's three steps, the shop, play with each vehicle's control panel (at the start of a life,
+// with the vehicle carousel, and after its first input), the lose screen and the win screen with
+// everything it can show at once. No two controls overlap, no text overflows,
 // nothing leaves the safe area.
 TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
     FreshSaveStore saves;
@@ -360,14 +362,24 @@ TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
     click("Canvas/MenuHome/bPlay");
     ASSERT_EQ(g->state(), States::Playing);
     auto* input = root->Find("Player")->GetComponent<game::PlayerInput>();
-    input->EnableDuplicateButtons(true);  // as after the first input of a life
-    for (auto [type, name] :
-         {std::pair{game::HUDType::Car, "car"}, std::pair{game::HUDType::Helicopter, "helicopter"},
-          std::pair{game::HUDType::JetSki, "jet ski"}, std::pair{game::HUDType::ForkLift, "fork-lift"}}) {
-        input->SetVehicleHUD(type);
-        frame();
-        check(std::string("playing, ") + name + " controls", {canvas, g->map()->gameObject()});
-    }
+    auto everyPanel = [&](const std::string& moment) {
+        for (auto [type, name] :
+             {std::pair{game::HUDType::Car, "car"}, std::pair{game::HUDType::Helicopter, "helicopter"},
+              std::pair{game::HUDType::JetSki, "jet ski"}, std::pair{game::HUDType::ForkLift, "fork-lift"}}) {
+            input->SetVehicleHUD(type);
+            frame();
+            check(std::string("playing, ") + name + " controls, " + moment, {canvas, g->map()->gameObject()});
+        }
+    };
+    // A life starts with the carousel to pick a vehicle from; its first input takes the carousel
+    // away and brings the back and respawn buttons.
+    ASSERT_TRUE(root->Find("Canvas/vehicleCarousel")->activeInHierarchy());
+    everyPanel("start of a life");
+    input->input = {1, 0};
+    frame();
+    ASSERT_FALSE(root->Find("Canvas/vehicleCarousel")->activeInHierarchy());
+    ASSERT_TRUE(root->Find("Canvas/MenuGame/bDuplicate")->activeInHierarchy());
+    everyPanel("after the first input");
     g->Lose();
     frame();
     ASSERT_EQ(g->state(), States::Lose);
@@ -385,13 +397,15 @@ TEST(ScreenLayout, EveryScreenFitsEveryShapeWithoutOverlaps) {
         root->Find(part)->SetActive(true);
     frame();
     check("win", {canvas});
-    EXPECT_EQ(checked, 13);
+    EXPECT_EQ(checked, 17);
 }
 
-// The reward moment of a win never hides what the win screen says: no effect drawn over the
-// screens (confetti, the coin burst) passes over the title or the new-best line while it plays,
-// at any shape.
-TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleReadable) {
+// The reward moment of a win never hides what the win screen says or the buttons a finger
+// needs: no effect drawn over the screens (above their canvas) passes over the title or the
+// new-best line, and the coins, which pop out of the vehicle and fly into the coin counter, never
+// cross a shown button, with or without the unlock gauge. All of them land, each swelling the
+// counter, and none is left on screen.
+TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleAndButtonsClearAndTheCoinsLandInTheCounter) {
     FreshSaveStore saves;
     Scene scene;
     SceneObject* root = game_testing::StartShippedGame(scene);
@@ -401,39 +415,105 @@ TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleReadable) {
     const Canvas* screens = root->Find("Canvas")->GetComponent<Canvas>();
     const Text* title = root->Find("Canvas/MenuWin/Title")->GetComponent<Text>();
     const Text* best = root->Find("Canvas/MenuWin/NewBest")->GetComponent<Text>();
+    auto* flight = root->Find("Canvas/MenuWin/RewardFx")->GetComponent<game::CoinFlight>();
+    ASSERT_TRUE(flight && flight->target);
+    const char* buttons[] = {"Canvas/MenuWin/bNext", "Canvas/MenuWin/UnlockMenu/bReward"};
     constexpr float kStep = 1.0f / 30;
-    for (const Shape& shape : kShapes) {
-        Screen::SetSize(shape.width, shape.height);
-        g->set_state(States::Home);
-        scene.Frame(kStep);
-        root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
-        scene.Frame(kStep);
-        g->Win();
-        ASSERT_EQ(g->state(), States::Win);
-        root->Find("Canvas/MenuWin/NewBest")->SetActive(true);
-        int over = 0;
-        for (int frame = 0; frame < 75; ++frame) {
+    for (const Shape& shape : kShapes)
+        for (const bool gauge : {false, true}) {
+            const std::string where = std::string(shape.name) + (gauge ? ", with the gauge" : ", no gauge");
+            Screen::SetSize(shape.width, shape.height);
+            g->set_state(States::Home);
             scene.Frame(kStep);
-            const Camera* view = Camera::main();
-            ASSERT_NE(view, nullptr);
-            const float scale = screens->scaleFactor();
-            const Rect covered[] = {DrawnTextRect(*title, title->rectTransform()->ScreenRect(), scale),
-                                    DrawnTextRect(*best, best->rectTransform()->ScreenRect(), scale)};
-            for (const auto& top : scene.roots())
-                for (ParticleSystem* p : top->GetComponentsInChildren<ParticleSystem>()) {
-                    if (p->band != DrawBand::Screen || p->sortingOrder < screens->sortingOrder) continue;
-                    const Mat4 toWorld = p->transform().localToWorld();
-                    for (const Particle& q : p->particles()) {
-                        const Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
-                        const Vec2 ui{at.x, static_cast<float>(Screen::height()) - at.y};
-                        ++over;
-                        for (const Rect& r : covered)
-                            ASSERT_FALSE(r.Contains(ui)) << p->gameObject()->name << " over a title at " << shape.name
-                                                         << ", " << frame * kStep << " s into the win";
+            root->Find("Canvas/MenuHome/bPlay")->GetComponent<Button>()->Click();
+            scene.Frame(kStep);
+            g->Win();
+            ASSERT_EQ(g->state(), States::Win);
+            // Everything the screen can show at once; with no gauge the next button shows at once.
+            root->Find("Canvas/MenuWin/NewBest")->SetActive(true);
+            root->Find("Canvas/MenuWin/UnlockMenu")->SetActive(gauge);
+            for (const char* b : buttons) root->Find(b)->SetActive(true);
+            int inFlight = 0, atCounter = 0;
+            float swell = 1;
+            for (int frame = 0; frame < 75; ++frame) {
+                scene.Frame(kStep);
+                const Camera* view = Camera::main();
+                ASSERT_NE(view, nullptr);
+                const float scale = screens->scaleFactor();
+                const Rect covered[] = {DrawnTextRect(*title, title->rectTransform()->ScreenRect(), scale),
+                                        DrawnTextRect(*best, best->rectTransform()->ScreenRect(), scale)};
+                for (const auto& top : scene.roots())
+                    for (ParticleSystem* p : top->GetComponentsInChildren<ParticleSystem>()) {
+                        if (p->band != DrawBand::Screen || p->sortingOrder < screens->sortingOrder) continue;
+                        const Mat4 toWorld = p->transform().localToWorld();
+                        for (const Particle& q : p->particles()) {
+                            const Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
+                            const Vec2 ui{at.x, static_cast<float>(Screen::height()) - at.y};
+                            for (const Rect& r : covered)
+                                ASSERT_FALSE(r.Contains(ui))
+                                    << p->gameObject()->name << " over a title at " << where << ", " << frame * kStep
+                                    << " s into the win";
+                        }
+                    }
+                const Rect counter = flight->target->ScreenRect();
+                const Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+                swell = std::max(swell, flight->target->transform().localScale().x);
+                for (const auto& c : flight->coins()) {
+                    if (!c || !c->activeInHierarchy()) continue;
+                    ++inFlight;
+                    const Rect r = c->GetComponent<RectTransform>()->ScreenRect();
+                    ASSERT_TRUE(Contains(screen, r)) << "a coin leaves the screen at " << where;
+                    if (OverlapArea(r, counter) > 0) ++atCounter;
+                    for (const char* b : buttons) {
+                        const SceneObject* button = root->Find(b);
+                        if (!button->activeInHierarchy()) continue;
+                        ASSERT_EQ(OverlapArea(r, button->GetComponent<RectTransform>()->ScreenRect()), 0)
+                            << "a coin over " << b << " at " << where << ", " << frame * kStep << " s into the win";
                     }
                 }
+            }
+            EXPECT_GT(inFlight, 0) << where;
+            EXPECT_GT(atCounter, 0) << "the coins reach the counter at " << where;
+            EXPECT_EQ(flight->landed(), static_cast<int>(flight->coins().size())) << where;
+            EXPECT_FALSE(flight->playing()) << where;
+            EXPECT_GT(swell, 1.1f) << "the counter swells as they land at " << where;
+            EXPECT_EQ(flight->target->transform().localScale().x, 1) << where;
         }
-        EXPECT_GT(over, 0) << "the coins burst over the screen at " << shape.name;
+}
+
+// The vehicle carousel of the home screen (and of the start of a life) keeps clear of the world
+// around the spawn point, where the vehicle waits under the start gate: neither its strip nor a
+// panel covers the room from the ground to a little over the gate's top, at any shape.
+TEST(ScreenLayout, TheVehicleCarouselKeepsClearOfTheStartGate) {
+    FreshSaveStore saves;
+    Scene scene;
+    SceneObject* root = game_testing::StartShippedGame(scene);
+    ASSERT_NE(root, nullptr);
+    scene.Frame(0.02f);
+    auto* g = root->GetComponent<game::Game>();
+    ASSERT_TRUE(g && g->map() && g->map()->spawnpoint);
+    const auto* carousel = root->Find("Canvas/vehicleCarousel")->GetComponent<Carousel>();
+    ASSERT_NE(carousel, nullptr);
+    // The start gate stands about four metres either side of the spawn point, its top under three
+    // metres above it; the ground is a metre below it.
+    constexpr float kHalfWidth = 4.5f, kBelow = 1, kAbove = 3.5f;
+    for (const Shape& shape : kShapes) {
+        Screen::SetSize(shape.width, shape.height);
+        for (int i = 0; i < 5; ++i) scene.Frame(0.02f);
+        const Camera* view = Camera::main();
+        ASSERT_NE(view, nullptr);
+        const Vec3 spawn = g->map()->spawnpoint->transform().position();
+        const Vec3 lo = view->WorldToScreenPoint({spawn.x - kHalfWidth, spawn.y - kBelow, spawn.z});
+        const Vec3 hi = view->WorldToScreenPoint({spawn.x + kHalfWidth, spawn.y + kAbove, spawn.z});
+        const float h = static_cast<float>(Screen::height());
+        const Rect gate = Rect::MinMax({lo.x, h - lo.y}, {hi.x, h - hi.y});  // world points run downwards
+        std::vector<const SceneObject*> parts{carousel->gameObject()};
+        for (const auto& panel : carousel->panels())
+            if (panel && panel->activeInHierarchy()) parts.push_back(panel.get());
+        ASSERT_GT(parts.size(), 1u);
+        for (const SceneObject* part : parts)
+            EXPECT_EQ(OverlapArea(part->GetComponent<RectTransform>()->ScreenRect(), gate), 0)
+                << PathOf(part) << " over the start gate at " << shape.name;
     }
 }
 
