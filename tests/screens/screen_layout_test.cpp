@@ -450,9 +450,8 @@ TEST(ScreenLayout, TheWinCelebrationLeavesTheTitleAndButtonsClearAndTheCoinsLand
                             const Vec3 at = view->WorldToScreenPoint(toWorld.MultiplyPoint(q.position));
                             const Vec2 ui{at.x, static_cast<float>(Screen::height()) - at.y};
                             for (const Rect& r : covered)
-                                ASSERT_FALSE(r.Contains(ui))
-                                    << p->gameObject()->name << " over a title at " << where << ", " << frame * kStep
-                                    << " s into the win";
+                                ASSERT_FALSE(r.Contains(ui)) << p->gameObject()->name << " over a title at " << where
+                                                             << ", " << frame * kStep << " s into the win";
                         }
                     }
                 const Rect counter = flight->target->ScreenRect();
