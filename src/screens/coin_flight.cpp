@@ -65,16 +65,7 @@ void CoinFlight::PutAway() {
 
 void CoinFlight::Play() {
     PutAway();
-    engine::SceneObject* picture = coin.get();
-    if (!picture || !target || !scene() || count <= 0) return;
-    picture->SetActive(false);
-    // Made once, the first time: later wins reuse them.
-    while (static_cast<int>(_coins.size()) < count) {
-        engine::SceneObject* made = scene()->Instantiate(*picture, gameObject());
-        if (!made) return;
-        made->SetActive(false);
-        _coins.emplace_back(made);
-    }
+    if (!coin || !target || count <= 0) return;
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     _origin = fallbackOrigin;
     const engine::Camera* view = engine::Camera::main();
@@ -92,8 +83,23 @@ void CoinFlight::Play() {
     _playing = true;
 }
 
+void CoinFlight::MakeCoins() {
+    engine::SceneObject* picture = coin.get();
+    if (!picture || !scene()) return;
+    picture->SetActive(false);
+    while (static_cast<int>(_coins.size()) < count) {
+        engine::SceneObject* made = scene()->Instantiate(*picture, gameObject());
+        if (!made) return;
+        made->SetActive(false);
+        _coins.emplace_back(made);
+    }
+}
+
 void CoinFlight::OnUpdate() {
     if (!_playing) return;
+    // Made once, on the first frame of the first win (not while the screen is being shown, when
+    // its children are being walked); later wins reuse them.
+    if (static_cast<int>(_coins.size()) < count) MakeCoins();
     const float dt = scene()->time.unscaledDeltaTime;
     _time += dt;
     if (_punch > 0) _punch = std::max(0.0f, _punch - dt / std::max(punchSeconds, 1e-3f));

@@ -4,7 +4,7 @@
 // a little as each lands. They are pictures on the win screen under its title, panels and buttons
 // (the object holding them comes first among the screen's children), so they never hide what the
 // screen says, and they keep clear of the buttons below the vehicle. Showing the screen plays them
-// once; hiding it puts them away. The coin pictures are made the first time and kept.
+// once; hiding it puts them away. The coin pictures are made on the first win and kept.
 #include <vector>
 
 #include "base/zv_behaviour.h"
@@ -42,6 +42,7 @@ public:
     const std::vector<engine::Ref<engine::SceneObject>>& coins() const { return _coins; }
 
 private:
+    void MakeCoins();
     void Place(float elapsed);
     void PutAway();
 
