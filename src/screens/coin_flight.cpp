@@ -83,23 +83,22 @@ void CoinFlight::Play() {
     _playing = true;
 }
 
-void CoinFlight::MakeCoins() {
+void CoinFlight::MakeCoin() {
     engine::SceneObject* picture = coin.get();
     if (!picture || !scene()) return;
     picture->SetActive(false);
-    while (static_cast<int>(_coins.size()) < count) {
-        engine::SceneObject* made = scene()->Instantiate(*picture, gameObject());
-        if (!made) return;
-        made->SetActive(false);
-        _coins.emplace_back(made);
-    }
+    engine::SceneObject* made = scene()->Instantiate(*picture, gameObject());
+    if (!made) return;
+    made->SetActive(false);
+    _coins.emplace_back(made);
 }
 
 void CoinFlight::OnUpdate() {
     if (!_playing) return;
-    // Made once, on the first frame of the first win (not while the screen is being shown, when
-    // its children are being walked); later wins reuse them.
-    if (static_cast<int>(_coins.size()) < count) MakeCoins();
+    // Made during the first win, one a frame from its first frame on (not while the screen is
+    // being shown, when its children are being walked), ahead of the coin leaving: a coin leaves
+    // every few frames. Later wins reuse them.
+    if (static_cast<int>(_coins.size()) < count) MakeCoin();
     const float dt = scene()->time.unscaledDeltaTime;
     _time += dt;
     if (_punch > 0) _punch = std::max(0.0f, _punch - dt / std::max(punchSeconds, 1e-3f));
@@ -108,7 +107,7 @@ void CoinFlight::OnUpdate() {
         const float s = 1 + (punchScale - 1) * _punch;
         t->transform().SetLocalScale({s, s, 1});
     }
-    if (_landed >= static_cast<int>(_coins.size()) && _punch <= 0) _playing = false;
+    if (_landed >= count && _punch <= 0) _playing = false;
 }
 
 void CoinFlight::Place(float elapsed) {

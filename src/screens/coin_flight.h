@@ -42,7 +42,7 @@ public:
     const std::vector<engine::Ref<engine::SceneObject>>& coins() const { return _coins; }
 
 private:
-    void MakeCoins();
+    void MakeCoin();
     void Place(float elapsed);
     void PutAway();
 
