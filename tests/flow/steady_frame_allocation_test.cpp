@@ -123,8 +123,14 @@ protected:
     SteadyFrameTest() {
         engine::Log::SetEcho(false);
         engine::DataDirectory::SetOverride(folder.path());
-        _started = engine::HttpEvents::Started().AddListener([this](const engine::HttpRequestInfo&) { ++_open; });
-        _completed = engine::HttpEvents::Completed().AddListener([this](const engine::HttpResponse&) { --_open; });
+        _started = engine::HttpEvents::Started().AddListener([this](const engine::HttpRequestInfo&) {
+            ++_open;
+            ++_traffic;
+        });
+        _completed = engine::HttpEvents::Completed().AddListener([this](const engine::HttpResponse&) {
+            --_open;
+            ++_traffic;
+        });
     }
     ~SteadyFrameTest() override {
         Stop();
@@ -160,12 +166,30 @@ protected:
         }
         ASSERT_EQ(_open, 0) << "requests still unanswered after 20 s";
     }
+    // Frames of 1/60 s with no request made or answered among them. The services send again
+    // some time after a failure, counted from when the failure came in, which is the network's
+    // choice: on a loaded machine a new request can fall inside the frames counted. Such frames
+    // are not steady ones, so the count is taken again (a few times; network traffic in every
+    // attempt is a fault of its own).
+    Count CountSteadyFrames(int frames) {
+        for (int attempt = 1;; ++attempt) {
+            AwaitAnswers();
+            const int before = _traffic;
+            Count c = CountFrames(*scene, frames, 1.0f / 60.0f);
+            if (_traffic == before) return c;
+            if (attempt == 5) {
+                ADD_FAILURE() << "network requests made or answered in each of 5 attempts of " << frames << " frames";
+                return c;
+            }
+        }
+    }
     TempFolder folder;
     FreshSaveStore saves;
     std::unique_ptr<engine::Scene> scene;
 
 private:
     int _open = 0;  // requests started and not yet answered
+    int _traffic = 0;  // requests started and answered so far
     engine::ListenerId _started = 0, _completed = 0;
 };
 
@@ -173,8 +197,7 @@ private:
 TEST_F(SteadyFrameTest, TheIdleHomeScreenAllocatesNothingFrameToFrame) {
     ASSERT_TRUE(Start(1));
     Frames(300);
-    AwaitAnswers();
-    Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
+    Count c = CountSteadyFrames(300);
     EXPECT_EQ(c.allocations, 0) << c.stacks;
 }
 
@@ -190,8 +213,7 @@ TEST_F(SteadyFrameTest, APlayedMapAtRestAllocatesNothingFrameToFrame) {
         g->menuHome->bPlay->Click();
         Frames(300);
         ASSERT_EQ(g->state(), game::Game::States::Playing);
-        AwaitAnswers();
-        Count c = CountFrames(*scene, 300, 1.0f / 60.0f);
+        Count c = CountSteadyFrames(300);
         EXPECT_EQ(c.allocations, 0) << c.stacks;
     }
 }
