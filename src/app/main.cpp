@@ -355,6 +355,21 @@ int main(int argc, char** argv) {
         engine::Screen::SetSize(windowText.empty() ? engine::Screen::width() : size.width,
                                 windowText.empty() ? engine::Screen::height() : size.height);
     }
+    // A headless run that will take a picture has its drawing device made on a worker thread from
+    // here on (loading the GL driver, making its context and the driver's code for each draw
+    // state is most of a first drawn frame) while the game loads and runs; the first capture
+    // takes it. A run that draws nothing loads no driver at all.
+    std::optional<engine::DevicePreparation> drawing;
+    const bool takesPictures = !screenshot.empty() ||
+        (session->scenario() &&
+         std::any_of(session->scenario()->steps.begin(), session->scenario()->steps.end(),
+                     [](const scenario::Step& step) { return step.kind == scenario::Step::Kind::Screenshot; }));
+    if (headless && takesPictures) {
+        engine::DeviceOptions options;
+        options.width = engine::Screen::width();
+        options.height = engine::Screen::height();
+        drawing.emplace(options);
+    }
 
     // Declared before the scene so that it outlives it: the last hooks still write to it.
     std::unique_ptr<engine::SaveStore> store = engine::SaveStore::OpenDefault();
@@ -383,15 +398,6 @@ int main(int argc, char** argv) {
             if (config->AndroidBanner.empty()) config->AndroidBanner = "test-banner";
         }
     }
-    // A headless run that will take a picture has its drawing device made on a worker thread once
-    // the scene is loaded (loading the GL driver and making its context is most of a first drawn
-    // frame); the first capture takes it. Made no earlier: the driver's loading would hold up the
-    // threads the game starts while it loads. A run that draws nothing loads no driver at all.
-    std::optional<engine::DevicePreparation> drawing;
-    const bool takesPictures = !screenshot.empty() ||
-        (session->scenario() &&
-         std::any_of(session->scenario()->steps.begin(), session->scenario()->steps.end(),
-                     [](const scenario::Step& step) { return step.kind == scenario::Step::Kind::Screenshot; }));
     engine::Scene scene;
     scene.AddSystem(std::make_unique<engine::SaveStoreFlusher>(scene));
     if (window) engine::RenderSystem::Of(scene).SetDevice(window->device());
@@ -406,13 +412,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "slopeshift: cannot load the scene \"%s\" (see the log above)\n", scenePath.c_str());
         scene.Quit();
         return kExitUsage;
-    }
-
-    if (headless && takesPictures) {
-        engine::DeviceOptions options;
-        options.width = engine::Screen::width();
-        options.height = engine::Screen::height();
-        drawing.emplace(options);
     }
 
     session->Connect(scene);

@@ -123,6 +123,35 @@ std::unique_ptr<RenderDevice> RenderDevice::Make(const DeviceOptions& options, s
     return d;
 }
 
+void RenderDevice::WarmUp() {
+    if (!_window) return;  // a software surface has nothing to build
+    // Mesa's software rasteriser builds the machine code of a draw state (texturing, blending)
+    // when a draw first uses it: about ten milliseconds for the first of a kind even when its
+    // shader cache on disk holds the code already, many times that when it does not. One
+    // triangle over the top-left corner in each state every frame of the game uses (opaque and
+    // blended shapes, blended pictures) has them built here; a clear then leaves the target as
+    // it was made.
+    const SDL_Vertex corner[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
+                                  {{3, 0}, {255, 255, 255, 255}, {1, 0}},
+                                  {{0, 3}, {255, 255, 255, 255}, {0, 1}}};
+    for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
+        SDL_RenderGeometry(_renderer, nullptr, corner, 3, nullptr, 0);
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    if (SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
+        SDL_UpdateTexture(texture, nullptr, white, 4);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(_renderer, texture, corner, 3, nullptr, 0);
+        SDL_DestroyTexture(texture);  // SDL draws what uses it first
+    }
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    Finish();  // drawn on this thread, before the context is handed over
+}
+
 void RenderDevice::ReleaseContext() {
     if (_window && SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(_window, nullptr);
 }
@@ -329,7 +358,10 @@ DevicePreparation::DevicePreparation(const DeviceOptions& options) : _options(op
         _madeOn = std::this_thread::get_id();
         LoadGl();
         _device = RenderDevice::Make(_options, _error);
-        if (_device) _device->ReleaseContext();
+        if (_device) {
+            _device->WarmUp();
+            _device->ReleaseContext();
+        }
         _readyAt = std::chrono::steady_clock::now();
         // SDL keeps this thread's error text and current context in storage of its own, freed
         // by itself only for threads it made.

@@ -82,6 +82,8 @@ private:
     RenderDevice() = default;
     // Makes the target once video and the GL driver are up.
     static std::unique_ptr<RenderDevice> Make(const DeviceOptions& options, std::string& error);
+    // Has the driver build the code of every draw state Draw uses, on the calling thread.
+    void WarmUp();
     // Leaves the GL context current on no thread, so that another thread can take it up.
     void ReleaseContext();
     SDL_Texture* Upload(const Texture& texture);
@@ -107,11 +109,13 @@ private:
     FrameStats _stats;
 };
 
-// Makes a headless device on a worker thread while the caller goes on: loading the GL driver and
-// making its context take most of the time to a first drawn frame, and the game can run frames
-// and build the frame to draw meanwhile. The driver's libraries load under the dynamic loader's
-// lock, which any thread the caller starts meanwhile waits for (made while a scene loads, this
-// holds the loading up by as much). While this lives, RenderDevice::Create asked for a device of
+// Makes a headless device on a worker thread while the caller goes on: loading the GL driver,
+// making its context and having the driver build its code for the draw states every frame uses
+// (WarmUp) take most of the time to a first drawn frame, and the game can load, run frames and
+// build the frame to draw meanwhile. The driver's libraries load under the dynamic loader's lock,
+// which the caller waits for whenever it starts a thread or first uses a thread_local with a
+// destructor meanwhile (made before a scene loads, this holds the loading up by as much). While
+// this lives, RenderDevice::Create asked for a device of
 // the same options takes the one made here (waiting for it when it is not ready yet); one never
 // taken is destroyed with this object. Pictures loaded from its start on are decoded ahead, as
 // they are once a device exists. One at a time, made and dropped on the thread that calls Create.
