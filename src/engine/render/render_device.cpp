@@ -126,24 +126,31 @@ std::unique_ptr<RenderDevice> RenderDevice::Make(const DeviceOptions& options, s
 void RenderDevice::WarmUp() {
     if (!_window) return;  // a software surface has nothing to build
     // Mesa's software rasteriser builds the machine code of a draw state (texturing, blending)
-    // when a draw first uses it: about ten milliseconds for the first of a kind even when its
-    // shader cache on disk holds the code already, many times that when it does not. One
-    // triangle over the top-left corner in each state every frame of the game uses (opaque and
-    // blended shapes, blended pictures) has them built here; a clear then leaves the target as
-    // it was made.
-    const SDL_Vertex corner[3] = {{{0, 0}, {255, 255, 255, 255}, {0, 0}},
-                                  {{3, 0}, {255, 255, 255, 255}, {1, 0}},
-                                  {{0, 3}, {255, 255, 255, 255}, {0, 1}}};
+    // when a draw first needs it, separately for triangles that cover whole tiles of the target
+    // and for those that cover parts of tiles: milliseconds each when its shader cache on disk
+    // holds the code already, tens of milliseconds when it does not. A small triangle in the
+    // top-left corner and one over the whole target, in each state every frame of the game uses
+    // (opaque and blended shapes, blended pictures), have them built here; a clear then leaves
+    // the target as it was made.
+    const float w = static_cast<float>(width()), h = static_cast<float>(height());
+    const SDL_Color white{255, 255, 255, 255};
+    const SDL_Vertex triangles[6] = {{{0, 0}, white, {0, 0}},          {{3, 0}, white, {1, 0}},
+                                     {{0, 3}, white, {0, 1}},          {{-1, -1}, white, {0, 0}},
+                                     {{2 * w + 2, -1}, white, {1, 0}}, {{-1, 2 * h + 2}, white, {0, 1}}};
+    auto draw = [&](SDL_Texture* texture) {
+        for (int first = 0; first < 6; first += 3)
+            SDL_RenderGeometry(_renderer, texture, triangles + first, 3, nullptr, 0);
+    };
     for (SDL_BlendMode mode : {SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND}) {
         SDL_SetRenderDrawBlendMode(_renderer, mode);
-        SDL_RenderGeometry(_renderer, nullptr, corner, 3, nullptr, 0);
+        draw(nullptr);
     }
-    const uint8_t white[4] = {255, 255, 255, 255};
+    const uint8_t texel[4] = {255, 255, 255, 255};
     if (SDL_Texture* texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1)) {
-        SDL_UpdateTexture(texture, nullptr, white, 4);
+        SDL_UpdateTexture(texture, nullptr, texel, 4);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(_renderer, texture, corner, 3, nullptr, 0);
+        draw(texture);
         SDL_DestroyTexture(texture);  // SDL draws what uses it first
     }
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
