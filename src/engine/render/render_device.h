@@ -82,7 +82,7 @@ private:
     RenderDevice() = default;
     // Makes the target once video and the GL driver are up.
     static std::unique_ptr<RenderDevice> Make(const DeviceOptions& options, std::string& error);
-    // Has the driver build the code of every draw state Draw uses, on the calling thread.
+    // Has the driver build its code for the draw states every frame uses, on the calling thread.
     void WarmUp();
     // Leaves the GL context current on no thread, so that another thread can take it up.
     void ReleaseContext();
@@ -115,10 +115,10 @@ private:
 // build the frame to draw meanwhile. The driver's libraries load under the dynamic loader's lock,
 // which the caller waits for whenever it starts a thread or first uses a thread_local with a
 // destructor meanwhile (made before a scene loads, this holds the loading up by as much). While
-// this lives, RenderDevice::Create asked for a device of
-// the same options takes the one made here (waiting for it when it is not ready yet); one never
-// taken is destroyed with this object. Pictures loaded from its start on are decoded ahead, as
-// they are once a device exists. One at a time, made and dropped on the thread that calls Create.
+// this lives, RenderDevice::Create asked for a device of the same options takes the one made here
+// (waiting for it when it is not ready yet); one never taken is destroyed with this object.
+// Pictures loaded from its start on are decoded ahead, as they are once a device exists. One at a
+// time, made and dropped on the thread that calls Create.
 //
 // Until the device is taken (or this is dropped) the worker uses SDL's video and GL state, which
 // SDL does not lock: nothing else may make a device, open a window or set a video hint then;
