@@ -1,6 +1,5 @@
-// Start-up of the shipped game, cold: each run below happens in a child process forked before
-// anything of the game or of SDL has started, so every figure is a cold start whatever ran
-// before it in this program.
+// Start-up of the shipped game, cold: each start below is measured by a fresh process (this
+// program run again), so every figure is a cold start whatever ran before it in this program.
 // `cold_start_ms`: from nothing to the first headless home frame (services hub, game scene, first
 // frame) of a run that draws nothing (no device, no driver loaded).
 // `first_rendered_frame_ms`: from nothing to the home frame drawn by an offscreen device (fonts
@@ -18,6 +17,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -39,8 +39,12 @@ struct Measured {
     char error[200] = {};
 };
 
-// Runs `measure` in a child process and hands back what it filled in.
-bool RunCold(benchmark::State& state, void (*measure)(Measured&), Measured& result) {
+// Names the start a child process of this program measures, and the pipe it writes to.
+constexpr const char* kChildVariable = "SLOPESHIFT_STARTUP_BENCH_CHILD";
+
+// Runs this program again as a fresh process that measures start `name` and hands back what it
+// measured (a process forked from this one would inherit its pages, and copy each it writes).
+bool RunCold(benchmark::State& state, const char* name, Measured& result) {
     int fds[2];
     if (pipe(fds) != 0) {
         state.SkipWithError("no pipe to a child process");
@@ -50,15 +54,15 @@ bool RunCold(benchmark::State& state, void (*measure)(Measured&), Measured& resu
     if (child < 0) {
         close(fds[0]);
         close(fds[1]);
-        state.SkipWithError("cannot fork a child process");
+        state.SkipWithError("cannot start a child process");
         return false;
     }
     if (child == 0) {
         close(fds[0]);
-        Measured m;
-        measure(m);
-        ssize_t written = write(fds[1], &m, sizeof m);
-        _exit(written == static_cast<ssize_t>(sizeof m) ? 0 : 1);
+        std::string value = std::string(name) + ":" + std::to_string(fds[1]);
+        setenv(kChildVariable, value.c_str(), 1);
+        execl("/proc/self/exe", "startup_bench", static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(fds[1]);
     ssize_t got = 0;
@@ -118,8 +122,7 @@ void ColdStartToFirstRenderedFrame(Measured& out) {
 void BM_ColdStartAndFirstRenderedFrame(benchmark::State& state) {
     for (auto _ : state) {
         Measured headless, drawn;
-        if (!RunCold(state, ColdStartHeadless, headless) || !RunCold(state, ColdStartToFirstRenderedFrame, drawn))
-            break;
+        if (!RunCold(state, "headless", headless) || !RunCold(state, "drawn", drawn)) break;
         state.counters["cold_start_ms"] = headless.values[0];
         state.counters["home_frame_ms"] = drawn.values[0];
         state.counters["first_rendered_frame_ms"] = drawn.values[1];
@@ -127,6 +130,29 @@ void BM_ColdStartAndFirstRenderedFrame(benchmark::State& state) {
     }
 }
 
+// In a child process: measures the start named in the environment and writes it to the pipe.
+int RunChild(const char* value) {
+    std::string what(value);
+    size_t colon = what.find(':');
+    if (colon == std::string::npos) return 2;
+    const int fd = std::atoi(what.c_str() + colon + 1);
+    what.resize(colon);
+    Measured m;
+    if (what == "headless") ColdStartHeadless(m);
+    else if (what == "drawn") ColdStartToFirstRenderedFrame(m);
+    else return 2;
+    return write(fd, &m, sizeof m) == static_cast<ssize_t>(sizeof m) ? 0 : 1;
+}
+
 }  // namespace
 
 BENCHMARK(BM_ColdStartAndFirstRenderedFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (const char* child = std::getenv(kChildVariable)) return RunChild(child);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
