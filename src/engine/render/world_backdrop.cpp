@@ -192,6 +192,8 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     // left out under it, whole above it. Each of its two triangles is cut on its own, its colours
     // carried along the edges cut, so that every pixel left keeps the colour the uncut band gives it.
     auto band = [&](int c, const RenderVertex* p, const RenderVertex* q, uint32_t ip, uint32_t iq) {
+        // No height at either column: nothing to fill (a rasteriser still sets such triangles up).
+        if (p[0].position.y >= p[1].position.y && q[0].position.y >= q[1].position.y) return;
         const Vec2 l0{columnX(c - 1), floor[static_cast<size_t>(c - 1)]}, l1{columnX(c), floor[static_cast<size_t>(c)]};
         if (p[0].position.y >= l0.y && q[0].position.y >= l1.y) return;
         if (p[1].position.y <= l0.y && q[1].position.y <= l1.y) {
@@ -239,26 +241,33 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     };
     // A band across the screen, its colour from `a` at its top to `b` at its bottom; under a roof,
     // from the roof down (the colour is the band's at each row), and over a floor, down to it.
+    // Only the rows some column of the roof or the floor reaches are drawn column by column (tall
+    // thin triangles cost a software rasteriser far more than one large one); the rows between, in
+    // one rectangle.
     auto rect = [&](float top, float bottom, Color a, Color b) {
         if (bottom <= top || roofLow >= bottom) return;
         const float from = std::max(top, roofLow);
         auto at = [&](float row) { return Color::Lerp(a, b, (row - top) / (bottom - top)); };
-        if (roofHigh <= from && floorHigh >= bottom) {
-            list.AddQuad({{0, from}, at(from), {}}, {{w, from}, at(from), {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
-            return;
-        }
-        uint32_t prev = 0;
-        RenderVertex before[2], here[2];
-        for (int c = 0; c < columns; ++c) {
-            const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], from, bottom);
-            here[0] = {{x, row}, at(row), {}};
-            here[1] = {{x, bottom}, b, {}};
-            const uint32_t i0 = list.AddVertex(here[0]);
-            list.AddVertex(here[1]);
-            if (c > 0 && (row < bottom || roof[static_cast<size_t>(c - 1)] < bottom)) band(c, before, here, prev, i0);
-            prev = i0;
-            std::copy(here, here + 2, before);
-        }
+        auto columnsOf = [&](float upper, float lower) {
+            uint32_t prev = 0;
+            RenderVertex before[2], here[2];
+            for (int c = 0; c < columns; ++c) {
+                const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], upper, lower);
+                here[0] = {{x, row}, at(row), {}};
+                here[1] = {{x, lower}, at(lower), {}};
+                const uint32_t i0 = list.AddVertex(here[0]);
+                list.AddVertex(here[1]);
+                if (c > 0 && (row < lower || roof[static_cast<size_t>(c - 1)] < lower)) band(c, before, here, prev, i0);
+                prev = i0;
+                std::copy(here, here + 2, before);
+            }
+        };
+        const float clearFrom = std::clamp(roofHigh, from, bottom), clearTo = std::clamp(floorHigh, clearFrom, bottom);
+        if (clearFrom > from) columnsOf(from, clearFrom);
+        if (clearTo > clearFrom)
+            list.AddQuad({{0, clearFrom}, at(clearFrom), {}}, {{w, clearFrom}, at(clearFrom), {}},
+                         {{w, clearTo}, at(clearTo), {}}, {{0, clearTo}, at(clearTo), {}});
+        if (bottom > clearTo) columnsOf(clearTo, bottom);
     };
     auto highest = [&](size_t li) {
         float m = h;
