@@ -13,7 +13,13 @@
 namespace engine {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+// Rounded to the nearest byte, halves up: what std::lround gives (the half added in double, where
+// it is exact), without a library call for each of a frame's thousands of colour channels; not a
+// number gives 0.
+uint8_t ToByte(float v) {
+    const float c = Clamp01(v);
+    return static_cast<uint8_t>(c == c ? static_cast<double>(c * 255.0f) + 0.5 : 0.0);
+}
 }  // namespace
 
 struct RenderDevice::DrawScratch {
