@@ -63,8 +63,11 @@ size_t FrameTriangles(bench::ShippedGame& game) {
     return list.triangleCount();
 }
 
+// The map with the most triangles in its frame; WORLD_BENCH_MAP=<n> measures map n instead (to
+// compare builds on one map when a change moves which map is the busiest).
 int BusiestMap() {
     static int busiest = [] {
+        if (const char* chosen = std::getenv("WORLD_BENCH_MAP")) return std::atoi(chosen);
         int best = 0;
         size_t most = 0;
         for (int map = 0; map < bench::ShippedGame::ShippedMapCount(); ++map) {

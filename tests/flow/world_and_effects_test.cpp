@@ -14,6 +14,7 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_system.h"
 #include "engine/resources/resources.h"
 #include "engine/save_store_fixture.h"
 #include "engine/scene/scene.h"
@@ -310,6 +311,44 @@ TEST(ThumbControlsTest, TheVehicleIsNeverFramedUnderTheStick) {
         }
         EXPECT_GT(over, 30) << "level " << level << ": the vehicle passed over the stick";
     }
+    Screen::SetSize(w0, h0);
+}
+
+// Every shipped map's opening at two screen shapes, drawn over a magenta target without a clear
+// (the backdrop and the ground paint every pixel): the backdrop leaves to opaque ground what the
+// ground covers, and no pixel between the two may be left unfilled.
+TEST(WorldFrameTest, EveryShippedMapsOpeningFillsEveryPixel) {
+    const struct { int width, height; } shapes[] = {{540, 1170}, {768, 1024}};
+    const int w0 = Screen::width(), h0 = Screen::height();
+    const Color magenta{1, 0, 1, 1};
+    int maps = 0;
+    for (; Resources::LoadPrefab("Maps/Map" + std::to_string(maps)); ++maps)
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(testing::Message() << "map " << maps << " at " << shape.width << "x" << shape.height);
+            Screen::SetSize(shape.width, shape.height);
+            ShippedLevel level(maps + 1);
+            ASSERT_NE(level.game, nullptr);
+            for (int i = 0; i < 30; ++i) level.scene.Frame(kFrame);
+            auto& rs = RenderSystem::Of(level.scene);
+            std::string error;
+            ASSERT_TRUE(rs.UseOffscreen(shape.width, shape.height, &error)) << error;
+            DrawList frame;
+            rs.BuildFrame(frame, rs.CurrentView());
+            EXPECT_TRUE(frame.coversTarget());
+            rs.device()->Draw(DrawList{}, magenta);
+            rs.device()->Present();
+            rs.device()->Draw(frame, magenta);
+            auto pixels = rs.device()->ReadPixels(error);
+            ASSERT_NE(pixels, nullptr) << error;
+            const std::vector<uint8_t>& rgba = pixels->pixels();
+            int unfilled = 0;
+            size_t first = 0;
+            for (size_t i = 0; i < rgba.size(); i += 4)
+                if (rgba[i] == 255 && rgba[i + 1] == 0 && rgba[i + 2] == 255 && unfilled++ == 0) first = i / 4;
+            EXPECT_EQ(unfilled, 0) << "the first at " << first % static_cast<size_t>(shape.width) << ", "
+                                   << first / static_cast<size_t>(shape.width);
+        }
+    EXPECT_GE(maps, 30);
     Screen::SetSize(w0, h0);
 }
 

@@ -349,11 +349,28 @@ void GroundRenderer::Collect(DrawList& list, const RenderView& view) {
     }
     if (!view.Overlaps(lo, hi)) return;
     list.Begin(nullptr, {DrawBand::World, sortingOrder, depth});
+    // A piece is often far longer than the screen is wide: only the triangles that reach onto the
+    // screen are handed on (with the vertices they use), in their order, so that neither the
+    // device nor the rasteriser's setup spends anything on the rest.
+    _onScreen.resize(_art.vertices.size());
     for (size_t i = 0; i < _art.vertices.size(); ++i)
-        list.AddVertex({view.WorldToPixel(toWorld.MultiplyPoint(_art.vertices[i])), _art.colors[i], {}});
-    for (size_t i = 0; i + 2 < _art.triangles.size(); i += 3)
-        list.AddTriangle(static_cast<uint32_t>(_art.triangles[i]), static_cast<uint32_t>(_art.triangles[i + 1]),
-                         static_cast<uint32_t>(_art.triangles[i + 2]));
+        _onScreen[i] = view.WorldToPixel(toWorld.MultiplyPoint(_art.vertices[i]));
+    _added.assign(_art.vertices.size(), kNotAdded);
+    auto vertex = [&](int i) {
+        const auto k = static_cast<size_t>(i);
+        if (_added[k] == kNotAdded) _added[k] = list.AddVertex({_onScreen[k], _art.colors[k], {}});
+        return _added[k];
+    };
+    for (size_t i = 0; i + 2 < _art.triangles.size(); i += 3) {
+        const Vec2 a = _onScreen[static_cast<size_t>(_art.triangles[i])];
+        const Vec2 b = _onScreen[static_cast<size_t>(_art.triangles[i + 1])];
+        const Vec2 c = _onScreen[static_cast<size_t>(_art.triangles[i + 2])];
+        if (!view.Overlaps({std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y})},
+                           {std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y})}))
+            continue;
+        const uint32_t ia = vertex(_art.triangles[i]), ib = vertex(_art.triangles[i + 1]);
+        list.AddTriangle(ia, ib, vertex(_art.triangles[i + 2]));
+    }
 }
 
 }  // namespace engine

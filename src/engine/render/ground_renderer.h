@@ -57,6 +57,9 @@ private:
     std::vector<Vec2> _coverLeft, _coverRight;  // that outline on screen, kept between frames
     std::vector<std::pair<Vec2, Vec2>> _outline;  // the mesh's outline (without a reach)
     std::vector<float> _ceiling;  // per column of the cover, scratch
+    static constexpr uint32_t kNotAdded = ~0u;
+    std::vector<Vec2> _onScreen;  // per vertex of the art, this frame, scratch
+    std::vector<uint32_t> _added;  // per vertex of the art: its index in the frame's item, scratch
 };
 
 }  // namespace engine

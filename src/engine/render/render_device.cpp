@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -12,7 +13,13 @@
 namespace engine {
 
 namespace {
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
+// Rounded to the nearest byte, halves up: what std::lround gives (the half added in double, where
+// it is exact), without a library call for each of a frame's thousands of colour channels; not a
+// number gives 0.
+uint8_t ToByte(float v) {
+    const float c = Clamp01(v);
+    return static_cast<uint8_t>(c == c ? static_cast<double>(c * 255.0f) + 0.5 : 0.0);
+}
 }  // namespace
 
 struct RenderDevice::DrawScratch {
@@ -240,6 +247,17 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
     const auto& items = list.items();
     const auto& source = list.vertices();
     const auto& sourceIndices = list.indices();
+    // Triangles wholly off the target, or with no area, draw nothing: they are not handed on
+    // (SDL and the driver's setup would spend as much on each as on one that shows).
+    int targetWidth = 0, targetHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &targetWidth, &targetHeight);
+    const float right = static_cast<float>(targetWidth), bottom = static_cast<float>(targetHeight);
+    auto shows = [&](Vec2 a, Vec2 b, Vec2 c) {
+        if (std::max({a.x, b.x, c.x}) < 0 || std::min({a.x, b.x, c.x}) > right || std::max({a.y, b.y, c.y}) < 0 ||
+            std::min({a.y, b.y, c.y}) > bottom)
+            return false;
+        return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) != 0;
+    };
     for (size_t i = 0; i < items.size();) {
         // Consecutive items with the same texture and blend go in one batch.
         const Texture* tex = items[i].texture.get();
@@ -261,8 +279,13 @@ void RenderDevice::Draw(const DrawList& list, Color background) {
                                  {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)},
                                  {v.uv.x, v.uv.y}});
             }
-            for (uint32_t k = 0; k < item.indexCount; ++k)
-                indices.push_back(base + static_cast<int>(sourceIndices[item.firstIndex + k]));
+            for (uint32_t k = 0; k + 2 < item.indexCount; k += 3) {
+                const uint32_t* t = &sourceIndices[item.firstIndex + k];
+                if (!shows(source[item.firstVertex + t[0]].position, source[item.firstVertex + t[1]].position,
+                           source[item.firstVertex + t[2]].position))
+                    continue;
+                for (int v = 0; v < 3; ++v) indices.push_back(base + static_cast<int>(t[v]));
+            }
         }
         i = j;
         if (indices.empty()) continue;

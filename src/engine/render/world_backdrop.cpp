@@ -49,6 +49,32 @@ void AddDisc(DrawList& list, Vec2 centre, float radius, Color inner, Color outer
     }
 }
 
+// Adds to the current item of `list` the part of the triangle (a, b, c) above the line through
+// `l0` and `l1` (rows less than the line's, y down), its corners' colours carried along the edges
+// it cuts.
+void AddAbove(DrawList& list, const RenderVertex& a, const RenderVertex& b, const RenderVertex& c, Vec2 l0, Vec2 l1) {
+    const float slope = l1.x > l0.x ? (l1.y - l0.y) / (l1.x - l0.x) : 0.0f;
+    auto below = [&](const RenderVertex& v) { return v.position.y - (l0.y + slope * (v.position.x - l0.x)); };
+    const RenderVertex* in[3] = {&a, &b, &c};
+    std::array<RenderVertex, 4> kept;
+    size_t n = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const RenderVertex& p = *in[i];
+        const RenderVertex& q = *in[(i + 1) % 3];
+        const float dp = below(p), dq = below(q);
+        if (dp <= 0) kept[n++] = p;
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const float t = dp / (dp - dq);
+            kept[n++] = {p.position + (q.position - p.position) * t, Color::Lerp(p.color, q.color, t),
+                         p.uv + (q.uv - p.uv) * t};
+        }
+    }
+    if (n < 3) return;
+    const uint32_t first = list.AddVertex(kept[0]);
+    for (size_t i = 1; i < n; ++i) list.AddVertex(kept[i]);
+    for (uint32_t i = 1; i + 1 < n; ++i) list.AddTriangle(first, first + i, first + i + 1);
+}
+
 }  // namespace
 
 float WorldBackdrop::CrestHeight(const HillLayer& layer, float s) {
@@ -141,26 +167,50 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
     auto columnX = [&](int c) { return std::min(w, static_cast<float>(c) * step); };
     // Per column, the row down to which opaque ground drawn later (a roof) covers the screen from
     // its top, here and halfway to the columns on either side: what lies above it is left to that
-    // ground (the lowest such row over the screen, and the highest).
+    // ground (the lowest such row over the screen, and the highest). Likewise the row from which
+    // such ground covers the screen down to its bottom (`floor`; the highest such row over the
+    // screen): between two columns, the line joining their floors lies at or under the ground's
+    // surface, and what lies under that line is left to the ground.
     const int front = sortingOrder + 2 + static_cast<int>(layers) - 1;
-    std::array<float, kMaxColumns> roof{};
-    float roofLow = 0, roofHigh = 0;
+    std::array<float, kMaxColumns> roof{}, floor;
+    floor.fill(h);
+    float roofLow = 0, roofHigh = 0, floorHigh = h;
     if (view.groundCover && !view.groundCover->empty()) {
         roofLow = h;
         for (int c = 0; c < columns; ++c) {
-            const float row = view.groundCover->CoveredTo(columnX(std::max(0, c - 1)), columnX(c + 1), front);
+            const float x0 = columnX(std::max(0, c - 1)), x1 = columnX(c + 1);
+            const float row = view.groundCover->CoveredTo(x0, x1, front);
             roof[static_cast<size_t>(c)] = row;
             roofLow = std::min(roofLow, row);
             roofHigh = std::max(roofHigh, row);
+            floor[static_cast<size_t>(c)] = view.groundCover->CoveredFrom(x0, x1, front);
+            floorHigh = std::min(floorHigh, floor[static_cast<size_t>(c)]);
         }
     }
+    // The band between columns `c` - 1 and `c` whose corners are `p` (top, bottom) there and `q`
+    // here (indices `ip` and `iq` in the current item), cut to what lies above the floor's line:
+    // left out under it, whole above it. Each of its two triangles is cut on its own, its colours
+    // carried along the edges cut, so that every pixel left keeps the colour the uncut band gives it.
+    auto band = [&](int c, const RenderVertex* p, const RenderVertex* q, uint32_t ip, uint32_t iq) {
+        // No height at either column: nothing to fill (a rasteriser still sets such triangles up).
+        if (p[0].position.y >= p[1].position.y && q[0].position.y >= q[1].position.y) return;
+        const Vec2 l0{columnX(c - 1), floor[static_cast<size_t>(c - 1)]}, l1{columnX(c), floor[static_cast<size_t>(c)]};
+        if (p[0].position.y >= l0.y && q[0].position.y >= l1.y) return;
+        if (p[1].position.y <= l0.y && q[1].position.y <= l1.y) {
+            list.AddTriangle(ip, iq, ip + 1);
+            list.AddTriangle(ip + 1, iq, iq + 1);
+            return;
+        }
+        AddAbove(list, p[0], q[0], p[1], l0, l1);
+        AddAbove(list, p[1], q[0], q[1], l0, l1);
+    };
     // Three rows a column (top, a middle one, bottom) with their colours, joined column to column;
     // a band between two columns is left out where its bottom lies under the roof at both. With
     // `shadeAt` (the colour of a row, where the strip's colour depends on its row alone), the rows
     // under the roof are moved down to it, their colour the one there.
     auto strip = [&](auto&& shadeAt, auto&& rows) {
         uint32_t prev = 0;
-        float prevRows[3] = {};
+        RenderVertex before[3], here[3];
         for (int c = 0; c < columns; ++c) {
             float r[3];
             Color k[3];
@@ -174,41 +224,50 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
                     }
             }
             float x = columnX(c);
-            uint32_t i0 = list.AddVertex({{x, r[0]}, k[0], {}});
-            list.AddVertex({{x, r[1]}, k[1], {}});
-            list.AddVertex({{x, r[2]}, k[2], {}});
+            for (int j = 0; j < 3; ++j) here[j] = {{x, r[j]}, k[j], {}};
+            uint32_t i0 = list.AddVertex(here[0]);
+            list.AddVertex(here[1]);
+            list.AddVertex(here[2]);
             if (c > 0)
                 for (uint32_t j : {0u, 1u}) {
-                    if (prevRows[j + 1] <= roof[static_cast<size_t>(c - 1)] && r[j + 1] <= roof[static_cast<size_t>(c)])
+                    if (before[j + 1].position.y <= roof[static_cast<size_t>(c - 1)] &&
+                        r[j + 1] <= roof[static_cast<size_t>(c)])
                         continue;
-                    list.AddTriangle(prev + j, i0 + j, prev + j + 1);
-                    list.AddTriangle(prev + j + 1, i0 + j, i0 + j + 1);
+                    band(c, before + j, here + j, prev + j, i0 + j);
                 }
             prev = i0;
-            std::copy(r, r + 3, prevRows);
+            std::copy(here, here + 3, before);
         }
     };
     // A band across the screen, its colour from `a` at its top to `b` at its bottom; under a roof,
-    // from the roof down (the colour is the band's at each row).
+    // from the roof down (the colour is the band's at each row), and over a floor, down to it.
+    // Only the rows some column of the roof or the floor reaches are drawn column by column (tall
+    // thin triangles cost a software rasteriser far more than one large one); the rows between, in
+    // one rectangle.
     auto rect = [&](float top, float bottom, Color a, Color b) {
         if (bottom <= top || roofLow >= bottom) return;
         const float from = std::max(top, roofLow);
         auto at = [&](float row) { return Color::Lerp(a, b, (row - top) / (bottom - top)); };
-        if (roofHigh <= from) {
-            list.AddQuad({{0, from}, at(from), {}}, {{w, from}, at(from), {}}, {{w, bottom}, b, {}}, {{0, bottom}, b, {}});
-            return;
-        }
-        uint32_t prev = 0;
-        for (int c = 0; c < columns; ++c) {
-            const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], from, bottom);
-            const uint32_t i0 = list.AddVertex({{x, row}, at(row), {}});
-            list.AddVertex({{x, bottom}, b, {}});
-            if (c > 0 && (row < bottom || roof[static_cast<size_t>(c - 1)] < bottom)) {
-                list.AddTriangle(prev, i0, prev + 1);
-                list.AddTriangle(prev + 1, i0, i0 + 1);
+        auto columnsOf = [&](float upper, float lower) {
+            uint32_t prev = 0;
+            RenderVertex before[2], here[2];
+            for (int c = 0; c < columns; ++c) {
+                const float x = columnX(c), row = std::clamp(roof[static_cast<size_t>(c)], upper, lower);
+                here[0] = {{x, row}, at(row), {}};
+                here[1] = {{x, lower}, at(lower), {}};
+                const uint32_t i0 = list.AddVertex(here[0]);
+                list.AddVertex(here[1]);
+                if (c > 0 && (row < lower || roof[static_cast<size_t>(c - 1)] < lower)) band(c, before, here, prev, i0);
+                prev = i0;
+                std::copy(here, here + 2, before);
             }
-            prev = i0;
-        }
+        };
+        const float clearFrom = std::clamp(roofHigh, from, bottom), clearTo = std::clamp(floorHigh, clearFrom, bottom);
+        if (clearFrom > from) columnsOf(from, clearFrom);
+        if (clearTo > clearFrom)
+            list.AddQuad({{0, clearFrom}, at(clearFrom), {}}, {{w, clearFrom}, at(clearFrom), {}},
+                         {{w, clearTo}, at(clearTo), {}}, {{0, clearTo}, at(clearTo), {}});
+        if (bottom > clearTo) columnsOf(clearTo, bottom);
     };
     auto highest = [&](size_t li) {
         float m = h;
@@ -259,6 +318,19 @@ void WorldBackdrop::Collect(DrawList& list, const RenderView& view) {
             k[1] = Color::Lerp(layer.rimColor, layer.color, rim > 0 ? (band - top[u]) / rim : 1.0f);
             k[2] = layer.color;
         });
+        // Where the next layer's crest crosses `cut` between two columns, the strip's bottom,
+        // joined straight from one column to the next, runs above both: the triangle between it,
+        // the crest and `cut` is this layer's too (the flat fill below starts at `cut`).
+        for (int c = 1; c < columns; ++c) {
+            const float b0 = bottom[static_cast<size_t>(c - 1)], b1 = bottom[static_cast<size_t>(c)];
+            if (!((b0 < cut && b1 > cut) || (b0 > cut && b1 < cut))) continue;
+            if (cut <= roof[static_cast<size_t>(c - 1)] && cut <= roof[static_cast<size_t>(c)]) continue;
+            const float x0 = columnX(c - 1), x1 = columnX(c), xc = x0 + (x1 - x0) * (cut - b0) / (b1 - b0);
+            const RenderVertex p{{x0, std::min(b0, cut)}, layer.color, {}}, q{{x1, std::min(b1, cut)}, layer.color, {}};
+            const RenderVertex crossing{{xc, cut}, layer.color, {}};
+            AddAbove(list, p, crossing, q, {x0, floor[static_cast<size_t>(c - 1)]},
+                     {x1, floor[static_cast<size_t>(c)]});
+        }
         // Below its rim the nearest layer is one colour down to the bottom of the screen; where
         // opaque ground drawn later covers the screen down to its bottom, it stops at the lowest
         // row that ground's surface reaches over the columns on either side (so that no pixel

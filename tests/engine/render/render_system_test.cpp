@@ -325,6 +325,29 @@ TEST_F(RenderFixture, OpaqueRunsOverwriteTranslucentOnesBlendAndOrderIsKept) {
     rs->RemoveDrawSource(id);
 }
 
+// Triangles wholly off the target and triangles with no area are not handed on; one whose
+// corners all lie off the target but which covers it still is, whole.
+TEST_F(RenderFixture, OnlyTrianglesThatCanShowAreHandedOn) {
+    int id = rs->AddDrawSource([&](DrawList& list, const RenderView&) {
+        list.Begin(nullptr, {DrawBand::Screen, 0, 0});
+        auto triangle = [&](Vec2 a, Vec2 b, Vec2 c) {
+            const uint32_t i = list.AddVertex({a, kRed, {}});
+            list.AddVertex({b, kRed, {}});
+            list.AddVertex({c, kRed, {}});
+            list.AddTriangle(i, i + 1, i + 2);
+        };
+        triangle({-300, -10}, {-10, -10}, {-100, 500});  // left of the target
+        triangle({0, 500}, {200, 401}, {100, 900});  // below it
+        triangle({10, 10}, {190, 10}, {100, 10});  // flat
+        triangle({-500, -500}, {1500, -500}, {-500, 1500});  // over all of it
+    });
+    Capture();
+    EXPECT_EQ(rs->device()->lastStats().opaqueTriangles, 1u);
+    for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 399}, {199, 399}, {100, 200}})
+        EXPECT_TRUE(ColorNear(frame->GetPixel(x, y), kRed)) << x << ", " << y;
+    rs->RemoveDrawSource(id);
+}
+
 }  // namespace
 
 namespace {

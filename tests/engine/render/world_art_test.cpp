@@ -167,6 +167,35 @@ TEST_F(WorldArtTest, GroundIsDrawnInBandsAndReachesBelowItsMesh) {
     EXPECT_TRUE(ColorNear(At({-3.3f, -2}), render_test::kBackground)) << "nothing outside the left face";
 }
 
+// A piece of ground forty times as long as the screen is wide hands on only the triangles that
+// reach onto the screen, and the frame shows what its whole art shows there.
+TEST_F(WorldArtTest, LongGroundCostsOnlyWhatIsOnScreen) {
+    SceneObject* o = scene.CreateObject("Ground");
+    o->AddComponent<MeshFilter>()->SetSharedMesh(Block(-200, -4, 200, 0));
+    auto* ground = o->AddComponent<GroundRenderer>();
+    ground->style = BandStyle();
+    ground->style.speckDensity = 0.5f;  // stones all along it
+    ground->reach = 5;
+    Capture();
+    const Mesh& art = ground->art();
+    EXPECT_LT(rs->lastFrame().triangleCount() * 20, art.triangles.size() / 3);
+
+    const RenderView view = rs->lastView();
+    DrawList whole;
+    whole.Begin(nullptr, {});
+    for (size_t i = 0; i < art.vertices.size(); ++i)
+        whole.AddVertex({view.WorldToPixel(art.vertices[i]), art.colors[i], {}});
+    for (size_t i = 0; i + 2 < art.triangles.size(); i += 3)
+        whole.AddTriangle(static_cast<uint32_t>(art.triangles[i]), static_cast<uint32_t>(art.triangles[i + 1]),
+                          static_cast<uint32_t>(art.triangles[i + 2]));
+    std::string error;
+    rs->device()->Draw(whole, render_test::kBackground);
+    auto want = rs->device()->ReadPixels(error);
+    rs->device()->Present();
+    ASSERT_TRUE(want) << error;
+    EXPECT_EQ(frame->pixels(), want->pixels());
+}
+
 TEST_F(WorldArtTest, KillZoneStripesAlternateAndCostOnlyWhatIsOnScreen) {
     SceneObject* o = scene.CreateObject("Zone");
     o->transform().SetPosition({0, -6, 0});
