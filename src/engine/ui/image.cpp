@@ -111,7 +111,6 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
         };
         Color clear = colour;
         clear.a = 0;
-        const uint32_t hub = list.AddVertex(vertex(shape.center(), colour));
         const uint32_t first = list.currentVertexCount();
         // The solid edge sits half a pixel inside the outline, the clear one half a pixel outside.
         for (int i = 0; i < kOutline; ++i) {
@@ -121,7 +120,20 @@ void Image::PopulateRounded(DrawList& list, const Rect& r, Color c, float u0, fl
         // The solid inside first, then the soft rim round it (they only meet along edges): the
         // inside of an opaque colour can then be drawn in one run without blending.
         auto corner = [&](int i) { return first + 2 * static_cast<uint32_t>(i % kOutline); };
-        for (int i = 0; i < kOutline; ++i) list.AddTriangle(hub, corner(i), corner(i + 1));
+        // The inside as a few large triangles: the band between the top and bottom edges, the two
+        // side bands, then each corner's arc as a small fan. A software rasteriser sets up every
+        // triangle for each tile it touches, so slivers from a hub to the rim cost several times
+        // as much for the same pixels.
+        auto at = [](int cornerIndex, int step) { return cornerIndex * (kCornerSteps + 1) + step; };
+        auto quad = [&](int a, int b, int c, int d) {
+            list.AddTriangle(corner(a), corner(b), corner(c));
+            list.AddTriangle(corner(a), corner(c), corner(d));
+        };
+        quad(at(3, kCornerSteps), at(0, 0), at(1, kCornerSteps), at(2, 0));  // between top and bottom
+        quad(at(0, 0), at(0, kCornerSteps), at(1, 0), at(1, kCornerSteps));  // right band
+        quad(at(2, 0), at(2, kCornerSteps), at(3, 0), at(3, kCornerSteps));  // left band
+        for (int k = 0; k < 4; ++k)
+            for (int j = 1; j + 1 <= kCornerSteps; ++j) list.AddTriangle(corner(at(k, 0)), corner(at(k, j)), corner(at(k, j + 1)));
         for (int i = 0; i < kOutline; ++i) {
             const uint32_t a = corner(i), b = corner(i + 1);
             list.AddTriangle(a, a + 1, b + 1);
