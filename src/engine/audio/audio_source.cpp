@@ -270,6 +270,8 @@ void AudioSource::Advance(double dt, const AudioListener* listener) {
         _main.reset();
         Report(AudioAction::Stop, old);
     }
+    // Nothing playing: nothing to follow, place or mix (a sound's place is found when it starts).
+    if (!_main && _oneShots.empty()) return;
     auto resync = [&](Voice& v, bool wantLoop) {
         const int step = PitchStep(pitch);
         if (step == v.pitchStep && wantLoop == v.loop) {
