@@ -471,6 +471,18 @@ void PhysicsWorld::PhysicsStep() {
     ++_stepCount;
     if (Idle(dt)) {
         ++_idleSteps;
+        if (SceneObject::reparentCount() == _reparentsSeen) {
+            // Box2D was not asked, so no body moved: only the listed ones (held in place) have
+            // anything to finish, and nothing is written back.
+            if (!_pending.empty()) {
+                FinishPending(dt);
+                UnlistFinished();
+            }
+            _changesAfterWriteBack = Transform::changeCount();
+            QueueStays();
+            FlushEvents();
+            return;
+        }
     } else {
         _changesAtStep = _changes;
         _lastStepDt = dt;
@@ -489,8 +501,9 @@ bool PhysicsWorld::Idle(float dt) const {
     // Bodies awake after the last step are most likely awake still (only Sleep() says otherwise):
     // the world is walked only when the last step ended at rest, for bodies woken since.
     if (_awakeAfterStep > 0) return false;
-    for (const b2Body* b = _impl->world.GetBodyList(); b; b = b->GetNext())
-        if (b->IsAwake() && b->GetType() != b2_staticBody) return false;
+    // Every body that can move is one of ours (a collider's own body is static and never awake).
+    for (const BodyPlace& place : _bodyOf)
+        if (place.body->IsAwake()) return false;
     return true;
 }
 
