@@ -200,12 +200,18 @@ void FollowCamera::FieldsNow(std::array<unsigned char, kFieldsBytes>& out) const
 FollowCamera::Inputs FollowCamera::InputsNow(const SceneObject& aim, float dt) const {
     Inputs in;
     in.aim = aim.handle();
-    in.aimPos = aim.transform().position();
-    if (const SceneObject* f = follow.get()) {
-        in.follow = f->handle();
-        in.followPos = f->transform().position();
+    const SceneObject* f = follow.get();
+    if (f) in.follow = f->handle();
+    if (_still && Transform::changeCount() == _stillMoves) {
+        // No transform anywhere moved since the still update: every place is what it read.
+        in.aimPos = _stillInputs.aimPos;
+        in.followPos = _stillInputs.followPos;
+        in.own = _stillInputs.own;
+    } else {
+        in.aimPos = aim.transform().position();
+        if (f) in.followPos = f->transform().position();
+        in.own = transform().position();
     }
-    in.own = transform().position();
     in.dt = dt;
     if (const Camera* cam = View()) {
         in.size = cam->orthographicSize;
@@ -309,6 +315,7 @@ void FollowCamera::OnLateUpdate() {
         _still = true;
         _stillInputs = inputs;
         _stillFields = fields;
+        _stillMoves = Transform::changeCount();
     }
 }
 

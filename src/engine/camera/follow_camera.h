@@ -147,6 +147,8 @@ private:
     int _keepClearCount = 0;
     bool _still = false;  // the last update changed nothing, from `_stillInputs` and `_stillFields`
     Inputs _stillInputs;
+    uint64_t _stillMoves = ~0ull;  // Transform::changeCount() after that update: no transform moved since
+
     std::array<unsigned char, kFieldsBytes> _stillFields{};
 };
 
