@@ -9,7 +9,10 @@
 #include "engine/physics/rigid_body_2d.h"
 #include "engine/platform/screen.h"
 #include "engine/reflection/type_registry.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "engine/ui/ui_system.h"
 #include "flow/game.h"
 #include "flow/map.h"
 #include "level/collider_creator.h"
@@ -25,7 +28,28 @@ void Cam::Reflect(engine::Reflector& r) {
     r("thumbControls", thumbControls);
 }
 
-void Cam::PassThumbControls(engine::FollowCamera& r) const {
+void Cam::FindRig() {
+    const uint64_t structure = engine::SceneObject::structureVersion();
+    engine::FollowCamera* asked = rig.get();
+    if (structure == _foundAt && asked == _rigAsked) return;
+    _foundAt = structure;
+    _rigAsked = asked;
+    _rigFound = asked ? asked : GetComponent<engine::FollowCamera>();
+    engine::FollowCamera* found = _rigFound.get();
+    _viewFound = found ? found->GetComponent<engine::Camera>() : nullptr;
+}
+
+void Cam::PassThumbControls(engine::FollowCamera& r) {
+    const engine::UiSystem* ui = scene() ? scene()->GetSystem<engine::UiSystem>() : nullptr;
+    const ThumbsMeasured now{&r,
+                             ui ? ui->layouts() : 0,
+                             engine::Transform::watchedChangeCount(),
+                             engine::SceneObject::structureVersion(),
+                             engine::Screen::width(),
+                             engine::Screen::height(),
+                             thumbControls.size()};
+    if (now == _thumbs) return;
+    _thumbs = now;
     std::array<engine::Rect, engine::FollowCamera::kMaxKeepClear> areas{};
     size_t n = 0;
     const float height = static_cast<float>(engine::Screen::height());
@@ -81,7 +105,8 @@ void Cam::OnUpdate() {
         // A new map's terrain gets its colliders in its first frames: look again for a few.
         _surveyFrames = 3;
     }
-    engine::FollowCamera* r = rig ? rig.get() : GetComponent<engine::FollowCamera>();
+    FindRig();
+    engine::FollowCamera* r = _rigFound.get();
     if (!r) return;
     PassThumbControls(*r);
     if (!current) {
@@ -92,7 +117,7 @@ void Cam::OnUpdate() {
         --_surveyFrames;
         Survey(*current);
     }
-    const engine::Camera* view = r->GetComponent<engine::Camera>();
+    const engine::Camera* view = _viewFound.get();
     if (!view) {
         r->floorY = _floor;
         return;

@@ -39,9 +39,28 @@ private:
         float left, right, bottom;
     };
     void Survey(const Map& map);
-    void PassThumbControls(engine::FollowCamera& r) const;
+    // The rig and its camera, looked up again only after the scene's shape changed (components
+    // made or destroyed, objects activated) or `rig` was set to another.
+    void FindRig();
+    // Hands the rig the thumb controls' screen areas, measured again only when the UI may have
+    // moved them (a layout, a rectangle's transform moved, the scene's shape or the screen
+    // changed) or the rig is another.
+    void PassThumbControls(engine::FollowCamera& r);
 
     engine::Ref<Map> _framed;
+    engine::Ref<engine::FollowCamera> _rigFound;
+    engine::Ref<engine::Camera> _viewFound;
+    const engine::FollowCamera* _rigAsked = nullptr;  // `rig` as of the last lookup
+    uint64_t _foundAt = ~0ull;  // the structure version then
+    // What the thumb areas last handed over were measured under.
+    struct ThumbsMeasured {
+        const engine::FollowCamera* rig = nullptr;
+        uint64_t layouts = ~0ull, moved = ~0ull, structure = ~0ull;
+        int width = -1, height = -1;
+        size_t controls = 0;
+        bool operator==(const ThumbsMeasured&) const = default;
+    };
+    ThumbsMeasured _thumbs;
     int _surveyFrames = 0;
     std::vector<Ground> _grounds;
     float _floor = 0;

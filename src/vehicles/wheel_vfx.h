@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::CircleCollider2D> backWheel;
     engine::Ref<engine::ParticleSystem> fxFrictionTrail;
     int trailLayers = 0;  // layer mask
+    // A wheel at rest leaves its trail as it was: its stays then would only repeat themselves.
+    static constexpr bool kNoStaysAtRest = true;
 
     void Reflect(engine::Reflector& r) override;
     void OnStart() override;

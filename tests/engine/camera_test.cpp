@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/camera/camera.h"
 #include "engine/camera/follow_camera.h"
@@ -123,6 +124,48 @@ TEST_F(FollowCameraTest, ConvergesOnAMovingTargetAndFramesItBelowTheCentre) {
     screen = cam->WorldToScreenPoint(car->transform().position());
     EXPECT_NEAR(screen.x, 312, 0.5f);
     EXPECT_NEAR(screen.y, 0.62f * 1344, 0.5f);
+}
+
+// A camera settled on a resting target stands still with nothing to do, and whatever its framing
+// reads moves it again at once: the target, one of its fields, the camera moved by code, a shake.
+TEST_F(FollowCameraTest, ASettledCameraMovesAgainOnceAnythingItFramesByChanges) {
+    rig->follow = car;
+    car->transform().SetPosition({3, 1, 0});
+    Drive({}, 400);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the target moved",
+         [&] {
+             car->transform().SetPosition(car->transform().position() + Vec3{2, 0, 0});
+         }},
+        {"a field changed",
+         [&] {
+             rig->screenPosition = {0.5f, 0.4f};
+         }},
+        {"the camera was moved",
+         [&] {
+             camObject->transform().SetPosition({-5, 0, -10});
+         }},
+        {"a shake", [&] { rig->Shake(0.5f, 0.3f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drive({}, 600);  // settled again
+        const Vec3 settled = camObject->transform().position();
+        scene.Frame(kFrame);
+        EXPECT_EQ(camObject->transform().position(), settled) << "stands still";
+        c.change();
+        const Vec3 before = camObject->transform().position();
+        scene.Frame(kFrame);
+        EXPECT_NE(camObject->transform().position(), before);
+    }
+    // And settles where the framing puts the target, as one that never stood would.
+    Drive({}, 600);
+    const Vec3 screen = cam->WorldToScreenPoint(car->transform().position());
+    EXPECT_NEAR(screen.y, 0.4f * 1344, 0.5f);
 }
 
 TEST_F(FollowCameraTest, LooksAheadTheOtherWayWhenReversingAndSnapsAfterATeleport) {

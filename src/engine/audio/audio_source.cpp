@@ -201,6 +201,7 @@ void AudioSource::Hear(Voice& v) {
         return;
     }
     // The mixer may be reading the samples about to be replaced.
+    v.mixTold = false;
     if (v.channel >= 0 && v.epoch == device.epoch()) device.HaltChannel(v.channel);
     const bool firstHearing = v.heardStep == 0;
     v.buffer = std::move(buffer);
@@ -238,12 +239,17 @@ void AudioSource::ReleaseVoice(Voice& v) {
     AudioDevice& device = AudioDevice::Get();
     if (v.channel >= 0 && v.epoch == device.epoch()) device.ReleaseChannel(v.channel);
     v.channel = -1;
+    v.mixTold = false;
 }
 
 void AudioSource::ApplyMix(Voice& v) {
     if (v.channel < 0 || v.epoch != AudioDevice::Get().epoch()) return;
     const float level = mute ? 0.0f : std::max(0.0f, volume) * std::max(0.0f, v.volumeScale) * _gain;
+    if (v.mixTold && level == v.toldLevel && _pan == v.toldPan) return;
     AudioDevice::Get().SetChannelMix(v.channel, level, _pan);
+    v.mixTold = true;
+    v.toldLevel = level;
+    v.toldPan = _pan;
 }
 
 void AudioSource::ComputeSpatial(const AudioListener* listener) {
@@ -270,6 +276,8 @@ void AudioSource::Advance(double dt, const AudioListener* listener) {
         _main.reset();
         Report(AudioAction::Stop, old);
     }
+    // Nothing playing: nothing to follow, place or mix (a sound's place is found when it starts).
+    if (!_main && _oneShots.empty()) return;
     auto resync = [&](Voice& v, bool wantLoop) {
         const int step = PitchStep(pitch);
         if (step == v.pitchStep && wantLoop == v.loop) {

@@ -85,6 +85,10 @@ private:
         double duration = 0;  // seconds of one pass at the voice's pitch
         bool paused = false;
         bool fresh = true;  // started this frame: its first advance is skipped
+        // The level and panning the channel was last told, until it is halted, played again or
+        // released (which make the device forget them): the same again is not told.
+        bool mixTold = false;
+        float toldLevel = 0, toldPan = 0;
     };
 
     bool CanPlay(const std::shared_ptr<AudioClip>& which) const;

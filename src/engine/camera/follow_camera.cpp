@@ -1,7 +1,9 @@
 #include "engine/camera/follow_camera.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/camera/camera.h"
 #include "engine/physics/collider_2d.h"
@@ -181,10 +183,68 @@ Vec2 FollowCamera::DesiredFor(Vec3 aim) const {
     return CentreFor(aim, _lookAhead, size, aspect, _groundY);
 }
 
+void FollowCamera::FieldsNow(std::array<unsigned char, kFieldsBytes>& out) const {
+    unsigned char* at = out.data();
+    auto put = [&](const auto& v) {
+        std::memcpy(at, &v, sizeof v);
+        at += sizeof v;
+    };
+    const float vertical = lookAheadVertical ? 1.0f : 0.0f;
+    put(offset), put(screenPosition), put(damping), put(deadZone), put(lookAheadTime), put(maxLookAhead);
+    put(lookAheadSmoothing), put(vertical), put(snapDistance), put(lookAheadShare), put(zoomSizes);
+    put(zoomPerSpeed), put(zoomSmoothing), put(groundMargin), put(groundLayers), put(groundProbe);
+    put(highestOnScreen), put(lowestOnScreen), put(floorY), put(clearance);
+    assert(at == out.data() + out.size());
+}
+
+FollowCamera::Inputs FollowCamera::InputsNow(const SceneObject& aim, float dt) const {
+    Inputs in;
+    in.aim = aim.handle();
+    const SceneObject* f = follow.get();
+    if (f) in.follow = f->handle();
+    if (_still && Transform::changeCount() == _stillMoves) {
+        // No transform anywhere moved since the still update: every place is what it read.
+        in.aimPos = _stillInputs.aimPos;
+        in.followPos = _stillInputs.followPos;
+        in.own = _stillInputs.own;
+    } else {
+        in.aimPos = aim.transform().position();
+        if (f) in.followPos = f->transform().position();
+        in.own = transform().position();
+    }
+    in.dt = dt;
+    if (const Camera* cam = View()) {
+        in.size = cam->orthographicSize;
+        in.aspect = cam->aspect();
+    }
+    in.screenWidth = Screen::width();
+    in.screenHeight = Screen::height();
+    if (scene()) in.world = PhysicsWorld::Of(*scene()).contentVersion();
+    in.structure = SceneObject::structureVersion();
+    in.matrix = Physics2D::matrixVersion();
+    in.keepClear = _keepClear;
+    in.keepClearCount = _keepClearCount;
+    return in;
+}
+
 void FollowCamera::OnLateUpdate() {
     SceneObject* aim = lookAt ? lookAt.get() : follow.get();
     if (!aim) return;
     float dt = scene() ? scene()->time.deltaTime : 0.0f;
+    // A camera that stood still last frame, with the same target where it was and nothing else
+    // it reads changed, stands still again: left out (a car at rest, the home screen).
+    Inputs inputs;
+    std::array<unsigned char, kFieldsBytes> fields;
+    const bool mayStand = !_snapNext && _shakeLeft <= 0 && _shakeApplied == Vec2{};
+    if (mayStand) {
+        inputs = InputsNow(*aim, dt);
+        FieldsNow(fields);
+        if (_still && inputs == _stillInputs && fields == _stillFields) return;
+    }
+    _still = false;
+    const float sizeBefore = View() ? View()->orthographicSize : 0.0f;
+    const Vec2 lookAheadBefore = _lookAhead;
+    const float speedBefore = _speed;
     Vec3 aimPos = aim->transform().position();
 
     bool snap = _snapNext;
@@ -249,6 +309,14 @@ void FollowCamera::OnLateUpdate() {
     }
     _snapNext = false;
     transform().SetPosition(pos);
+    // Nothing changed by this update from what it read: the next with the same inputs is left out.
+    if (mayStand && !snap && _shakeLeft <= 0 && transform().position() == inputs.own &&
+        (!cam || cam->orthographicSize == sizeBefore) && _lookAhead == lookAheadBefore && _speed == speedBefore) {
+        _still = true;
+        _stillInputs = inputs;
+        _stillFields = fields;
+        _stillMoves = Transform::changeCount();
+    }
 }
 
 }  // namespace engine

@@ -100,6 +100,24 @@ private:
     float GroundBelow(const SceneObject& aim) const;  // y of the ground, NaN when none
     // The camera on this object, looked up again only once the one found is gone.
     Camera* View() const;
+    // Everything a frame's framing reads besides the component's own state. When the last
+    // update changed nothing (the camera stood, its zoom, look-ahead and speed kept their values)
+    // and this is what it read, the next one would change nothing either and is left out.
+    struct Inputs {
+        Handle aim, follow;
+        Vec3 aimPos, followPos, own;
+        float dt = 0, size = 0, aspect = 0;
+        int screenWidth = 0, screenHeight = 0;
+        uint64_t world = 0, structure = 0;
+        uint32_t matrix = 0;
+        std::array<Rect, kMaxKeepClear> keepClear{};
+        int keepClearCount = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs InputsNow(const SceneObject& aim, float dt) const;
+    // The authored fields (offset through clearance) as bytes, to tell an edit of any of them.
+    static constexpr size_t kFieldsBytes = 26 * sizeof(float);
+    void FieldsNow(std::array<unsigned char, kFieldsBytes>& out) const;
 
     bool _snapNext = true;
     bool _hasLast = false;
@@ -127,6 +145,11 @@ private:
     Vec2 _shakeApplied;
     std::array<Rect, kMaxKeepClear> _keepClear{};
     int _keepClearCount = 0;
+    bool _still = false;  // the last update changed nothing, from `_stillInputs` and `_stillFields`
+    Inputs _stillInputs;
+    uint64_t _stillMoves = ~0ull;  // Transform::changeCount() after that update: no transform moved since
+
+    std::array<unsigned char, kFieldsBytes> _stillFields{};
 };
 
 }  // namespace engine

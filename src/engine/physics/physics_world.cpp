@@ -104,7 +104,8 @@ uint8_t HookBit(EventKind kind, bool trigger) {
 
 // Components that may hear a hook of `own` (those whose type overrides it): on the collider's
 // object, then on its body's object when that is another one. Held by Ref: hooks may destroy.
-void ListenersOf(Collider2D* own, uint8_t hook, std::vector<Ref<Component>>& list) {
+void ListenersOf(Collider2D* own, uint8_t hook, bool atRest, std::vector<Ref<Component>>& list) {
+    const uint8_t atRestBit = atRest ? contact_hooks::kStaysAtRest : 0;
     list.clear();
     SceneObject* first = own->gameObject();
     RigidBody2D* rb = own->attachedRigidbody();
@@ -112,7 +113,7 @@ void ListenersOf(Collider2D* own, uint8_t hook, std::vector<Ref<Component>>& lis
     for (SceneObject* o : {first, second == first ? nullptr : second}) {
         if (!o) continue;
         for (auto& c : o->components())
-            if (c->contactHooks() & hook) list.emplace_back(c.get());
+            if ((c->contactHooks() & hook) && (c->contactHooks() & atRestBit) == atRestBit) list.emplace_back(c.get());
     }
 }
 
@@ -145,6 +146,12 @@ void FillCollision(Collision2D& col, Collider2D* own, Collider2D* other, bool wi
     }
 }
 
+// Whether the collider's body is awake (a collider without a body of its own is static).
+bool Awake(Collider2D* c) {
+    const RigidBody2D* rb = c->attachedRigidbody();
+    return rb && rb->IsAwake();
+}
+
 // What one delivery reuses from the last, so a steady stream of hooks allocates nothing.
 struct DeliveryScratch {
     std::vector<Ref<Component>> listeners;
@@ -152,11 +159,14 @@ struct DeliveryScratch {
     uint64_t deliveries = 0;
 };
 
-void Deliver(EventKind kind, bool trigger, Collider2D* own, Collider2D* other, DeliveryScratch& scratch) {
+// `atRest`: a stay of a pair with no awake body, heard only by components with kStaysAtRest.
+void Deliver(EventKind kind, bool trigger, Collider2D* own, Collider2D* other, DeliveryScratch& scratch,
+             bool atRest = false) {
     uint8_t hook = HookBit(kind, trigger);
-    if (!(own->ListeningHooks() & hook)) return;
+    const uint8_t heard = own->ListeningHooks();
+    if (!(heard & hook) || (atRest && !(heard & contact_hooks::kStaysAtRest))) return;
     std::vector<Ref<Component>>& listeners = scratch.listeners;
-    ListenersOf(own, hook, listeners);
+    ListenersOf(own, hook, atRest, listeners);
     if (listeners.empty()) return;
     ++scratch.deliveries;
     if (trigger) {
@@ -461,6 +471,18 @@ void PhysicsWorld::PhysicsStep() {
     ++_stepCount;
     if (Idle(dt)) {
         ++_idleSteps;
+        if (SceneObject::reparentCount() == _reparentsSeen) {
+            // Box2D was not asked, so no body moved: only the listed ones (held in place) have
+            // anything to finish, and nothing is written back.
+            if (!_pending.empty()) {
+                FinishPending(dt);
+                UnlistFinished();
+            }
+            _changesAfterWriteBack = Transform::changeCount();
+            QueueStays();
+            FlushEvents();
+            return;
+        }
     } else {
         _changesAtStep = _changes;
         _lastStepDt = dt;
@@ -479,8 +501,9 @@ bool PhysicsWorld::Idle(float dt) const {
     // Bodies awake after the last step are most likely awake still (only Sleep() says otherwise):
     // the world is walked only when the last step ended at rest, for bodies woken since.
     if (_awakeAfterStep > 0) return false;
-    for (const b2Body* b = _impl->world.GetBodyList(); b; b = b->GetNext())
-        if (b->IsAwake() && b->GetType() != b2_staticBody) return false;
+    // Every body that can move is one of ours (a collider's own body is static and never awake).
+    for (const BodyPlace& place : _bodyOf)
+        if (place.body->IsAwake()) return false;
     return true;
 }
 
@@ -493,8 +516,11 @@ void PhysicsWorld::DeliverStays(int64_t step) {
         Collider2D* a = p.a.get();
         Collider2D* b = p.b.get();
         if (!a || !b) return;
-        Deliver(EventKind::Stay, p.trigger, a, b, _impl->scratch);
-        if ((a = p.a.get()) && (b = p.b.get())) Deliver(EventKind::Stay, p.trigger, b, a, _impl->scratch);
+        // Neither side moves: only those that hear stays at rest are told (often nobody is).
+        const bool atRest = !Awake(a) && !Awake(b);
+        if (atRest && !(p.hooks & contact_hooks::kStaysAtRest)) return;
+        Deliver(EventKind::Stay, p.trigger, a, b, _impl->scratch, atRest);
+        if ((a = p.a.get()) && (b = p.b.get())) Deliver(EventKind::Stay, p.trigger, b, a, _impl->scratch, atRest);
     };
     _impl->RefreshHeard();
     const uint64_t version = _impl->heardVersion;

@@ -173,6 +173,10 @@ void ParticleSystem::OnUpdate() {
 
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) return;
+    if (!_emitting && _particles.empty()) {
+        _playing = false;  // nothing to age, move or emit
+        return;
+    }
     // Age and move what is there.
     Vec3 gravity{0, kGravity * gravityModifier, 0};
     if (simulationSpace == SimulationSpace::Local) gravity = transform().rotation().Inverse() * gravity;

@@ -21,11 +21,15 @@ class Transform;
 struct Collision2D;
 class Collider2D;
 
-// The contact hooks a component type overrides, as bits.
+// The contact hooks a component type overrides, as bits. `kStaysAtRest`: it hears its stay hooks
+// also while the pair is at rest (no awake body on either side, so nothing about the contact can
+// change): every type with a stay hook does, unless it declares
+// `static constexpr bool kNoStaysAtRest = true` (its stay hook would only do again what it did).
 namespace contact_hooks {
 constexpr uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4;
 constexpr uint8_t kCollisionEnter = 8, kCollisionStay = 16, kCollisionExit = 32;
-constexpr uint8_t kAll = 63;
+constexpr uint8_t kStaysAtRest = 64;
+constexpr uint8_t kAll = 127;
 }  // namespace contact_hooks
 
 // The per-frame hooks a component type overrides, as bits.
@@ -137,6 +141,7 @@ template <class T> constexpr uint8_t ContactHooksOf() {
         hooks |= kCollisionEnter;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionStay2D), CollisionHook>; }) hooks |= kCollisionStay;
     if (!requires { requires std::is_same_v<decltype(&T::OnCollisionExit2D), CollisionHook>; }) hooks |= kCollisionExit;
+    if ((hooks & (kTriggerStay | kCollisionStay)) && !requires { requires T::kNoStaysAtRest; }) hooks |= kStaysAtRest;
     return hooks;
 }
 

@@ -13,11 +13,11 @@ ENGINE_REGISTER_COMPONENT(GridLayout, "GridLayout", priority::kDefault);
 
 void GridLayout::Reflect(Reflector& r) {
     Component::Reflect(r);
-    r("cellSize", cellSize);
-    r("spacing", spacing);
-    r("paddingLeft", paddingLeft);
-    r("paddingTop", paddingTop);
-    r("columns", columns);
+    ReflectLayoutField(r, "cellSize", cellSize);
+    ReflectLayoutField(r, "spacing", spacing);
+    ReflectLayoutField(r, "paddingLeft", paddingLeft);
+    ReflectLayoutField(r, "paddingTop", paddingTop);
+    ReflectLayoutField(r, "columns", columns);
 }
 
 int GridLayout::ColumnsFor(float width) const {

@@ -15,11 +15,11 @@ Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 void RectTransform::Reflect(Reflector& r) {
     Component::Reflect(r);
-    r("anchorMin", anchorMin);
-    r("anchorMax", anchorMax);
-    r("pivot", pivot);
-    r("sizeDelta", sizeDelta);
-    r("anchoredPosition", anchoredPosition);
+    ReflectLayoutField(r, "anchorMin", anchorMin);
+    ReflectLayoutField(r, "anchorMax", anchorMax);
+    ReflectLayoutField(r, "pivot", pivot);
+    ReflectLayoutField(r, "sizeDelta", sizeDelta);
+    ReflectLayoutField(r, "anchoredPosition", anchoredPosition);
 }
 
 void RectTransform::Layout(const Rect* parent) {

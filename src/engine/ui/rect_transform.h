@@ -6,17 +6,20 @@
 // so the object's world position is its pivot in screen pixels and rotation and scale apply as
 // for any object. Moving the object's transform from code moves the anchored position with it.
 #include "engine/scene/component.h"
+#include "engine/ui/layout_value.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
 
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};
-    Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};
-    Vec2 sizeDelta{100, 100};
-    Vec2 anchoredPosition{};
+    // Layout fields: a write that changes one is counted (LayoutInputs), which is what makes
+    // the UI lay out again.
+    LayoutVec2 anchorMin{Vec2{0.5f, 0.5f}};
+    LayoutVec2 anchorMax{Vec2{0.5f, 0.5f}};
+    LayoutVec2 pivot{Vec2{0.5f, 0.5f}};
+    LayoutVec2 sizeDelta{Vec2{100, 100}};
+    LayoutVec2 anchoredPosition{Vec2{}};
 
     void Reflect(Reflector& r) override;
 

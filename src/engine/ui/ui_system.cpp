@@ -48,19 +48,6 @@ bool UiSystem::ShapeChanged() const {
     return false;
 }
 
-UiSystem::Inputs UiSystem::InputsOf(const Node& node) {
-    const RectTransform& r = *node.rect;
-    Inputs in{r.anchorMin, r.anchorMax, r.pivot, r.sizeDelta, r.anchoredPosition, {}, {}};
-    if (const GridLayout* g = node.grid) {
-        in.cellSize = g->cellSize;
-        in.spacing = g->spacing;
-        in.paddingLeft = g->paddingLeft;
-        in.paddingTop = g->paddingTop;
-        in.columns = g->columns;
-    }
-    return in;
-}
-
 bool UiSystem::InputsUnchanged(Vec2 screen) const {
     if (!(screen == _laidScreen)) return false;
     if (Transform::changeCount() != _laidMoves) {
@@ -76,9 +63,7 @@ bool UiSystem::InputsUnchanged(Vec2 screen) const {
         if (!(_roots[r]->referenceResolution == _rootReference[r].first) ||
             _roots[r]->expand != _rootReference[r].second)
             return false;
-    for (const Node& node : _nodes)
-        if (!(InputsOf(node) == node.inputs)) return false;
-    return true;
+    return LayoutInputs::changes() == _laidInputs;
 }
 
 void UiSystem::NoteLaidOut(Vec2 screen) {
@@ -89,13 +74,14 @@ void UiSystem::NoteLaidOut(Vec2 screen) {
         _rootMoved.push_back(c->transform().hierarchyVersion());
     }
     for (Node& node : _nodes) {
-        node.inputs = InputsOf(node);
         node.rect->transform().Watch();
         node.moved = node.rect->transform().version();
     }
     _laidScreen = screen;
     _laidMoves = Transform::changeCount();
     _laidWatched = Transform::watchedChangeCount();
+    _laidInputs = LayoutInputs::changes();
+    ++_layouts;
 }
 
 void UiSystem::Layout() {

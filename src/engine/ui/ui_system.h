@@ -47,26 +47,20 @@ public:
     // True when a shown `coversScreen` graphic is fully opaque: nothing under it can be seen.
     bool screenCovered() const;
 
+    // Layouts that laid rectangles out (a walk, or the same rectangles again); a frame where
+    // nothing a layout reads changed adds none.
+    uint64_t layouts() const { return _layouts; }
+
     void BeginFrame() override { Layout(); }
     // Before the event system, which routes pointers by this layout.
     int order() const override { return system_order::kUiLayout; }
 
 private:
-    // What a rectangle's layout reads of its own and its grid's fields, to tell whether laying
-    // it out again could change anything.
-    struct Inputs {
-        Vec2 anchorMin, anchorMax, pivot, sizeDelta, anchoredPosition;
-        Vec2 cellSize, spacing;
-        float paddingLeft = 0, paddingTop = 0;
-        int columns = 0;
-        bool operator==(const Inputs&) const = default;
-    };
     // One rectangle of the last walk, in walk order (parents before children).
     struct Node {
         RectTransform* rect;
         GridLayout* grid;  // on the same object, or null
         const Rect* parentRect;  // the parent object's rectangle, or null
-        Inputs inputs;  // as of the last layout
         uint64_t moved = 0;  // its transform's version after the last layout
     };
     // A canvas group of the last walk with what its graphics were last handed.
@@ -75,7 +69,6 @@ private:
         float alpha = 1;
         bool blocks = true;
     };
-    static Inputs InputsOf(const Node& node);
     void LayoutTree(SceneObject* object, const Rect* parentRect, CanvasGroup* group);
     // Hands every graphic the alpha and raycast blocking of its canvas groups as they are now:
     // after a walk (`walked`) or when some group's differ from what its graphics were handed.
@@ -83,8 +76,9 @@ private:
     bool ShapeChanged() const;
     // Nothing a layout reads changed since the last one: no rectangle's transform was moved (nor
     // a root canvas's, or what carries it), the screen and the canvases' reference sizes and
-    // expansion are the same, and no rectangle or grid field was set. Other objects moving (the
-    // world, every frame of play) lay nothing out again.
+    // expansion are the same, and no rectangle or grid field changed (LayoutInputs counts their
+    // changes: one number, whatever the size of the tree). Other objects moving (the world, every
+    // frame of play) lay nothing out again.
     bool InputsUnchanged(Vec2 screen) const;
     void NoteLaidOut(Vec2 screen);
     std::vector<Ref<Canvas>> _canvases;
@@ -103,6 +97,8 @@ private:
     Vec2 _laidScreen{};
     uint64_t _laidMoves = ~0ull;  // Transform::changeCount() after the last layout
     uint64_t _laidWatched = ~0ull;  // Transform::watchedChangeCount() then
+    uint64_t _laidInputs = ~0ull;  // LayoutInputs::changes() then
+    uint64_t _layouts = 0;
     uint64_t _walkedVersion = ~0ull;
     bool _canvasesChanged = true;
 };

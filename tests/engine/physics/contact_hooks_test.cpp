@@ -185,10 +185,16 @@ struct StayCounter : engine::Component {
     void OnCollisionStay2D(const engine::Collision2D&) override { ++stays; }
 };
 struct DerivedStayCounter : StayCounter {};
+// Hears its stays only while its pair moves.
+struct MovingStayCounter : StayCounter {
+    static constexpr bool kNoStaysAtRest = true;
+};
 
 // Which hooks a type overrides is known from the type alone.
-static_assert(engine::ContactHooksOf<StayCounter>() == engine::contact_hooks::kCollisionStay);
-static_assert(engine::ContactHooksOf<DerivedStayCounter>() == engine::contact_hooks::kCollisionStay);
+static_assert(engine::ContactHooksOf<StayCounter>() ==
+              (engine::contact_hooks::kCollisionStay | engine::contact_hooks::kStaysAtRest));
+static_assert(engine::ContactHooksOf<DerivedStayCounter>() == engine::ContactHooksOf<StayCounter>());
+static_assert(engine::ContactHooksOf<MovingStayCounter>() == engine::contact_hooks::kCollisionStay);
 static_assert(engine::ContactHooksOf<HookRecorder>() == engine::contact_hooks::kAll);
 static_assert(engine::ContactHooksOf<RigidBody2D>() == 0 && engine::ContactHooksOf<BoxCollider2D>() == 0);
 
@@ -215,6 +221,29 @@ TEST(ContactHooksTest, OnlyPairsSomebodyListensToAreDelivered) {
     Steps(scene, 5);
     EXPECT_EQ(late->stays, 5);
     EXPECT_EQ(untyped->stays, 5);
+}
+
+TEST(ContactHooksTest, StaysAtRestReachOnlyThoseThatHearThem) {
+    Scene scene;
+    MakeGround(scene);
+    RigidBody2D* resting = MakeBox(scene, "Resting", {-3, 0.5f}, {1, 1});
+    RigidBody2D* settling = MakeBox(scene, "Settling", {3, 0.5f}, {1, 1});
+    auto* always = resting->gameObject()->AddComponent<StayCounter>();
+    auto* moving = settling->gameObject()->AddComponent<MovingStayCounter>();
+    Steps(scene, 100);  // both asleep on the ground after half a second
+    ASSERT_FALSE(resting->IsAwake());
+    ASSERT_FALSE(settling->IsAwake());
+    const int alwaysAsleep = always->stays, movingAsleep = moving->stays;
+    EXPECT_GT(movingAsleep, 10);  // heard while settling
+    const uint64_t deliveries = PhysicsWorld::Of(scene).hookDeliveries();
+    Steps(scene, 20);
+    EXPECT_EQ(always->stays, alwaysAsleep + 20);
+    EXPECT_EQ(moving->stays, movingAsleep);
+    EXPECT_EQ(PhysicsWorld::Of(scene).hookDeliveries(), deliveries + 20);
+    // Woken, the pair moves again and is heard from the next step on.
+    settling->WakeUp();
+    Steps(scene, 3);
+    EXPECT_EQ(moving->stays, movingAsleep + 3);
 }
 
 }  // namespace

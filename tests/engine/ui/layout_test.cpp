@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/canvas.h"
@@ -202,6 +204,61 @@ TEST_F(LayoutTest, AGridPlacesItsShownChildrenRowByRowFromTheTopLeft) {
     layout->columns = 1;
     UiSystem::Of(scene).Layout();
     ExpectRect(cells[2]->GetComponent<RectTransform>()->ScreenRect(), Rect{100, 1150, 300, 300} * 0.5f);
+}
+
+// A layout lays rectangles out only after something it reads changed: one write to any layout
+// field (a rectangle's or a grid's, member by member too) is enough, and writing the value a
+// field has, or moving an object outside the UI, is no change.
+TEST_F(LayoutTest, LayoutRunsOnlyWhenSomethingItReadsChanged) {
+    MakeCanvas();
+    SceneObject* panel = AddWidget("Panel", {100, 100, 400, 300});
+    auto* rt = panel->GetComponent<RectTransform>();
+    auto* grid = panel->AddComponent<GridLayout>();
+    AddWidget("Cell", {0, 0, 10, 10}, panel);
+    SceneObject* world = scene.CreateObject("World");
+    UiSystem& ui = UiSystem::Of(scene);
+    ui.Layout();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool laysOut;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"an object outside the UI moved",
+         [&] {
+             world->transform().SetPosition({5, 5, 0});
+         },
+         false},
+        {"a field set to its own value", [&] { rt->sizeDelta = rt->sizeDelta.get(); }, false},
+        {"one member of a field", [&] { rt->anchoredPosition.x += 7; }, true},
+        {"a whole field",
+         [&] {
+             rt->pivot = {0.25f, 0.25f};
+         },
+         true},
+        {"a grid field", [&] { grid->columns = 2; }, true},
+        {"the rectangle's transform",
+         [&] {
+             panel->transform().SetLocalPosition({40, 50, 0});
+         },
+         true},
+        {"the screen", [&] { SetScreen(1248, 2688); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = ui.layouts();
+        c.change();
+        ui.Layout();
+        EXPECT_EQ(ui.layouts(), before + (c.laysOut ? 1 : 0));
+        ui.Layout();  // and once laid out, not again
+        EXPECT_EQ(ui.layouts(), before + (c.laysOut ? 1 : 0));
+    }
+    // What a change lays out reaches the screen: 10 reference pixels to the right, scaled.
+    rt->anchoredPosition.x += 10;
+    const float x = rt->ScreenRect().x;
+    ui.Layout();
+    EXPECT_NEAR(rt->ScreenRect().x - x, 10 * canvas->scaleFactor(), 0.01f);
 }
 
 }  // namespace
