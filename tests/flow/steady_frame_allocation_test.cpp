@@ -24,6 +24,8 @@
 #include "engine/temp_folder.h"
 #include "engine/ui/button.h"
 #include "flow/game.h"
+#include "services/request_manager.h"
+#include "services/zv_manager.h"
 #include "screens/menu_home.h"
 
 namespace {
@@ -158,13 +160,20 @@ protected:
     }
     // The services' requests made at start are answered (here: failed, there is no network) at
     // a time of the network's choosing; an answer is not a steady frame, so they are awaited.
+    // The services take one answer a frame, so an answer can still wait for its callback after
+    // the network has answered everything.
     void AwaitAnswers() {
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (_open > 0 && std::chrono::steady_clock::now() < give_up) {
+        auto waiting = [this] {
+            zorvan::kitbag::ZVManager* hub = zorvan::kitbag::ZVManager::instance.get();
+            zorvan::kitbag::RequestManager* requests = hub ? hub->requestManager.get() : nullptr;
+            return _open > 0 || (requests && requests->waiting() > 0);
+        };
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waiting() && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frames(1);
         }
-        ASSERT_EQ(_open, 0) << "requests still unanswered after 20 s";
+        ASSERT_FALSE(waiting()) << "requests still unanswered after 60 s";
     }
     // Frames of 1/60 s with no request made or answered among them. The services send again
     // some time after a failure, counted from when the failure came in, which is the network's
