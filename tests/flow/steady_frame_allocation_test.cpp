@@ -125,6 +125,9 @@ protected:
     SteadyFrameTest() {
         engine::Log::SetEcho(false);
         engine::DataDirectory::SetOverride(folder.path());
+        // The services' requests go to a local port nothing listens on: each is refused at once,
+        // whatever this machine's network and name lookups do (they can take many seconds).
+        zorvan::kitbag::RequestManager::SetBaseOverride("http://127.0.0.1:9/v");
         _started = engine::HttpEvents::Started().AddListener([this](const engine::HttpRequestInfo&) {
             ++_open;
             ++_traffic;
@@ -139,6 +142,7 @@ protected:
         engine::HttpEvents::Started().RemoveListener(_started);
         engine::HttpEvents::Completed().RemoveListener(_completed);
         engine::DataDirectory::SetOverride({});
+        zorvan::kitbag::RequestManager::SetBaseOverride("");
     }
     // The shipped game as the app starts it, on the map of `level`, in a fresh scene.
     bool Start(int level) {
@@ -162,20 +166,22 @@ protected:
     // a time of the network's choosing; an answer is not a steady frame, so they are awaited.
     // The services take one answer a frame, so an answer can still wait for its callback after
     // the network has answered everything.
+    static size_t AwaitingCallbacks() {
+        zorvan::kitbag::ZVManager* hub = zorvan::kitbag::ZVManager::instance.get();
+        zorvan::kitbag::RequestManager* requests = hub ? hub->requestManager.get() : nullptr;
+        return requests ? requests->waiting() : 0;
+    }
     void AwaitAnswers() {
-        auto waiting = [this] {
-            zorvan::kitbag::ZVManager* hub = zorvan::kitbag::ZVManager::instance.get();
-            zorvan::kitbag::RequestManager* requests = hub ? hub->requestManager.get() : nullptr;
-            return _open > 0 || (requests && requests->waiting() > 0);
-        };
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        auto waiting = [this] { return _open > 0 || AwaitingCallbacks() > 0; };
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (waiting() && std::chrono::steady_clock::now() < give_up) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frames(1);
         }
-        ASSERT_FALSE(waiting()) << "requests still unanswered after 60 s";
+        ASSERT_FALSE(waiting()) << "requests still unanswered after 20 s";
     }
-    // Frames of 1/60 s with no request made or answered among them. The services send again
+    // Frames of 1/60 s with no request made or answered, and no answer handed to the services,
+    // among them. The services send again
     // some time after a failure, counted from when the failure came in, which is the network's
     // choice: on a loaded machine a new request can fall inside the frames counted. Such frames
     // are not steady ones, so the count is taken again (a few times; network traffic in every
@@ -184,8 +190,9 @@ protected:
         for (int attempt = 1;; ++attempt) {
             AwaitAnswers();
             const int before = _traffic;
+            const size_t callbacks = AwaitingCallbacks();
             Count c = CountFrames(*scene, frames, 1.0f / 60.0f);
-            if (_traffic == before) return c;
+            if (_traffic == before && AwaitingCallbacks() == callbacks) return c;
             if (attempt == 5) {
                 ADD_FAILURE() << "network requests made or answered in each of 5 attempts of " << frames << " frames";
                 return c;
