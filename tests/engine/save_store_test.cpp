@@ -116,6 +116,19 @@ TEST_F(SaveStoreTest, ValuesSurviveAReopenExactly) {
     EXPECT_EQ(std::get<int32_t>(entries[1].second), 42);
 }
 
+TEST_F(SaveStoreTest, AFloatOfTheSameValueButOtherBitsIsStillWritten) {
+    {
+        SaveStore store(file);
+        store.SetFloat("zero", -0.0f);
+        store.SetFloat("zero", 0.0f);  // equal as numbers, not the same value to keep
+        EXPECT_TRUE(store.Flush());
+    }
+    SaveStore store(file);
+    float back = store.GetFloat("zero", 1.0f);
+    EXPECT_EQ(back, 0.0f);
+    EXPECT_FALSE(std::signbit(back));
+}
+
 TEST_F(SaveStoreTest, DeleteAndDeleteAllReachTheFile) {
     {
         SaveStore store(file);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -336,12 +337,24 @@ void SaveStore::MarkDirty(std::string_view key) {
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
 }
 
+namespace {
+
+// Floats compare by their bits: -0 replacing +0 is a change to keep, and a NaN is the same NaN.
+bool SameValue(const SaveStore::Value& a, const SaveStore::Value& b) {
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa && fb) return std::memcmp(fa, fb, sizeof(float)) == 0;
+    return a == b;
+}
+
+}  // namespace
+
 void SaveStore::Set(std::string_view key, Value value) {
     auto it = _values.find(key);
     if (it == _values.end()) {
         _values.emplace(std::string(key), std::move(value));
     } else {
-        if (it->second == value) return;  // an unchanged value costs no write
+        if (SameValue(it->second, value)) return;  // an unchanged value costs no write
         it->second = std::move(value);
     }
     ++gValuesVersion;
