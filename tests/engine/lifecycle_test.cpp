@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/reflection/operations.h"
 #include "engine/scene/scene.h"
 #include "test_components.h"
 
@@ -217,6 +218,34 @@ TEST_F(LifecycleTest, AHookThatEnablesOrShowsALaterComponentLetsItRunInTheSameWa
     scene.Frame(kFrame);
     EXPECT_THAT(Journal(), ElementsAre("disabled:fixed", "toggler:update", "enabled:enable", "disabled:disable",
                                        "shown:enable", "enabled:update", "shown:update", "enabled:late", "shown:late"));
+}
+
+// What stops a component from running, done by a hook or by an authored binding, takes it out
+// of the walk at once: a deferred destroy, and a binding that writes "enabled" (which is also
+// heard as OnDisable, as SetEnabled is).
+TEST_F(LifecycleTest, ADestroyOrABindingThatDisablesTakesALaterComponentOutOfTheWalk) {
+    struct Remover : Component {
+        Ref<Component> destroy, unbind;
+        void OnUpdate() override {
+            Journal().push_back("remover:update");
+            if (Component* c = destroy.get()) scene()->Destroy(c);
+            if (Component* c = unbind.get()) InvokeOperation(c, "enabled", Argument(false));
+        }
+    };
+    auto* remover = scene.CreateObject("A")->AddComponent<Remover>();
+    Recorder* doomed = AddRecorder(scene.CreateObject("B"), "doomed");
+    Recorder* unbound = AddRecorder(scene.CreateObject("C"), "unbound");
+    scene.Frame(kFrame);
+    remover->destroy = doomed;
+    Journal().clear();
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(), ElementsAre("doomed:fixed", "unbound:fixed", "remover:update", "unbound:update",
+                                       "unbound:late", "doomed:disable", "doomed:destroy"));
+    remover->unbind = unbound;
+    Journal().clear();
+    scene.Frame(kFrame);
+    EXPECT_THAT(Journal(), ElementsAre("unbound:fixed", "remover:update", "unbound:disable"));
+    EXPECT_FALSE(unbound->enabled());
 }
 
 TEST(RefTest, TestsFalseOnceTheTargetIsGoneEvenIfItsSlotIsReused) {

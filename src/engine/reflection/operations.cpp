@@ -52,6 +52,17 @@ private:
 };
 
 bool CallOn(Component* c, std::string_view op, const Argument& arg, bool* argMismatch) {
+    if (op == "enabled") {
+        // Through SetEnabled, like code: the component hears OnEnable or OnDisable, and the
+        // scene's list of what runs each frame follows.
+        auto v = ConvertArgument<bool>(arg);
+        if (!v) {
+            *argMismatch = true;
+            return false;
+        }
+        c->SetEnabled(*v);
+        return true;
+    }
     OperationFinder finder(op);
     c->Reflect(finder);
     if (!finder.found()) return false;

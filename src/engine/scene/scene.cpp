@@ -305,10 +305,13 @@ template <class F> void Scene::ForEachRunning(uint8_t hook, F&& f) {
     // Components made during the walk are not in it, as they were not in _live's length before.
     // A hook that enables, activates or starts another component makes the rest of the walk go
     // over every component with the hook, as that one may now run too.
+    // While nothing changed since the list was made, each of its components still passes the
+    // checks (every change to what they read counts as a change of structure or a start): called
+    // without reading its flags and its object again.
     const std::vector<uint32_t>& places = _runIndex[k];
     const size_t n = places.size();
     for (size_t i = 0; i < n; ++i) {
-        run(_live[places[i]]);
+        f(_live[places[i]]);
         if (SceneObject::structureVersion() == structure && _startsMade == _runIndexStarts[k]) continue;
         const std::vector<uint32_t>& all = _hookIndex[k];
         for (auto rest = std::upper_bound(all.begin(), all.end(), places[i]); rest != all.end(); ++rest)
@@ -398,6 +401,7 @@ void Scene::Destroy(SceneObject* object) {
     if (!object || object->_destroyRequested) return;
     if (object->isTemplate()) return;  // templates belong to the resource cache
     object->_destroyRequested = true;
+    SceneObject::NoteStructureChange();  // what is below it leaves the frame's walks
     _destroyObjects.emplace_back(object);
     // What is below it stops taking part in the frame now, not at the end of it.
     std::vector<SceneObject*> stack{object};
@@ -412,6 +416,7 @@ void Scene::Destroy(SceneObject* object) {
 void Scene::Destroy(Component* component) {
     if (!component || component->_destroyRequested || component->_destroyQueued) return;
     component->_destroyQueued = true;
+    SceneObject::NoteStructureChange();
     _destroyComponents.emplace_back(component);
 }
 
