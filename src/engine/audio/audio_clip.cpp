@@ -67,8 +67,8 @@ const bool kLoadersRegistered = [] {
 }  // namespace
 
 bool AudioClip::KeyLess::operator()(const CacheKey& a, const CacheKey& b) const {
-    return std::tie(a.first, a.second.frequency, a.second.format, a.second.channels) <
-        std::tie(b.first, b.second.frequency, b.second.format, b.second.channels);
+    return std::tie(a.step, a.format.frequency, a.format.format, a.format.channels, a.twice) <
+        std::tie(b.step, b.format.frequency, b.format.format, b.format.channels, b.twice);
 }
 
 namespace {
@@ -223,13 +223,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::string name, PcmBuffer sa
 std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFormat& target) const {
     if (!hasSamples()) return nullptr;
     const CacheKey key{PitchStep(pitch), target};
-    if (key.first == 100 && _samples->format == target) return _samples;
+    if (key.step == 100 && _samples->format == target) return _samples;
     if (auto it = _cache.find(key); it != _cache.end()) {
         it->second.lastUse = ++_useClock;
         return it->second.buffer;
     }
     std::string error;
-    std::shared_ptr<const PcmBuffer> buffer = Resample(*_samples, PitchOfStep(key.first), target, error);
+    std::shared_ptr<const PcmBuffer> buffer = Resample(*_samples, PitchOfStep(key.step), target, error);
     if (!buffer) {
         ReportFailure(error);
         return nullptr;
@@ -239,15 +239,15 @@ std::shared_ptr<const PcmBuffer> AudioClip::Prepared(float pitch, const AudioFor
 }
 
 std::shared_ptr<const PcmBuffer> AudioClip::PreparedWithoutWaiting(float pitch, const AudioFormat& target,
-                                                                   bool& pending) const {
+                                                                   bool& pending, bool twice) const {
     pending = false;
     if (DecodingAside(target)) {
         pending = true;
         return nullptr;
     }
     const int step = PitchStep(pitch);
-    if (!hasSamples() || step == 100) return Prepared(pitch, target);
-    const CacheKey key{step, target};
+    if (!hasSamples() || (step == 100 && !twice)) return Prepared(pitch, target);
+    const CacheKey key{step, target, twice};
     if (auto it = _cache.find(key); it != _cache.end()) {
         it->second.lastUse = ++_useClock;
         return it->second.buffer;
@@ -265,16 +265,23 @@ std::shared_ptr<const PcmBuffer> AudioClip::PreparedWithoutWaiting(float pitch, 
     _job->pitch = PitchOfStep(step);
     _job->target = target;
     _job->lengthy = _length >= kDecodeAsideSeconds;
+    _job->twice = twice;
     _jobKey = key;
     ClipPreparer::Get().Submit(_job);
     return nullptr;
 }
 
 void AudioClip::Remember(const CacheKey& key, std::shared_ptr<const PcmBuffer> buffer) const {
-    if (_cache.size() >= kMaxCachedCopies) {
-        // Voices playing an evicted copy keep it alive through their own reference.
+    // Bounded in copies and in bytes (a loop's copies hold its samples twice). Voices playing an
+    // evicted copy keep it alive through their own reference.
+    auto bytesOf = [](const std::shared_ptr<const PcmBuffer>& b) { return b ? b->bytes.size() : 0; };
+    _cache.erase(key);
+    size_t total = bytesOf(buffer);
+    for (auto& [k, entry] : _cache) total += bytesOf(entry.buffer);
+    while (!_cache.empty() && (_cache.size() >= kMaxCachedCopies || total > kMaxCachedBytes)) {
         auto oldest = std::min_element(_cache.begin(), _cache.end(),
                                        [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+        total -= bytesOf(oldest->second.buffer);
         _cache.erase(oldest);
     }
     _cache[key] = {std::move(buffer), ++_useClock};

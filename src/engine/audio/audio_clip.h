@@ -46,15 +46,22 @@ public:
     // The same without waiting: a pitched copy not made yet is asked of the worker thread
     // (ClipPreparer) and null is returned until it is ready; at pitch 1 a copy is made at once.
     // `pending` tells the caller to ask again on a later frame.
-    std::shared_ptr<const PcmBuffer> PreparedWithoutWaiting(float pitch, const AudioFormat& target,
-                                                            bool& pending) const;
+    // With `twice`, the copy holds the samples twice in a row (a loop carried on part-way plays
+    // one pass from anywhere in the first half); it is always made on the worker.
+    std::shared_ptr<const PcmBuffer> PreparedWithoutWaiting(float pitch, const AudioFormat& target, bool& pending,
+                                                            bool twice = false) const;
     // Seconds the clip lasts at `pitch` (the length of its pitched copy).
     double LengthAt(float pitch) const;
     size_t cachedCopies() const { return _cache.size(); }
 
 private:
     static constexpr size_t kMaxCachedCopies = 24;
-    using CacheKey = std::pair<int, AudioFormat>;
+    static constexpr size_t kMaxCachedBytes = 4u << 20;
+    struct CacheKey {
+        int step = 100;
+        AudioFormat format;
+        bool twice = false;
+    };
     struct KeyLess {
         bool operator()(const CacheKey& a, const CacheKey& b) const;
     };

@@ -184,6 +184,11 @@ bool AudioDevice::PlayOnChannel(int channel, const uint8_t* bytes, size_t size, 
     return Mix_PlayChannel(channel, &chunk, loop ? -1 : 0) == channel;
 }
 
+std::pair<const uint8_t*, size_t> AudioDevice::ChannelSamples(int channel) const {
+    if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return {nullptr, 0};
+    return {gChunks[channel].abuf, gChunks[channel].alen};
+}
+
 void AudioDevice::HaltChannel(int channel) {
     if (_mode != AudioMode::Device || channel < 0 || channel >= _allocated) return;
     Mix_HaltChannel(channel);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/pcm_buffer.h"
@@ -73,6 +74,8 @@ public:
     float ChannelVolume(int channel) const;
     // The mixer is still sounding the channel (false when silent).
     bool ChannelSounding(int channel) const;
+    // The samples a channel was last given to play (their start and size; empty when silent).
+    std::pair<const uint8_t*, size_t> ChannelSamples(int channel) const;
     int channelsInUse() const;
 
     // Called before the device closes (the music channel frees its decoded track).

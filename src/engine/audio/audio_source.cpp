@@ -193,8 +193,15 @@ void AudioSource::Hear(Voice& v) {
     device.EnsureOpen();
     v.awaiting = false;
     if (device.silent()) return;
+    // A sound heard late (its samples were still being read) starts at its beginning rather than
+    // losing its attack; a loop so too. A pitch change carries on from the same point: a loop
+    // then plays from a copy that holds its samples twice, one pass long from that point, so
+    // that no frame copies or rotates the samples.
+    const bool firstHearing = v.heardStep == 0;
+    const double from = firstHearing ? 0.0 : v.position;
+    const bool twice = v.loop && from > 0;
     bool pending = false;
-    auto buffer = v.clip->PreparedWithoutWaiting(PitchOfStep(v.pitchStep), device.format(), pending);
+    auto buffer = v.clip->PreparedWithoutWaiting(PitchOfStep(v.pitchStep), device.format(), pending, twice);
     if (pending) {
         // The channel goes on with the copy it has (the old pitch) until the new one is made.
         v.awaiting = true;
@@ -203,7 +210,6 @@ void AudioSource::Hear(Voice& v) {
     // The mixer may be reading the samples about to be replaced.
     v.mixTold = false;
     if (v.channel >= 0 && v.epoch == device.epoch()) device.HaltChannel(v.channel);
-    const bool firstHearing = v.heardStep == 0;
     v.buffer = std::move(buffer);
     v.heardStep = v.pitchStep;
     if (!v.buffer || v.buffer->bytes.empty()) return;
@@ -214,23 +220,11 @@ void AudioSource::Hear(Voice& v) {
     if (v.channel < 0) return;  // every channel busy: modelled but not heard
     const size_t frame = static_cast<size_t>(v.buffer->format.bytesPerFrame());
     const auto& bytes = v.buffer->bytes;
-    // A sound heard late (its samples were still being read) starts at its beginning rather than
-    // losing its attack; a loop so too, so that no frame copies a long music clip to rotate it. A
-    // pitch change carries on from the same point.
-    const double from = firstHearing ? 0.0 : v.position;
-    size_t offset = std::min(bytes.size(), static_cast<size_t>(from * v.buffer->format.frequency) * frame);
-    v.rotated.clear();
-    bool ok;
-    if (v.loop && offset > 0) {
-        // A loop restarted part-way: one rotated copy, looped, continues exactly where it was.
-        v.rotated.reserve(bytes.size());
-        v.rotated.insert(v.rotated.end(), bytes.begin() + static_cast<ptrdiff_t>(offset), bytes.end());
-        v.rotated.insert(v.rotated.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(offset));
-        ok = device.PlayOnChannel(v.channel, v.rotated.data(), v.rotated.size(), true);
-    } else {
-        ok = device.PlayOnChannel(v.channel, bytes.data() + offset, bytes.size() - offset, v.loop);
-    }
-    if (!ok) return;
+    const size_t pass = twice ? bytes.size() / 2 : bytes.size();
+    size_t offset = std::min(pass, static_cast<size_t>(from * v.buffer->format.frequency) * frame);
+    if (twice && offset == pass) offset = 0;
+    const size_t length = twice ? pass : pass - offset;
+    if (!device.PlayOnChannel(v.channel, bytes.data() + offset, length, v.loop)) return;
     ApplyMix(v);
     if (v.paused || _appPaused) device.PauseChannel(v.channel, true);
 }

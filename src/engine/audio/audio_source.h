@@ -73,7 +73,6 @@ private:
     struct Voice {
         std::shared_ptr<AudioClip> clip;
         std::shared_ptr<const PcmBuffer> buffer;  // the pitched copy the channel reads
-        std::vector<uint8_t> rotated;  // a loop restarted part-way through
         int channel = -1;
         uint32_t epoch = 0;
         int pitchStep = 100;

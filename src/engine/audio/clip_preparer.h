@@ -28,6 +28,9 @@ public:
         // A clip long enough that its work takes a while (music, long loops): done on a worker of
         // its own, so a short effect's first hearing never queues behind it.
         bool lengthy = false;
+        // The result holds the samples twice in a row: a loop can then start anywhere in its
+        // first pass and play one pass from there, with no copy made on the frame.
+        bool twice = false;
     };
 
     static ClipPreparer& Get();

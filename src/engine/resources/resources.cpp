@@ -444,7 +444,8 @@ std::vector<std::string> Resources::List(std::string_view folder) {
     std::set<std::string> unique;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator(); ++it) {
         if (!it->is_regular_file()) continue;
-        fs::path rel = fs::relative(it->path(), Root(), ec);
+        // Under the root by construction: named without asking the file system for each file.
+        fs::path rel = it->path().lexically_relative(Root());
         rel.replace_extension();
         unique.insert(rel.generic_string());
     }

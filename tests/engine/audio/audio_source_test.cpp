@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "audio_test_support.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -113,6 +115,49 @@ TEST_F(AudioSourceTest, ANewPitchIsMadeOffTheFrameAndHeardOnceReady) {
     EXPECT_EQ(tone->cachedCopies(), 1u);  // picked up on the next frame
     EXPECT_EQ(s->channelsHeld(), 1);
     EXPECT_TRUE(s->isPlaying());
+}
+
+// A loop whose pitch changes carries on from the same point of its clip: the channel plays one
+// whole pass from there (the clip's samples from that point, then from its start), taken from a
+// copy made off the frame.
+TEST_F(AudioSourceTest, ALoopWhosePitchChangesCarriesOnFromTheSamePoint) {
+    const AudioFormat& format = AudioDevice::Get().format();
+    ASSERT_EQ(format.format, 0x8010) << "the test writes signed 16-bit samples";
+    // Every frame of the clip holds its own number: where the channel starts says where it is.
+    PcmBuffer ramp;
+    ramp.format = format;
+    const size_t frames = static_cast<size_t>(format.frequency / 5);
+    for (size_t i = 0; i < frames; ++i)
+        for (int c = 0; c < format.channels; ++c) {
+            const int16_t v = static_cast<int16_t>(i);
+            ramp.bytes.push_back(static_cast<uint8_t>(v & 0xFF));
+            ramp.bytes.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    auto clip = AudioClip::FromSamples("ramp", ramp);
+    AudioSource* s = MakeSource(clip, true);
+    s->pitch = 1.5f;
+    s->Play();
+    ClipPreparer::Get().WaitIdle();
+    Run(0.1);
+    s->pitch = 1.0f;
+    scene.Frame(kFrame);
+    ClipPreparer::Get().WaitIdle();
+    const double heardAt = s->time();
+    scene.Frame(kFrame);
+    int sounding = -1;
+    for (int ch = 0; ch < 32 && sounding < 0; ++ch)
+        if (AudioDevice::Get().ChannelSounding(ch)) sounding = ch;
+    ASSERT_GE(sounding, 0);
+    auto [bytes, size] = AudioDevice::Get().ChannelSamples(sounding);
+    ASSERT_EQ(size, ramp.bytes.size());  // one pass, looped
+    const size_t frame = static_cast<size_t>(format.bytesPerFrame());
+    const size_t start = static_cast<size_t>(static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)));
+    EXPECT_NEAR(double(start) / format.frequency, heardAt, kFrame + 1e-3);
+    EXPECT_GT(start, 0u);
+    // The pass runs from that frame to the clip's end, then from its start up to that frame.
+    const size_t tail = (frames - start) * frame;
+    EXPECT_EQ(0, std::memcmp(bytes, ramp.bytes.data() + start * frame, tail));
+    EXPECT_EQ(0, std::memcmp(bytes + tail, ramp.bytes.data(), start * frame));
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapEachOtherAndTheMainClip) {
