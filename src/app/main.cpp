@@ -416,7 +416,9 @@ int main(int argc, char** argv) {
 
     session->Connect(scene);
     recorder.Connect();
-    scene.AddSystem(std::make_unique<replay::GhostRacer>(scene, recorder.folder()));
+    auto ghostRacer = std::make_unique<replay::GhostRacer>(scene, recorder.folder());
+    replay::GhostRacer* ghost = ghostRacer.get();
+    scene.AddSystem(std::move(ghostRacer));
 
     int ran = 0;
     bool ok = true;
@@ -432,13 +434,15 @@ int main(int argc, char** argv) {
             worstFrameIndex = ran;
         }
     };
-    // What a headless loop waits for between two frames: the disk, for what is shown, and the
+    // What a headless loop waits for between two frames: the disk, for what is shown, the
     // fetch of the next level started at a win (about a millisecond on a worker: done within a
     // frame or two at a display's pace, long before a player can tap Next; a headless run can
-    // take a hundred frames in that time, and the frame of Next would then load the level itself).
+    // take a hundred frames in that time, and the frame of Next would then load the level itself),
+    // and the read of the best run a ghost races (so that it appears on the same frame each run).
     auto betweenFrames = [&] {
         store->WaitForShown();
         engine::JsonPrefetch::Get().WaitIdle();
+        ghost->WaitForRead();
     };
     if (session->scripted() && headless) {
         // The scenario decides when the run ends; its waits count the run clock, which goes on

@@ -64,31 +64,47 @@ void GhostRacer::AfterRoutines() {
         // The vehicle is chosen once the life has had its first input.
         if (input && input->inputDetected()) {
             _tried = true;
-            if (engine::SaveStore::Current().GetInt(kSettingKey, 1) != 0) Appear();
+            if (engine::SaveStore::Current().GetInt(kSettingKey, 1) != 0) StartRead();
         }
+    }
+    if (_read && _read->done.load(std::memory_order_acquire)) {
+        std::shared_ptr<Read> read = std::move(_read);
+        Appear(*read);
     }
     if (_ghost) Place(_scene.time.time - _playStart);
 }
 
-void GhostRacer::Appear() {
+void GhostRacer::StartRead() {
     game::Player* player = game::ZVBehaviour::PLAYER.get();
     game::VehicleSelector* selector = player ? player->vehicleSelector() : nullptr;
-    game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
     game::DataManager* data = game::ZVBehaviour::DATAMANAGER.get();
-    if (!vehicle || !data) return;
+    if (!selector || !selector->activeVehicle() || !data) return;
     const int index = selector->activeCarIndex();
     const auto& sos = selector->vehicleSOs();
     if (index < 0 || static_cast<size_t>(index) >= sos.size() || !sos[static_cast<size_t>(index)]) return;
-    ReplayFolder folder(_folder);
-    const std::filesystem::path file = folder.BestFile(data->GetLevel(), sos[static_cast<size_t>(index)]->name);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    std::string error;
-    _best = Load(file.string(), error);
-    if (!_best) {
-        engine::Log::Warning("ghost: " + error);
+    auto read = std::make_shared<Read>();
+    read->file = ReplayFolder(_folder).BestFile(data->GetLevel(), sos[static_cast<size_t>(index)]->name);
+    read->vehicle = index;
+    _read = read;
+    // The replays folder is also being written (the last run's file): a look into it may wait.
+    _reader.Post([read] {
+        std::error_code ec;
+        if (std::filesystem::exists(read->file, ec)) read->best = Load(read->file.string(), read->error);
+        read->done.store(true, std::memory_order_release);
+    });
+}
+
+void GhostRacer::Appear(Read& read) {
+    game::Player* player = game::ZVBehaviour::PLAYER.get();
+    game::VehicleSelector* selector = player ? player->vehicleSelector() : nullptr;
+    game::AVehicleController* vehicle = selector ? selector->activeVehicle() : nullptr;
+    if (!vehicle || selector->activeCarIndex() != read.vehicle) return;
+    const std::filesystem::path& file = read.file;
+    if (!read.best) {
+        if (!read.error.empty()) engine::Log::Warning("ghost: " + read.error);
         return;
     }
+    _best = std::move(read.best);
     if (_best->track.empty()) return;
     // Built inactive, so that none of the copied components is created before it is stripped.
     std::unique_ptr<engine::SceneObject> copy = engine::CloneTree(*vehicle->gameObject());
@@ -126,6 +142,7 @@ void GhostRacer::Remove() {
     if (engine::SceneObject* g = _ghost.get()) _scene.Destroy(g);
     _ghost = nullptr;
     _best.reset();
+    _read.reset();  // a read of a life that ended is dropped when it is done
 }
 
 }  // namespace replay
