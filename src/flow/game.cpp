@@ -105,6 +105,7 @@ void Game::set_state(States value) {
             ShowScreen(menuGame.get());
             break;
         case States::Lose:
+            _loseFrame = scene()->time.frameCount;
             if (hub) hub->OnGameFinished(false, 0);
             if (auto* sound = Sound()) sound->PlayEffect("lose");
             if (auto* vibration = Vibration()) vibration->Failure();
@@ -150,18 +151,17 @@ void Game::OnLateUpdate() {
         _releaseAfterFrame = -1;
         if (ResourcesManager* catalogue = resourcesManager()) catalogue->UnloadUnusedAssets();
     }
+    if (_state == States::Lose && scene()->time.frameCount > _loseFrame) {
+        // Under the lose screen, the same map is copied again for a retry, as the next one is
+        // under the win screen.
+        PrepareNextStart(false);
+        return;
+    }
     if (_state != States::Win || scene()->time.frameCount <= _winFrame) return;
     // While the win screen shows, the next map is built a piece a frame from what was fetched at
     // the win, so the frame that starts it (Next) only places it.
     if (!_winScreenPending) {
-        if (engine::Resources::BuildOnePrefetched()) return;
-        if (!_nextMapCopy) {
-            CopyNextMap();
-        } else if (Map* next = _nextMapCopy->GetComponent<Map>(); next && !next->dressed()) {
-            next->Dress();
-        } else if (Player* p = player()) {
-            p->PrepareNextLife();  // one vehicle a frame
-        }
+        PrepareNextStart(true);
         return;
     }
     if (DataManager::IsSaved(_winSave)) {
@@ -174,10 +174,22 @@ void Game::OnLateUpdate() {
     }
 }
 
-void Game::CopyNextMap() {
+void Game::PrepareNextStart(bool nextLevel) {
+    if (nextLevel && engine::Resources::BuildOnePrefetched()) return;
+    if (!_nextMapCopy) {
+        CopyNextMap(nextLevel);
+    } else if (Map* next = _nextMapCopy->GetComponent<Map>(); next && !next->dressed()) {
+        next->Dress();
+    } else if (Player* p = player()) {
+        p->PrepareNextLife();  // one vehicle a frame
+    }
+}
+
+void Game::CopyNextMap(bool nextLevel) {
     if (_nextMapCopy) return;
     ResourcesManager* catalogue = resourcesManager();
-    std::shared_ptr<engine::Prefab> next = catalogue ? catalogue->LoadedNextMap() : nullptr;
+    std::shared_ptr<engine::Prefab> next =
+        !catalogue ? nullptr : nextLevel ? catalogue->LoadedNextMap() : catalogue->CachedMapTemplate();
     if (!next) return;
     _nextMapCopy = engine::CloneTree(*next->root);
     _nextMapTemplate = std::move(next);

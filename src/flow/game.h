@@ -58,13 +58,20 @@ public:
     // release of the last map's assets on the frame after a map was placed.
     void OnLateUpdate() override;
 
+    // The map copied ahead for the next Reset to place (outside the scene), or null.
+    const engine::SceneObject* preparedMap() const { return _nextMapCopy.get(); }
+
     // Longest wall-clock time the win screen waits for the won level to reach the disk.
     static constexpr double kWinSaveWait = 2.0;
 
 private:
     void ShowWinScreen();
-    // Under the win screen, once the next map is built: copies it, for Reset to place.
-    void CopyNextMap();
+    // One piece a frame of what the next start of a level needs (its map copied and dressed,
+    // the vehicles of the life copied): the next level's under the win screen, the same level's
+    // under the lose screen.
+    void PrepareNextStart(bool nextLevel);
+    // Copies the map Reset will place (the next level's once built, or the same level's).
+    void CopyNextMap(bool nextLevel);
 
     States _state = States::None;
     engine::Ref<Map> _map;
@@ -73,6 +80,7 @@ private:
     uint64_t _winSave = 0;
     double _winSaveAsked = 0;
     int64_t _winFrame = 0;
+    int64_t _loseFrame = 0;
     // The frame that placed a map and left the last one's assets to release; -1 when none is due.
     int64_t _releaseAfterFrame = -1;
     // The next map copied from its template ahead of Next (the copy outside the scene, not live).

@@ -69,6 +69,12 @@ std::shared_ptr<engine::Prefab> ResourcesManager::LoadedNextMap() const {
     return prefab && prefab->root && prefab->root->GetComponent<Map>() ? prefab : nullptr;
 }
 
+std::shared_ptr<engine::Prefab> ResourcesManager::CachedMapTemplate() const {
+    Map* cached = mapLast();
+    return cached && _mapLastTemplate && _mapLastTemplate->root.get() == cached->gameObject() ? _mapLastTemplate
+                                                                                            : nullptr;
+}
+
 Map* ResourcesManager::_GetMap(int num) { return Load<Map>(MapPath(num)); }
 
 std::string ResourcesManager::MapPath(int num) const {

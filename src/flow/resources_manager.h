@@ -42,6 +42,8 @@ public:
     // The template of the map the next GetMap will choose, when it is loaded already (a fetched
     // map built under the win screen); null otherwise, and nothing is loaded.
     std::shared_ptr<engine::Prefab> LoadedNextMap() const;
+    // The template of the map the next GetMap gives again (the level being played), when cached.
+    std::shared_ptr<engine::Prefab> CachedMapTemplate() const;
     // The template with catalogue number num modulo N (num itself when N is 0); none when missing.
     Map* _GetMap(int num);
 

@@ -163,6 +163,31 @@ TEST_F(GameFlowTest, UnderTheWinScreenTheNextMapIsMadeReadyAndNextPlacesIt) {
     EXPECT_EQ(game()->state(), States::Playing);
 }
 
+// Under the lose screen the same map and the vehicles of the next life are copied ahead, and
+// Retry places those copies.
+TEST_F(GameFlowTest, UnderTheLoseScreenTheSameMapIsMadeReadyAndRetryPlacesIt) {
+    Start();
+    Play();
+    Frame();
+    game()->Lose();
+    EXPECT_EQ(game()->preparedMap(), nullptr) << "nothing copied on the frame that loses";
+    Frame(10);
+    const engine::SceneObject* prepared = game()->preparedMap();
+    ASSERT_NE(prepared, nullptr);
+    game::Player* player = game::ZVBehaviour::PLAYER.get();
+    EXPECT_EQ(player->preparedVehicles(), 1) << "the one unlocked vehicle";
+    Click("Canvas/MenuLose/bRetry");
+    ASSERT_NE(map(), nullptr);
+    EXPECT_EQ(map()->gameObject(), prepared);
+    EXPECT_EQ(map()->gameObject()->name, "Map0(Clone)");
+    EXPECT_EQ(game()->preparedMap(), nullptr);
+    Frame();
+    EXPECT_EQ(player->preparedVehicles(), 0) << "taken by the map's respawn";
+    Play();
+    EXPECT_EQ(game()->state(), States::Playing);
+    EXPECT_EQ(level(), 1);
+}
+
 TEST_F(GameFlowTest, TheFinishTriggerWinsOnlyWhilePlaying) {
     Start();
     game::VehicleSelector* selector = game::ZVBehaviour::PLAYER->vehicleSelector();
