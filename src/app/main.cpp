@@ -2,6 +2,9 @@
 // at the display's rate, or headless with a fixed frame time and a seeded generator so that a run
 // repeats exactly. Until the game scene exists it shows the renderer's showcase scene.
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -201,9 +204,21 @@ private:
     std::FILE* _out = nullptr;
 };
 
+// The heap grows in large steps and is not handed back at each free: moving the heap's end
+// takes the process's memory lock, which a worker touching new pages may hold, and a frame
+// that loads a level would otherwise wait for it. Pages are used only when touched, so the
+// resident memory stays what the game uses.
+void GrowTheHeapInLargeSteps() {
+#ifdef __GLIBC__
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    GrowTheHeapInLargeSteps();
     CLI::App app{"Slopeshift, a side-view physics driving game"};
     bool headless = false;
     bool dev = false;

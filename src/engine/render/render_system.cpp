@@ -22,11 +22,25 @@ RenderSystem& RenderSystem::Of(Scene& scene) {
     return *scene.AddSystem(std::make_unique<RenderSystem>(scene));
 }
 
+// A renderer knows its place in the list, so that a map of a thousand renderers coming and going
+// costs a thousand steps, not a million; a leaving one leaves a hole, closed up (in order) once
+// holes are half the list.
 void RenderSystem::Register(Renderer* renderer) {
-    if (std::find(_renderers.begin(), _renderers.end(), renderer) == _renderers.end()) _renderers.push_back(renderer);
+    if (renderer->_listedAt < _renderers.size() && _renderers[renderer->_listedAt] == renderer) return;
+    renderer->_listedAt = _renderers.size();
+    _renderers.push_back(renderer);
 }
 
-void RenderSystem::Unregister(Renderer* renderer) { std::erase(_renderers, renderer); }
+void RenderSystem::Unregister(Renderer* renderer) {
+    const size_t at = renderer->_listedAt;
+    if (at >= _renderers.size() || _renderers[at] != renderer) return;
+    _renderers[at] = nullptr;
+    renderer->_listedAt = ~size_t{0};
+    if (++_unlisted * 2 < _renderers.size()) return;
+    std::erase(_renderers, nullptr);
+    _unlisted = 0;
+    for (size_t i = 0; i < _renderers.size(); ++i) _renderers[i]->_listedAt = i;
+}
 
 int RenderSystem::AddDrawSource(DrawSource source, CoverTest covers) {
     _sources.push_back({_nextSource, std::move(source), std::move(covers)});
@@ -76,7 +90,10 @@ void RenderSystem::BuildFrame(DrawList& list, const RenderView& view) {
     if (!covered) {
         const RenderView frameView = FrameView(view);
         // A renderer may disable others while collecting; iterate over a snapshot of live ones.
-        std::vector<Ref<Component>> renderers(_renderers.begin(), _renderers.end());
+        std::vector<Ref<Component>> renderers;
+        renderers.reserve(_renderers.size() - _unlisted);
+        for (Renderer* r : _renderers)
+            if (r) renderers.emplace_back(r);
         for (auto& ref : renderers)
             if (auto* r = static_cast<Renderer*>(ref.get()); r && r->isActiveAndEnabled()) r->Collect(list, frameView);
     }
@@ -90,7 +107,7 @@ RenderView RenderSystem::FrameView(const RenderView& view) {
     RenderView out = view;
     _cover.Reset(view.width, view.height);
     for (Renderer* r : _renderers)
-        if (r->isActiveAndEnabled()) r->AddCover(view, _cover);
+        if (r && r->isActiveAndEnabled()) r->AddCover(view, _cover);
     out.groundCover = &_cover;
     return out;
 }

@@ -28,7 +28,7 @@ public:
 
     void Register(Renderer* renderer);
     void Unregister(Renderer* renderer);
-    size_t rendererCount() const { return _renderers.size(); }
+    size_t rendererCount() const { return _renderers.size() - _unlisted; }
 
     // Adds triangles in screen pixels (or world ones, through the view) to each frame's list.
     using DrawSource = std::function<void(DrawList& list, const RenderView& view)>;
@@ -91,7 +91,8 @@ private:
     void DrawDebug(DrawList& list, const RenderView& view);
 
     Scene& _scene;
-    std::vector<Renderer*> _renderers;  // in registration order; each unregisters when disabled
+    std::vector<Renderer*> _renderers;  // in registration order; each unregisters when disabled (a hole)
+    size_t _unlisted = 0;  // holes in _renderers
     struct Source {
         int id;
         DrawSource draw;

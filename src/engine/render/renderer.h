@@ -26,6 +26,10 @@ public:
         (void)view;
         (void)cover;
     }
+
+private:
+    friend class RenderSystem;
+    size_t _listedAt = ~size_t{0};  // its place in the RenderSystem's list while listed
 };
 
 }  // namespace engine

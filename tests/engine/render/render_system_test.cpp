@@ -171,6 +171,31 @@ TEST_F(RenderFixture, HiddenObjectsAndDisabledRenderersDrawNothing) {
     EXPECT_TRUE(ColorNear(At({2.5f, 0}), kRed));
 }
 
+// Renderers in one spot at one depth draw in the order they were listed: the last one listed
+// (or enabled again) is on top, however many came and went before it.
+TEST_F(RenderFixture, TheLastRendererListedDrawsOnTopOfItsTies) {
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < 10; ++i) {
+        const float shade = 0.08f * float(i + 1);
+        quads.push_back(AddQuad("Q" + std::to_string(i), {0, 0, 0}, 2, 2, FlatMaterial(Color{shade, 0.2f, 0.3f, 1})));
+    }
+    auto colorOf = [](int i) { return Color{0.08f * float(i + 1), 0.2f, 0.3f, 1}; };
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0, 0}), colorOf(9)));
+    for (int i = 3; i < 10; ++i) quads[static_cast<size_t>(i)]->SetEnabled(false);  // most of the list leaves
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0, 0}), colorOf(2)));
+    quads[0]->SetEnabled(false);
+    quads[0]->SetEnabled(true);  // listed again: now the last
+    quads[5]->SetEnabled(true);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0, 0}), colorOf(5)));
+    quads[5]->gameObject()->SetActive(false);
+    Capture();
+    EXPECT_TRUE(ColorNear(At({0, 0}), colorOf(0)));
+    EXPECT_EQ(RenderSystem::Of(scene).rendererCount(), 3u);
+}
+
 TEST_F(RenderFixture, ABrokenMeshIsReportedOnceAndTheRestIsDrawn) {
     auto* bad = AddQuad("Bad", {-2.5f, 0, 0}, 2, 2, FlatMaterial(kRed));
     auto mesh = Mesh::Quad(2, 2);
