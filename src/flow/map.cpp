@@ -5,6 +5,7 @@
 #include "engine/reflection/type_registry.h"
 #include "engine/scene/scene.h"
 #include "flow/game.h"
+#include "level/collider_creator.h"
 #include "level/world_dressing.h"
 #include "vehicles/player.h"
 #include "vehicles/vehicle_selector.h"
@@ -27,6 +28,10 @@ void Map::Dress() {
     if (theme)
         DressWorld(*gameObject(), theme, static_cast<uint32_t>(decorSeed), spawnpoint.get(),
                    gameObject()->Find("Finish"));
+    // The ground's outlines too, when dressed ahead of being placed (under an end screen).
+    if (gameObject()->isTemplate())  // outside any scene: a copy made ahead
+        for (ColliderCreator* ground : gameObject()->GetComponentsInChildren<ColliderCreator>(true))
+            ground->TraceAhead();
 }
 
 void Map::OnStart() {

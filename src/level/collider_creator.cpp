@@ -17,8 +17,19 @@ void ColliderCreator::Reflect(engine::Reflector& r) {
     r("roadType", roadType);
 }
 
+void ColliderCreator::TraceAhead() {
+    engine::MeshFilter* filter = GetComponent<engine::MeshFilter>();
+    const engine::Mesh* mesh = filter ? filter->sharedMesh().get() : nullptr;
+    if (!mesh) return;
+    _traceError.clear();
+    _traced = TraceOutline(mesh->triangles, mesh->vertices, _traceError);
+    _tracedFrom = mesh;
+}
+
 void ColliderCreator::OnStart() {
     engine::MeshFilter* filter = GetComponent<engine::MeshFilter>();
+    // Traced ahead from the very mesh the object still has: taken as it is.
+    const bool ahead = filter && _tracedFrom && filter->sharedMesh().get() == _tracedFrom;
     engine::Mesh* mesh = filter ? filter->mesh() : nullptr;
     auto* collider = gameObject()->AddComponent<engine::PolygonCollider2D>();
     collider->SetPathCount(0);
@@ -26,8 +37,10 @@ void ColliderCreator::OnStart() {
         engine::Log::Error("ColliderCreator: no mesh to trace on " + gameObject()->Path(), gameObject());
         return;
     }
-    std::string error;
-    auto outline = TraceOutline(mesh->triangles, mesh->vertices, error);
+    std::string error = ahead ? std::move(_traceError) : std::string();
+    auto outline = ahead ? std::move(_traced) : TraceOutline(mesh->triangles, mesh->vertices, error);
+    _tracedFrom = nullptr;
+    _traced.reset();
     if (!outline) {
         engine::Log::Error("ColliderCreator: outline of mesh '" + mesh->name + "' on " + gameObject()->Path() +
                                " failed: " + error + "; the ground has no collider path",

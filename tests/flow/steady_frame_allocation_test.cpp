@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/zv_bootstrapper.h"
+#include "engine/audio/clip_preparer.h"
 #include "engine/common/log.h"
 #include "engine/platform/http_client.h"
 #include "engine/resources/resources.h"
@@ -189,6 +190,10 @@ protected:
     Count CountSteadyFrames(int frames) {
         for (int attempt = 1;; ++attempt) {
             AwaitAnswers();
+            // Copies of a sound for a pitch it has not had yet (the engine hum of a car still
+            // settling) are made on a worker and taken on a later frame: not a steady frame either.
+            engine::ClipPreparer::Get().WaitIdle();
+            Frames(2);
             const int before = _traffic;
             const size_t callbacks = AwaitingCallbacks();
             Count c = CountFrames(*scene, frames, 1.0f / 60.0f);

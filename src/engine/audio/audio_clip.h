@@ -56,7 +56,9 @@ public:
 
 private:
     static constexpr size_t kMaxCachedCopies = 24;
-    static constexpr size_t kMaxCachedBytes = 4u << 20;
+    // 24 copies of a one-second loop held twice at 44.1 kHz stereo: a hum swept over its range
+    // finds its copies again.
+    static constexpr size_t kMaxCachedBytes = 9u << 20;
     struct CacheKey {
         int step = 100;
         AudioFormat format;
