@@ -120,6 +120,38 @@ TEST_F(TerrainColliderTest, TracedGroundHoldsADroppedBox) {
     EXPECT_TRUE(ground->GetComponent<MeshFilter>()->hasInstance());
 }
 
+// A ground copied ahead of being placed (a map readied under an end screen) is traced then; when
+// it starts, that outline is used, unless the object got another mesh in between.
+TEST_F(TerrainColliderTest, AnOutlineTracedAheadIsUsedForTheMeshItWasTracedFrom) {
+    auto slab = [](float top) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "ground";
+        mesh->vertices = {{-10, top - 2, 0}, {10, top - 2, 0}, {10, top, 0}, {-10, top, 0}};
+        mesh->triangles = {0, 1, 2, 0, 2, 3};
+        return mesh;
+    };
+    auto aheadOf = [&](std::shared_ptr<Mesh> traced, std::shared_ptr<Mesh> placed) {
+        auto ground = std::make_unique<SceneObject>("Ground");
+        auto* filter = ground->AddComponent<MeshFilter>();
+        filter->SetSharedMesh(traced);
+        ground->AddComponent<ColliderCreator>()->TraceAhead();
+        if (placed != traced) filter->SetSharedMesh(placed);
+        // Moved after the trace: an outline traced ahead is not traced again.
+        traced->vertices[2].y += 1;
+        SceneObject* live = scene.Adopt(std::move(ground));
+        scene.Frame(kStep);
+        auto* collider = live->GetComponent<PolygonCollider2D>();
+        EXPECT_NE(collider, nullptr);
+        float top = -100;
+        if (collider && collider->pathCount() == 1)
+            for (Vec2 p : collider->GetPath(0)) top = std::max(top, p.y);
+        return top;
+    };
+    auto same = slab(0);
+    EXPECT_FLOAT_EQ(aheadOf(same, same), 0.0f) << "the outline traced ahead";
+    EXPECT_FLOAT_EQ(aheadOf(slab(0), slab(3)), 3.0f) << "another mesh since: traced again";
+}
+
 TEST_F(TerrainColliderTest, OnlyIceGetsTheRoadMaterial) {
     auto ice = std::make_shared<PhysicsMaterial2D>();
     ice->friction = 0.02f;
