@@ -70,9 +70,7 @@ std::shared_ptr<engine::Prefab> ResourcesManager::LoadedNextMap() const {
 }
 
 std::shared_ptr<engine::Prefab> ResourcesManager::CachedMapTemplate() const {
-    Map* cached = mapLast();
-    return cached && _mapLastTemplate && _mapLastTemplate->root.get() == cached->gameObject() ? _mapLastTemplate
-                                                                                            : nullptr;
+    return mapLast() ? _mapLastTemplate : nullptr;  // set_mapLast keeps it the cached map's or none
 }
 
 Map* ResourcesManager::_GetMap(int num) { return Load<Map>(MapPath(num)); }

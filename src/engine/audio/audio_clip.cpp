@@ -53,7 +53,7 @@ bool DecodeWav(const std::string& file, PcmBuffer& out, std::string& error) {
     return true;
 }
 
-std::shared_ptr<Asset> LoadClipResource(const std::string& file, std::string& error) {
+std::shared_ptr<Asset> LoadClipResource(const std::string& file, const std::string&, std::string& error) {
     AudioDevice::Get().EnsureOpen();
     return AudioClip::LoadFile(file, error);
 }

@@ -12,16 +12,11 @@ ENGINE_REGISTER_ASSET(Sprite, "Sprite");
 namespace {
 // PNG resources load as a sprite over the whole picture, decoded when first drawn or read.
 const bool kPngLoader = [] {
-    Resources::RegisterFileLoader(".png", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
+    Resources::RegisterFileLoader(".png", [](const std::string& file, const std::string& path,
+                                             std::string& error) -> std::shared_ptr<Asset> {
         auto texture = Texture::LoadFileDeferred(file, error);
         if (!texture) return nullptr;
-        // Resource files are named under the root: found without asking the file system (which
-        // resolves every link of both paths), unless the name leaves the root lexically.
-        std::error_code ec;
-        std::filesystem::path rel = std::filesystem::path(file).lexically_relative(Resources::Root());
-        if (rel.empty() || *rel.begin() == "..") rel = std::filesystem::relative(file, Resources::Root(), ec);
-        rel.replace_extension();
-        texture->path = ec ? std::string() : rel.generic_string();
+        texture->path = path;
         texture->name = std::filesystem::path(file).stem().string();
         return Sprite::Create(std::move(texture));
     });

@@ -414,7 +414,7 @@ std::shared_ptr<Asset> Resources::TryLoadAsset(std::string_view rawPath, std::st
             fs::path file = base;
             file += ext;
             if (!fs::is_regular_file(file, ec)) continue;
-            asset = loader(file.string(), error);
+            asset = loader(file.string(), path, error);
             if (!asset) return nullptr;
             break;
         }

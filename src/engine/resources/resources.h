@@ -25,7 +25,10 @@ public:
 
 class Resources {
 public:
-    using FileLoader = std::function<std::shared_ptr<Asset>(const std::string& file, std::string& error)>;
+    // Loads `file`, the resource `path` (as it is cached and named: under the root, without the
+    // extension).
+    using FileLoader =
+        std::function<std::shared_ptr<Asset>(const std::string& file, const std::string& path, std::string& error)>;
 
     // The folder that holds the resources (default: the project's assets/Resources).
     static void SetRoot(std::string folder);

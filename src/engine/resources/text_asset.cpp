@@ -10,7 +10,8 @@ namespace engine {
 namespace {
 
 const bool kLoaderRegistered = [] {
-    Resources::RegisterFileLoader(".txt", [](const std::string& file, std::string& error) -> std::shared_ptr<Asset> {
+    Resources::RegisterFileLoader(".txt", [](const std::string& file, const std::string&,
+                                             std::string& error) -> std::shared_ptr<Asset> {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             error = "cannot read " + file;

@@ -21,6 +21,14 @@ enum Kind : int { kKindInt = 0, kKindFloat = 1, kKindString = 2 };
 SaveStore* gCurrent = nullptr;
 uint64_t gValuesVersion = 0;
 
+// Floats compare by their bits: -0 replacing +0 is a change to keep, and a NaN is the same NaN.
+bool SameValue(const SaveStore::Value& a, const SaveStore::Value& b) {
+    const float* fa = std::get_if<float>(&a);
+    const float* fb = std::get_if<float>(&b);
+    if (fa && fb) return std::memcmp(fa, fb, sizeof(float)) == 0;
+    return a == b;
+}
+
 std::string UtcStamp() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -336,18 +344,6 @@ std::string SaveStore::GetString(std::string_view key, std::string_view defaultV
 void SaveStore::MarkDirty(std::string_view key) {
     if (_dirty.find(key) == _dirty.end()) _dirty.emplace(key);
 }
-
-namespace {
-
-// Floats compare by their bits: -0 replacing +0 is a change to keep, and a NaN is the same NaN.
-bool SameValue(const SaveStore::Value& a, const SaveStore::Value& b) {
-    const float* fa = std::get_if<float>(&a);
-    const float* fb = std::get_if<float>(&b);
-    if (fa && fb) return std::memcmp(fa, fb, sizeof(float)) == 0;
-    return a == b;
-}
-
-}  // namespace
 
 void SaveStore::Set(std::string_view key, Value value) {
     auto it = _values.find(key);

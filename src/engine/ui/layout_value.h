@@ -75,14 +75,22 @@ static_assert(sizeof(LayoutFloat) == sizeof(float) && sizeof(LayoutValue<int>) =
 static_assert(sizeof(LayoutVec2) == sizeof(Vec2) && offsetof(LayoutVec2, y) == offsetof(Vec2, y));
 
 // Declares a layout field to a reflector as its plain value, in place (cloning reads the source's
-// field at the same offset). The reflector may write it: that counts as a change.
+// field at the same offset). A reflector that writes another value counts as a change; one that
+// only reads (a scene-reference binding, a lookup of an operation) changes nothing to lay out.
 template <class R> void ReflectLayoutField(R& r, const char* name, LayoutVec2& field) {
+    const Vec2 before = field.get();
     r(name, reinterpret_cast<Vec2&>(field));
-    LayoutInputs::Note();
+    if (!(field.get() == before)) LayoutInputs::Note();
 }
 template <class R, class T> void ReflectLayoutField(R& r, const char* name, LayoutValue<T>& field) {
+    if (r.WantsOperations()) {
+        // An authored binding may set it later: through the field, so that a change is counted.
+        r.Op(name, [&field](T v) { field = v; });
+        return;
+    }
+    const T before = field.get();
     r(name, reinterpret_cast<T&>(field));
-    LayoutInputs::Note();
+    if (!(field.get() == before)) LayoutInputs::Note();
 }
 
 }  // namespace engine
